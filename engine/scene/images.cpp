@@ -1,0 +1,85 @@
+#include "engine/scene/images.h"
+
+#include <array>
+#include <deque>
+#include <fstream>
+#include <map>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+
+namespace eng::images {
+namespace {
+struct Registry {
+    std::map<std::string, int, std::less<>> byName;
+    std::deque<std::string> names;
+    std::deque<Info> infos;
+};
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+// Width and height from the PNG signature and IHDR chunk.
+Info probe(std::string_view file) {
+    Info info;
+    const auto path = assets::path(file);
+    if (!path) {
+        log::missingAsset(file, "not a plain asset name");
+        return info;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        log::missingAsset(file, "cannot be opened");
+        return info;
+    }
+    std::array<unsigned char, 24> h{};
+    in.read(reinterpret_cast<char*>(h.data()), h.size());
+    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != static_cast<std::streamsize>(h.size()) || !std::equal(kSig, kSig + 8, h.begin()) ||
+        h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') {
+        log::missingAsset(file, "not a PNG image");
+        return info;
+    }
+    auto be32 = [&](std::size_t o) {
+        return (std::uint32_t{h[o]} << 24) | (std::uint32_t{h[o + 1]} << 16) | (std::uint32_t{h[o + 2]} << 8) |
+               std::uint32_t{h[o + 3]};
+    };
+    const std::uint32_t w = be32(16), ht = be32(20);
+    if (w == 0 || ht == 0 || w > 16384 || ht > 16384) {
+        log::missingAsset(file, "PNG size out of range");
+        return info;
+    }
+    info.size = {static_cast<float>(w), static_cast<float>(ht)};
+    info.ok = true;
+    return info;
+}
+}  // namespace
+
+const Info& get(std::string_view file) {
+    Registry& r = reg();
+    if (auto it = r.byName.find(file); it != r.byName.end()) return r.infos[static_cast<std::size_t>(it->second)];
+    Info info = probe(file);
+    info.id = static_cast<int>(r.names.size());
+    r.names.emplace_back(file);
+    r.infos.push_back(info);
+    r.byName.emplace(std::string(file), info.id);
+    return r.infos.back();
+}
+
+const std::string& name(int id) {
+    static const std::string empty;
+    Registry& r = reg();
+    return id >= 0 && static_cast<std::size_t>(id) < r.names.size() ? r.names[static_cast<std::size_t>(id)] : empty;
+}
+
+int count() { return static_cast<int>(reg().names.size()); }
+
+void reset() {
+    Registry& r = reg();
+    r.byName.clear();
+    r.names.clear();
+    r.infos.clear();
+}
+
+}  // namespace eng::images
