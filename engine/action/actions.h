@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,11 +49,28 @@ inline Finite animate(std::vector<std::string> frames, double delayPerFrame, uns
     return std::make_unique<Animate>(std::move(frames), delayPerFrame, loops);
 }
 
+/// Actions one after another. The last one may be endless (a repeat without end): the sequence is then
+/// endless too.
 template <class... A>
-Finite sequence(A&&... a) {
-    std::vector<Finite> v;
-    (v.push_back(std::forward<A>(a)), ...);
-    return std::make_unique<Sequence>(std::move(v));
+auto sequence(A&&... a) {
+    using Last = std::remove_cvref_t<decltype((std::declval<A>(), ...))>;
+    if constexpr (std::is_same_v<Last, Any>) {
+        std::vector<Finite> head;
+        Any tail;
+        auto take = [&](auto&& x) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(x)>, Any>) {
+                tail = std::move(x);
+            } else {
+                head.push_back(std::move(x));
+            }
+        };
+        (take(std::forward<A>(a)), ...);
+        return Any(std::make_unique<Then>(std::make_unique<Sequence>(std::move(head)), std::move(tail)));
+    } else {
+        std::vector<Finite> v;
+        (v.push_back(std::forward<A>(a)), ...);
+        return Finite(std::make_unique<Sequence>(std::move(v)));
+    }
 }
 inline Finite sequence(std::vector<Finite> v) { return std::make_unique<Sequence>(std::move(v)); }
 template <class... A>

@@ -143,6 +143,36 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+void Then::start(Node* target) {
+    Action::start(target);
+    onNext_ = false;
+    first_->start(target);
+}
+
+void Then::step(double dt) {
+    if (!onNext_) {
+        first_->step(dt);
+        if (!target_ || !first_->done()) return;
+        const double left = first_->overshoot();
+        first_->stop();
+        if (!target_) return;
+        onNext_ = true;
+        next_->start(target_);
+        if (left > FiniteAction::kTimeEpsilon) next_->step(left);
+        return;
+    }
+    next_->step(dt);
+}
+
+void Then::stop() {
+    if (onNext_) {
+        next_->stop();
+    } else {
+        first_->stop();
+    }
+    Action::stop();
+}
+
 void Speed::start(Node* target) {
     Action::start(target);
     action_->start(target);

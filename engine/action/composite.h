@@ -64,6 +64,23 @@ private:
     std::unique_ptr<FiniteAction> action_;
 };
 
+/// Runs a finite action, then one without end (a wait followed by an endless cycle), carrying the time
+/// left over at the switch.
+class Then : public Action {
+public:
+    Then(std::unique_ptr<FiniteAction> first, std::unique_ptr<Action> next)
+        : first_(std::move(first)), next_(std::move(next)) {}
+    void start(Node* target) override;
+    void step(double dt) override;
+    bool done() const override { return onNext_ && next_->done(); }
+    void stop() override;
+
+private:
+    std::unique_ptr<FiniteAction> first_;
+    std::unique_ptr<Action> next_;
+    bool onNext_ = false;
+};
+
 /// Runs an action at a multiple of normal speed.
 class Speed : public Action {
 public:

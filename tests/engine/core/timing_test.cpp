@@ -53,3 +53,20 @@ TEST_F(Stage, MoveByEaseBackOutEndsExactly) {
     EXPECT_FLOAT_EQ(n->position().y, 115);
     EXPECT_EQ(n->opacity(), 254);
 }
+
+TEST_F(Stage, WaitThenEndlessCycleStartsOnTimeAndDoesNotDrift) {
+    Node* hand = layer->addChild(Sprite::create());
+    hand->setPosition(100000, 100000);
+    hand->runAction(act::sequence(act::delay(3.0),
+                                  act::repeat(act::sequence(act::place({10, 20}), act::moveTo(0.8, {110, 20}),
+                                                            act::delay(0.3)),
+                                              act::kEndless)));
+    frames(179);
+    EXPECT_FLOAT_EQ(hand->position().x, 100000);
+    frames(1);  // 3.0 s: the first cycle places the hand
+    EXPECT_FLOAT_EQ(hand->position().x, 10);
+    frames(24);  // 0.4 s into the move
+    EXPECT_NEAR(hand->position().x, 60, 1e-3);
+    frames(66 * 10);  // ten whole cycles later: same phase
+    EXPECT_NEAR(hand->position().x, 60, 1e-3);
+}

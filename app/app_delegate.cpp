@@ -1,0 +1,53 @@
+#include "app/app_delegate.h"
+
+#include "app/ad/admob_manager.h"
+#include "app/globals.h"
+#include "app/routing.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/platform/options.h"
+#include "engine/runtime/director.h"
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() { eng::audio().shutdown(); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director& director = eng::Director::instance();
+    // The platform layer has created the view before it starts us.
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    // Read before the design resolution: still the screen's size in pixels.
+    WinSize = director.visibleSize();
+    ResolutionSize = WinSize;
+    Device_Resosultion_Height = ResolutionSize.height;
+    director.setDesignResolution({768, 1024});
+    if (eng::platform::isPhone()) iPhone5 = true;
+    soundID = eng::audio().play("BG_MUSIC.mp3", true, 1.0f);
+    RunFirstScene();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+    eng::audio().pauseAll();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+    eng::audio().resumeAll();
+}
+
+void AppDelegate::GetBannerHeight(eng::Node* layer) {
+    const double sy = layer->scaleY();
+    if (sy < 0.8 || sy > 0.81) return;
+    // No screen height yet (no view): a banner share cannot be worked out, and dividing by it would
+    // leave the layer with an infinite scale.
+    if (Device_Resosultion_Height <= 0) return;
+    layer->setAnchorPoint({0.5f, 0.0f});
+    layer->setPosition(layer->position().x, 100);
+    const int banner = AdmobManager::GetBannerHeight();
+    layer->setScaleY(static_cast<float>(sy - static_cast<double>(banner) / Device_Resosultion_Height));
+}
+
+void NativeInit() { eng::log::line("main", "native side initialised"); }

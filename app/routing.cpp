@@ -1,0 +1,53 @@
+#include "app/routing.h"
+
+#include "app/globals.h"
+#include "engine/runtime/director.h"
+#include "levels/level1/view1.h"
+#include "levels/standin/standin_level.h"
+#include "scenes/ad_popup.h"
+#include "scenes/common_xray.h"
+#include "scenes/level_screen.h"
+#include "scenes/loading_screen.h"
+#include "scenes/main_screen.h"
+
+namespace {
+eng::Director& director() { return eng::Director::instance(); }
+
+// The level scenes by number; levels not built yet play as the stand-in.
+std::unique_ptr<eng::Scene> levelScene(int level) {
+    if (level == 1) return View1::createScene();
+    return StandInLevel::createScene(level);
+}
+}  // namespace
+
+void RunFirstScene() { director().runWithScene(LoadingScreen::createScene()); }
+
+void RouteFromLoading() {
+    switch (LEVEL_NO) {
+        case 0: ReplaceWithTitle(0.5); break;
+        case 1: ReplaceWithLevelSelection(0.5); break;
+        case 2:
+        case 3:
+        case 4:
+        case 5: ReplaceWithXray(0.5); break;
+        case 6: director().replaceScene(levelScene(6), 0.5); break;
+        default: break;
+    }
+}
+
+void RouteFromXray() {
+    if (LEVEL_NO == 0) {
+        ReplaceWithLevelSelection(0);
+    } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
+        director().replaceScene(levelScene(LEVEL_NO), 0);
+    }
+}
+
+void ReplaceWithTitle(double fade) { director().replaceScene(MainScreen::createScene(), fade); }
+void ReplaceWithLevelSelection(double fade) { director().replaceScene(LevelScreen::createScene(), fade); }
+void PushLevelSelection(double fade) { director().pushScene(LevelScreen::createScene(), fade); }
+void ReplaceWithXray(double fade) { director().replaceScene(CommonXray::createScene(), fade); }
+void ReplaceWithLoading(double fade) { director().replaceScene(LoadingScreen::createScene(), fade); }
+void PushAdPopup() { director().pushScene(Ad_Popup::createScene(), 0); }
+void PopScene() { director().popScene(); }
+void EndGame() { director().end(); }
