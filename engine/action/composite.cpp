@@ -133,7 +133,8 @@ void RepeatForever::step(double dt) {
         action_->stop();
         if (!target_) return;
         action_->start(target_);
-        if (left <= kCarryEpsilon) return;
+        if (action_->duration() <= 0) return;  // a cycle of no duration runs once a frame
+        // Also with nothing left over: what the next run does at its time zero happens now.
         action_->step(left);
     }
 }
@@ -158,7 +159,7 @@ void Then::step(double dt) {
         if (!target_) return;
         onNext_ = true;
         next_->start(target_);
-        if (left > FiniteAction::kTimeEpsilon) next_->step(left);
+        next_->step(left);
         return;
     }
     next_->step(dt);

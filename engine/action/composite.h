@@ -60,7 +60,6 @@ public:
     void stop() override;
 
 private:
-    static constexpr double kCarryEpsilon = FiniteAction::kTimeEpsilon;
     std::unique_ptr<FiniteAction> action_;
 };
 
