@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng python3
+    librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng festival festvox-us-slt-hts python3
     openjdk-17-jdk-headless
     xvfb
 )
