@@ -1,0 +1,201 @@
+#include "engine/audio/sdl_mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_journal.h"
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+
+namespace eng {
+namespace {
+constexpr int kFrequency = 44100;
+constexpr int kChannelsOut = 2;
+constexpr int kBufferSamples = 2048;
+constexpr int kFirstChannels = 32;
+constexpr int kMostChannels = 1024;
+
+int mixVolume(float v) {
+    const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(clamped * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+SdlMixerAudio::SdlMixerAudio() {
+    open();
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    if (state_ == State::Open) close();
+}
+
+void SdlMixerAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::line("audio", std::string("no audio device, sounds are silent: ") + SDL_GetError());
+        state_ = State::Silent;
+        silent_ = std::make_unique<SilentAudio>();
+        return;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        log::line("audio", std::string("no MP3 decoder library: ") + Mix_GetError());
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannelsOut, kBufferSamples) != 0) {
+        log::line("audio", std::string("no audio device, sounds are silent: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state_ = State::Silent;
+        silent_ = std::make_unique<SilentAudio>();
+        return;
+    }
+    owners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    // The mixer marks a channel paused with the tick count, so a pause at tick 0 would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    state_ = State::Open;
+}
+
+void SdlMixerAudio::close() {
+    Mix_HaltChannel(-1);
+    for (auto& [file, c] : chunks_) Mix_FreeChunk(c);
+    chunks_.clear();
+    owners_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state_ = State::Closed;
+}
+
+int SdlMixerAudio::channelOf(int id) const {
+    if (id <= 0 || state_ != State::Open) return -1;
+    const auto it = std::find(owners_.begin(), owners_.end(), id);
+    if (it == owners_.end()) return -1;
+    const int channel = static_cast<int>(it - owners_.begin());
+    // The mixer ends a sound on its own thread; asking it each time keeps us free of callbacks.
+    return Mix_Playing(channel) ? channel : -1;
+}
+
+int SdlMixerAudio::freeChannel() {
+    // Only this thread starts sounds, so a channel found idle stays idle until we use it.
+    for (std::size_t c = 0; c < owners_.size(); ++c) {
+        if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+    }
+    const int had = static_cast<int>(owners_.size());
+    if (had >= kMostChannels) return -1;
+    const int now = Mix_AllocateChannels(std::min(2 * had, kMostChannels));
+    owners_.resize(static_cast<std::size_t>(now), 0);
+    return now > had ? had : -1;
+}
+
+Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
+    if (const auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    const auto bytes = assets::read(file);  // reports a missing file itself
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c) {
+        log::missingAsset(file, std::string("cannot be decoded: ") + Mix_GetError());
+        return nullptr;
+    }
+    if (c->alen == 0) {
+        Mix_FreeChunk(c);
+        log::missingAsset(file, "holds no sound");
+        return nullptr;
+    }
+    chunks_.emplace(file, c);
+    return c;
+}
+
+int SdlMixerAudio::play(const std::string& file, bool loop, float volume) {
+    if (state_ == State::Closed) open();
+    if (state_ == State::Silent) return silent_->play(file, loop, volume);
+    int id = -1;
+    if (Mix_Chunk* c = chunk(file)) {
+        const int channel = freeChannel();
+        if (channel < 0) {
+            log::line("audio", "every channel is busy, not playing " + file);
+        } else {
+            // The volume goes on before the sound starts, so its first samples are already right.
+            Mix_Volume(channel, mixVolume(volume));
+            if (Mix_PlayChannel(channel, c, loop ? -1 : 0) == channel) {
+                id = newAudioId();
+                owners_[static_cast<std::size_t>(channel)] = id;
+            } else {
+                log::line("audio", "cannot play " + file + ": " + Mix_GetError());
+            }
+        }
+    }
+    recordAudioCall({"play", file, id, loop, volume});
+    return id;
+}
+
+void SdlMixerAudio::stop(int id) {
+    if (state_ == State::Silent) return silent_->stop(id);
+    if (const int channel = channelOf(id); channel >= 0) {
+        Mix_HaltChannel(channel);
+        owners_[static_cast<std::size_t>(channel)] = 0;
+    }
+    recordAudioCall({"stop", "", id, false, 0.0f});
+}
+
+void SdlMixerAudio::pause(int id) {
+    if (state_ == State::Silent) return silent_->pause(id);
+    if (const int channel = channelOf(id); channel >= 0) Mix_Pause(channel);
+    recordAudioCall({"pause", "", id, false, 0.0f});
+}
+
+void SdlMixerAudio::resume(int id) {
+    if (state_ == State::Silent) return silent_->resume(id);
+    if (const int channel = channelOf(id); channel >= 0) Mix_Resume(channel);
+    recordAudioCall({"resume", "", id, false, 0.0f});
+}
+
+void SdlMixerAudio::setVolume(int id, float volume) {
+    if (state_ == State::Silent) return silent_->setVolume(id, volume);
+    if (const int channel = channelOf(id); channel >= 0) Mix_Volume(channel, mixVolume(volume));
+    recordAudioCall({"volume", "", id, false, volume});
+}
+
+void SdlMixerAudio::pauseAll() {
+    if (state_ == State::Silent) return silent_->pauseAll();
+    if (state_ == State::Open) Mix_Pause(-1);
+    recordAudioCall({"pauseAll", "", 0, false, 0.0f});
+}
+
+void SdlMixerAudio::resumeAll() {
+    if (state_ == State::Silent) return silent_->resumeAll();
+    if (state_ == State::Open) Mix_Resume(-1);
+    recordAudioCall({"resumeAll", "", 0, false, 0.0f});
+}
+
+void SdlMixerAudio::stopAll() {
+    if (state_ == State::Silent) return silent_->stopAll();
+    if (state_ == State::Open) {
+        Mix_HaltChannel(-1);
+        std::fill(owners_.begin(), owners_.end(), 0);
+    }
+    recordAudioCall({"stopAll", "", 0, false, 0.0f});
+}
+
+void SdlMixerAudio::shutdown() {
+    if (state_ == State::Silent) return silent_->shutdown();
+    if (state_ == State::Open) close();
+}
+
+bool SdlMixerAudio::isPlaying(int id) const {
+    if (state_ == State::Silent) return silent_->isPlaying(id);
+    return channelOf(id) >= 0;
+}
+
+float SdlMixerAudio::volume(int id) const {
+    if (state_ == State::Silent) return silent_->volume(id);
+    const int channel = channelOf(id);
+    return channel < 0 ? 0.0f : static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
+void SdlMixerAudio::advance(double dt) {
+    if (state_ == State::Silent) silent_->advance(dt);
+}
+
+}  // namespace eng
