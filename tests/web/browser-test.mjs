@@ -1,0 +1,307 @@
+// Drives a built page in Debian's Chromium: serves PAGE_DIR on 127.0.0.1, opens it headless, runs the steps
+// of CHECKS (a JSON file) and reports each one.
+//   node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--verbose]
+//
+// CHECKS: { "name", "viewport": {"width", "height"}, "design": [w, h] (the canvas units the steps use;
+// default the canvas's own size), "query": "args=..." (page URL query), "timeoutMs" (each wait),
+// "failOn": [regex, ...] (a console line that fails the run at once), "steps": [...] } where a step is
+//   {"do": "start"}                                   wait until the page is ready, tap its start overlay
+//   {"do": "log", "match": regex, "ranges": [[lo, hi], ...], "near": [x, y], "within": d}
+//        wait for the next console line matching; captured numbers inside the ranges, or (x, y) near a point
+//   {"do": "noLog", "match": regex, "forMs": ms}      no further line matches for that long
+//   {"do": "tap", "at": [x, y], "with": "mouse" | "touch"}
+//   {"do": "pixels", "points": [{"at": [x, y], "rgb": [r, g, b]}], "tolerance": t}   colours on screen
+//   {"do": "audio", "state": "running"}               every AudioContext of the page is in that state
+//   {"do": "wait", "ms": ms}
+// Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page.
+import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { chromium } from 'playwright-core';
+import { decodePng, pixelAt } from './png.mjs';
+
+const CHROMIUM_FLAGS = [
+    '--enable-unsafe-swiftshader',
+    '--autoplay-policy=no-user-gesture-required',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--disable-quic',
+];
+
+const TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.json': 'application/json',
+    '.png': 'image/png',
+    '.mp3': 'audio/mpeg',
+};
+
+export function serve(root) {
+    const base = resolve(root);
+    const server = createServer((req, res) => {
+        const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+        let file = normalize(join(base, path));
+        if (file !== base && !file.startsWith(base + sep)) {
+            res.writeHead(403).end();
+            return;
+        }
+        if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+        if (!existsSync(file)) {
+            console.error(`  server: 404 ${path}`);
+            res.writeHead(404).end();
+            return;
+        }
+        res.writeHead(200, {
+            'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+            'Cache-Control': 'no-store',
+        });
+        res.end(readFileSync(file));
+    });
+    return new Promise((ok, fail) => {
+        server.once('error', fail);
+        server.listen(0, '127.0.0.1', () => ok(server));
+    });
+}
+
+export function findChromium() {
+    for (const name of ['chromium', 'chromium-browser']) {
+        try {
+            return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+        } catch {
+            // try the next name
+        }
+    }
+    throw new Error('no chromium on PATH');
+}
+
+class Console {
+    constructor(failOn) {
+        this.lines = [];
+        this.cursor = 0;
+        this.failOn = failOn.map((s) => new RegExp(s));
+        this.fatal = null;
+        this.waiters = new Set();
+    }
+
+    push(text) {
+        for (const line of String(text).split('\n')) {
+            this.lines.push(line);
+            if (!this.fatal && this.failOn.some((re) => re.test(line))) this.fatal = line;
+        }
+        for (const wake of this.waiters) wake();
+    }
+
+    // The next line from the cursor that matches, null when none comes in time. Consuming moves the cursor
+    // past it, so that lines are expected in the order they come.
+    async next(re, timeoutMs, consume = true) {
+        const deadline = Date.now() + timeoutMs;
+        let i = this.cursor;
+        for (;;) {
+            if (this.fatal) throw new Error(`console: ${this.fatal}`);
+            for (; i < this.lines.length; i++) {
+                const m = re.exec(this.lines[i]);
+                if (m) {
+                    if (consume) this.cursor = i + 1;
+                    return m;
+                }
+            }
+            const left = deadline - Date.now();
+            if (left <= 0) return null;
+            await new Promise((wake) => {
+                const done = () => {
+                    clearTimeout(timer);
+                    this.waiters.delete(done);
+                    wake();
+                };
+                const timer = setTimeout(done, Math.min(left, 250));
+                this.waiters.add(done);
+            });
+        }
+    }
+}
+
+async function canvasBox(page, design) {
+    const box = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height, cw: c.width, ch: c.height };
+    });
+    const [dw, dh] = design || [box.cw, box.ch];
+    return { ...box, dw, dh, map: ([x, y]) => [box.x + (x * box.width) / dw, box.y + (y * box.height) / dh] };
+}
+
+async function frames(page, n) {
+    await page.evaluate(
+        (count) =>
+            new Promise((done) => {
+                let left = count;
+                const tick = () => (--left <= 0 ? done() : requestAnimationFrame(tick));
+                requestAnimationFrame(tick);
+            }),
+        n,
+    );
+}
+
+function describe(step) {
+    const rest = { ...step };
+    delete rest.do;
+    return `${step.do} ${JSON.stringify(rest)}`;
+}
+
+export async function run(pageDir, checks, { shots = null, verbose = false } = {}) {
+    const timeoutMs = checks.timeoutMs || 20000;
+    const log = new Console(checks.failOn || []);
+    const results = [];
+    const server = await serve(pageDir);
+    const url = `http://127.0.0.1:${server.address().port}/${checks.query ? `?${checks.query}` : ''}`;
+    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
+    let page;
+    try {
+        const context = await browser.newContext({
+            viewport: checks.viewport || { width: 540, height: 960 },
+            hasTouch: true,
+            isMobile: false,
+        });
+        page = await context.newPage();
+        page.on('console', (msg) => {
+            if (verbose) console.error(`  console: ${msg.text()}`);
+            log.push(msg.text());
+        });
+        page.on('pageerror', (error) => log.push(`pageerror: ${error.message}`));
+        log.failOn.push(/^pageerror: /, /^shell: failed/);
+        await page.goto(url);
+
+        let shotCount = 0;
+        for (const step of checks.steps) {
+            const name = describe(step);
+            try {
+                await runStep(page, step, log, checks, timeoutMs, async (image) => {
+                    if (shots) {
+                        mkdirSync(shots, { recursive: true });
+                        writeFileSync(join(shots, `${checks.name || 'page'}-${++shotCount}.png`), image);
+                    }
+                });
+                results.push({ name, ok: true });
+                console.log(`ok    ${name}`);
+            } catch (error) {
+                results.push({ name, ok: false, error: error.message });
+                console.log(`FAIL  ${name}: ${error.message}`);
+                if (shots) {
+                    mkdirSync(shots, { recursive: true });
+                    await page.screenshot({ path: join(shots, `${checks.name || 'page'}-failed.png`) }).catch(() => {});
+                }
+                console.log('  last console lines:');
+                for (const line of log.lines.slice(-30)) console.log(`    ${line}`);
+                break; // later steps build on this one
+            }
+        }
+    } finally {
+        await browser.close();
+        server.close();
+    }
+    const failed = results.filter((r) => !r.ok).length + (checks.steps.length - results.length);
+    return { passed: results.filter((r) => r.ok).length, failed };
+}
+
+async function runStep(page, step, log, checks, timeoutMs, keepShot) {
+    switch (step.do) {
+        case 'start': {
+            if (!(await log.next(/^shell: ready$/, timeoutMs))) throw new Error('the page never became ready');
+            await page.click('#overlay');
+            if (!(await log.next(/^shell: started$/, timeoutMs))) throw new Error('tapping the overlay did not start');
+            return;
+        }
+        case 'log': {
+            const m = await log.next(new RegExp(step.match), step.timeoutMs || timeoutMs);
+            if (!m) throw new Error(`no console line matched within ${step.timeoutMs || timeoutMs} ms`);
+            const numbers = m.slice(1).map(Number);
+            (step.ranges || []).forEach(([lo, hi], i) => {
+                if (!(numbers[i] >= lo && numbers[i] <= hi)) throw new Error(`"${m[0]}": ${numbers[i]} not in [${lo}, ${hi}]`);
+            });
+            if (step.near) {
+                const d = Math.hypot(numbers[0] - step.near[0], numbers[1] - step.near[1]);
+                if (!(d <= (step.within ?? 2))) throw new Error(`"${m[0]}" is ${d.toFixed(1)} from ${step.near}`);
+            }
+            return;
+        }
+        case 'noLog': {
+            const m = await log.next(new RegExp(step.match), step.forMs ?? 500, false);
+            if (m) throw new Error(`unexpected console line "${m[0]}"`);
+            return;
+        }
+        case 'tap': {
+            const box = await canvasBox(page, checks.design);
+            const [x, y] = box.map(step.at);
+            if (step.with === 'touch') await page.touchscreen.tap(x, y);
+            else await page.mouse.click(x, y);
+            return;
+        }
+        case 'pixels': {
+            await frames(page, 3);
+            const png = await page.screenshot();
+            await keepShot(png);
+            const image = decodePng(png);
+            const box = await canvasBox(page, checks.design);
+            const tolerance = step.tolerance ?? 32;
+            const wrong = [];
+            for (const { at, rgb } of step.points) {
+                const [x, y] = box.map(at);
+                const got = pixelAt(image, x, y);
+                if (got.some((v, i) => Math.abs(v - rgb[i]) > tolerance)) {
+                    wrong.push(`at ${at} (page ${x.toFixed(0)}, ${y.toFixed(0)}) rgb ${got} not ${rgb}`);
+                }
+            }
+            if (wrong.length) throw new Error(wrong.join('; '));
+            return;
+        }
+        case 'audio': {
+            const deadline = Date.now() + (step.timeoutMs || timeoutMs);
+            let states;
+            do {
+                states = await page.evaluate(() => window.legdoctorShell.audio.map((c) => c.state));
+                if (states.length && states.every((s) => s === step.state)) return;
+                await new Promise((r) => setTimeout(r, 100));
+            } while (Date.now() < deadline);
+            throw new Error(`audio contexts: [${states}]`);
+        }
+        case 'wait':
+            await new Promise((r) => setTimeout(r, step.ms));
+            return;
+        default:
+            throw new Error(`unknown step "${step.do}"`);
+    }
+}
+
+async function main(argv) {
+    const args = argv.filter((a) => !a.startsWith('--'));
+    const verbose = argv.includes('--verbose');
+    const shotsAt = argv.indexOf('--shots');
+    const shots = shotsAt >= 0 ? argv[shotsAt + 1] : null;
+    const positional = args.filter((a) => a !== shots);
+    if (positional.length !== 2) {
+        console.error('usage: node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--verbose]');
+        return 2;
+    }
+    const [pageDir, checksFile] = positional;
+    const checks = JSON.parse(readFileSync(checksFile, 'utf8'));
+    const { passed, failed } = await run(pageDir, checks, { shots, verbose });
+    console.log(`web: ${passed} passed, ${failed} failed`);
+    return failed === 0 ? 0 : 1;
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+    main(process.argv.slice(2)).then(
+        (code) => process.exit(code),
+        (error) => {
+            console.error(`browser-test: ${error.stack || error}`);
+            process.exit(1);
+        },
+    );
+}

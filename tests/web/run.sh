@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The browser tests: the screenshot reader's own tests, then a built page driven in Debian's headless Chromium.
+#   tests/web/run.sh [--build-dir DIR]       builds the probe (tools/web/build-probe.sh) into DIR and checks it
+#   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
+# Exits 0 with "skipped: <reason>" only when the web toolchain cannot be installed on this machine.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$root/build/web-probe"
+page=""
+checks=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build-dir) build="$2"; shift 2 ;;
+        *) if [ -z "$page" ]; then page="$1"; elif [ -z "$checks" ]; then checks="$1"; else
+               echo "usage: run.sh [--build-dir DIR] [PAGE_DIR CHECKS.json]" >&2; exit 2; fi
+           shift ;;
+    esac
+done
+if [ -n "$page" ] && [ -z "$checks" ]; then
+    echo "usage: run.sh [--build-dir DIR] [PAGE_DIR CHECKS.json]" >&2
+    exit 2
+fi
+
+skip() { echo "skipped: $*"; exit 0; }
+mkdir -p "$build"
+log="$build/run-setup.log"
+
+rc=0
+"$root/tools/web/deps.sh" > /dev/null 2> "$log" || rc=$?
+if [ "$rc" -eq 3 ]; then
+    skip "$(tail -n 1 "$log")"
+elif [ "$rc" -ne 0 ]; then
+    cat "$log"
+    echo "web: setting up the web dependencies failed ($rc)"
+    exit 1
+fi
+
+# playwright-core from the lock file, reinstalled when the lock changes.
+stamp="$here/node_modules/.legdoctor-lock"
+lock_sum="$(sha256sum "$here/package-lock.json" | cut -d' ' -f1)"
+if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
+    if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >> "$log" 2>&1; then
+        tail -n 20 "$log"
+        skip "cannot install playwright-core from npm"
+    fi
+    echo "$lock_sum" > "$stamp"
+fi
+
+node --test "$here/png.test.mjs" || { echo "web: the screenshot reader's tests failed"; exit 1; }
+
+if [ -z "$page" ]; then
+    rc=0
+    page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
+    if [ "$rc" -eq 3 ]; then
+        skip "$(tail -n 1 "$log")"
+    elif [ "$rc" -ne 0 ]; then
+        tail -n 40 "$log"
+        echo "web: building the probe failed ($rc)"
+        exit 1
+    fi
+    checks="$here/probe.checks.json"
+fi
+
+node "$here/browser-test.mjs" "$page" "$checks" --shots "$build/shots"
