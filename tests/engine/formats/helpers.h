@@ -1,0 +1,73 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats_test {
+
+inline std::vector<unsigned char> bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
+
+inline std::string base64(std::span<const unsigned char> in) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        const unsigned v = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
+        for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
+    }
+    if (i + 1 == in.size()) {
+        const unsigned v = unsigned{in[i]} << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        const unsigned v = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+/// Packs `repeat` copies of `in` with zlib's deflate: windowBits 15 + 16 writes gzip, 15 writes zlib.
+inline std::vector<unsigned char> deflateBytes(std::span<const unsigned char> in, int windowBits,
+                                               std::size_t repeat = 1) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    std::vector<unsigned char> out;
+    unsigned char buf[16384];
+    for (std::size_t r = 0; r < repeat; ++r) {
+        z.next_in = const_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(in.size());
+        const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z.next_out = buf;
+            z.avail_out = sizeof buf;
+            rc = deflate(&z, flush);
+            out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+/// A property list whose root dict holds `body` (a run of <key>/<value> pairs).
+inline std::string plistDict(std::string_view body) {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>)") +
+           std::string(body) + "</dict></plist>\n";
+}
+
+}  // namespace formats_test

@@ -1,0 +1,309 @@
+#include "engine/formats/skeleton_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/engine/formats/helpers.h"
+
+namespace eng {
+namespace {
+
+using formats_test::bytes;
+
+constexpr const char* kTwoBones = R"({
+  "skeleton": {"width": 200, "height": 400},
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "x": 10, "y": 300, "rotation": 15, "scaleX": 1.5, "scaleY": 0.5, "length": 50}
+  ],
+  "slots": [
+    {"name": "body", "bone": "root", "attachment": "body"},
+    {"name": "hand", "bone": "arm", "attachment": "open", "color": "ff800040"}
+  ],
+  "skins": [
+    {"name": "gloved", "attachments": {"hand": {"open": {"width": 22, "height": 32, "path": "glove_open"}}}},
+    {"name": "default", "attachments": {
+      "body": {"body": {"x": 1, "y": 2, "rotation": 90, "scaleX": 2, "scaleY": 3, "width": 100, "height": 200}},
+      "hand": {"open": {"width": 20, "height": 30, "path": "hand_open"},
+               "fist": {"name": "hand_fist", "width": 18, "height": 18},
+               "box": {"type": "boundingbox", "vertices": [0, 0, 1, 1]}}
+    }}
+  ],
+  "animations": {
+    "wave": {
+      "bones": {
+        "arm": {
+          "rotate": [
+            {"time": 0, "angle": 0},
+            {"time": 1, "angle": 90, "curve": "stepped"},
+            {"time": 2, "angle": -30, "curve": [0.25, 0.1, 0.25, 1]},
+            {"time": 3, "angle": 30}
+          ],
+          "translate": [{"time": 0}, {"time": 2, "x": 10, "y": -20}],
+          "scale": [{"time": 1, "x": 2, "y": 1}]
+        },
+        "root": {}
+      },
+      "slots": {
+        "hand": {
+          "attachment": [{"time": 0.5, "name": "fist"}, {"time": 1.5, "name": null}],
+          "color": [{"time": 0, "color": "ffffffff"}, {"time": 2, "color": "00000000"}]
+        }
+      }
+    },
+    "idle": {}
+  }
+})";
+
+SkeletonData load(const char* text, float scale = 1.0f) {
+    std::string error;
+    std::optional<SkeletonData> d = readSkeletonData(bytes(text), scale, &error);
+    EXPECT_TRUE(d) << error;
+    return d ? std::move(*d) : SkeletonData{};
+}
+
+// Reference for a bezier timing curve by dense sampling of its parameter.
+float bruteForceBezier(const Curve& c, float t) {
+    auto bez = [](double s, double p1, double p2) {
+        return 3 * (1 - s) * (1 - s) * s * p1 + 3 * (1 - s) * s * s * p2 + s * s * s;
+    };
+    constexpr int kSteps = 1 << 18;
+    double prevS = 0, prevX = 0;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double s = static_cast<double>(i) / kSteps;
+        const double x = bez(s, c.cx1, c.cx2);
+        if (x >= t) {
+            const double f = x > prevX ? (t - prevX) / (x - prevX) : 0.0;
+            return static_cast<float>(bez(prevS + f * (s - prevS), c.cy1, c.cy2));
+        }
+        prevS = s;
+        prevX = x;
+    }
+    return 1.0f;
+}
+
+TEST(Curve, LinearSteppedAndBezier) {
+    const Curve linear;
+    const Curve stepped{Curve::Type::Stepped};
+    EXPECT_EQ(curveValue(linear, 0.3f), 0.3f);
+    EXPECT_EQ(curveValue(stepped, 0.0f), 0.0f);
+    EXPECT_EQ(curveValue(stepped, 0.999f), 0.0f);
+    EXPECT_EQ(curveValue(stepped, 1.0f), 1.0f);
+    EXPECT_EQ(curveValue(linear, -0.5f), 0.0f);
+    EXPECT_EQ(curveValue(linear, 1.5f), 1.0f);
+
+    const Curve curves[] = {
+        {Curve::Type::Bezier, 0.25f, 0.1f, 0.25f, 1.0f},  // ease
+        {Curve::Type::Bezier, 0.42f, 0.0f, 0.58f, 1.0f},  // ease in and out
+        {Curve::Type::Bezier, 0.0f, 0.0f, 1.0f, 1.0f},    // flat ends
+        {Curve::Type::Bezier, 1.0f, 0.0f, 0.0f, 1.0f},    // vertical middle
+        {Curve::Type::Bezier, 0.3f, -0.6f, 0.7f, 1.8f},   // overshoots both ways
+        {Curve::Type::Bezier, 0.0f, 1.0f, 0.0f, 1.0f},    // fast start
+    };
+    for (const Curve& c : curves) {
+        EXPECT_EQ(curveValue(c, 0.0f), 0.0f);
+        EXPECT_EQ(curveValue(c, 1.0f), 1.0f);
+        for (const float t : {0.01f, 0.1f, 0.25f, 0.5f, 0.66f, 0.9f, 0.99f}) {
+            EXPECT_NEAR(curveValue(c, t), bruteForceBezier(c, t), 1e-4)
+                << c.cx1 << "," << c.cy1 << " at " << t;
+        }
+    }
+    // Symmetric about the centre.
+    EXPECT_NEAR(curveValue(curves[1], 0.5f), 0.5f, 1e-6);
+    EXPECT_NEAR(curveValue(curves[1], 0.2f) + curveValue(curves[1], 0.8f), 1.0f, 1e-6);
+}
+
+TEST(SkeletonData, ReadsSetupPose) {
+    const SkeletonData d = load(kTwoBones);
+    EXPECT_EQ(d.size, Size(200, 400));
+    ASSERT_EQ(d.bones.size(), 2u);
+    EXPECT_EQ(d.bones[0].name, "root");
+    EXPECT_EQ(d.bones[0].parent, -1);
+    EXPECT_EQ(d.bones[0].scaleX, 1.0f);
+    const BoneData& arm = d.bones[1];
+    EXPECT_EQ(arm.parent, 0);
+    EXPECT_EQ(arm.x, 10.0f);
+    EXPECT_EQ(arm.y, 300.0f);
+    EXPECT_EQ(arm.rotation, 15.0f);
+    EXPECT_EQ(arm.scaleX, 1.5f);
+    EXPECT_EQ(arm.scaleY, 0.5f);
+    EXPECT_EQ(arm.length, 50.0f);
+
+    ASSERT_EQ(d.slots.size(), 2u);
+    EXPECT_EQ(d.slots[1].bone, 1);
+    EXPECT_EQ(d.slots[0].color, (Color4F{1, 1, 1, 1}));
+    EXPECT_EQ(d.slots[1].color, (Color4F{1, 128 / 255.0f, 0, 64 / 255.0f}));
+    EXPECT_EQ(d.attachmentNames.at(static_cast<std::size_t>(d.slots[1].attachment)), "open");
+
+    EXPECT_EQ(d.findBone("arm"), 1);
+    EXPECT_EQ(d.findSlot("hand"), 1);
+    EXPECT_EQ(d.findBone("leg"), -1);
+    EXPECT_EQ(d.findAnimation("idle"), 1);
+}
+
+TEST(SkeletonData, SkinsResolveAttachmentsWithTheDefaultAsFallback) {
+    const SkeletonData d = load(kTwoBones);
+    ASSERT_EQ(d.skins.size(), 2u);
+    EXPECT_EQ(d.skins[0].name, "default");  // moved to the front
+    const int gloved = d.findSkin("gloved");
+    const int hand = d.findSlot("hand");
+    const int open = d.findAttachmentName("open");
+    const int fist = d.findAttachmentName("fist");
+    ASSERT_GE(gloved, 0);
+
+    const AttachmentData* a = d.attachment(gloved, hand, open);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->region, "glove_open");
+    EXPECT_EQ(a->width, 22.0f);
+    a = d.attachment(gloved, hand, fist);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->region, "hand_fist");  // "name" when there is no "path"
+    a = d.attachment(0, hand, open);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->region, "hand_open");
+    a = d.attachment(0, d.findSlot("body"), d.findAttachmentName("body"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->region, "body");  // the key when neither is given
+    EXPECT_EQ(a->x, 1.0f);
+    EXPECT_EQ(a->y, 2.0f);
+    EXPECT_EQ(a->rotation, 90.0f);
+    EXPECT_EQ(a->scaleX, 2.0f);
+    EXPECT_EQ(a->scaleY, 3.0f);
+    EXPECT_EQ(a->width, 100.0f);
+    EXPECT_EQ(a->height, 200.0f);
+
+    EXPECT_EQ(d.attachment(0, hand, d.findAttachmentName("box")), nullptr);  // not a region
+    EXPECT_EQ(d.attachment(0, hand, -1), nullptr);
+    EXPECT_EQ(d.attachment(7, 99, open), nullptr);
+}
+
+TEST(SkeletonData, OlderSkinFormReadsTheSame) {
+    const SkeletonData d = load(R"({
+      "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+      "skins": {"default": {"s": {"a": {"x": 3, "width": 5, "height": 6, "path": "p"}}}, "other": {}}
+    })");
+    ASSERT_EQ(d.skins.size(), 2u);
+    EXPECT_EQ(d.skins[0].name, "default");
+    EXPECT_EQ(d.skins[1].name, "other");
+    const AttachmentData* a = d.attachment(1, 0, d.findAttachmentName("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->region, "p");
+    EXPECT_EQ(a->x, 3.0f);
+    EXPECT_EQ(a->width, 5.0f);
+    EXPECT_EQ(a->height, 6.0f);
+}
+
+TEST(SkeletonData, SamplesLinearSteppedAndBezierKeys) {
+    const SkeletonData d = load(kTwoBones);
+    const AnimationData& wave = d.animations.at(static_cast<std::size_t>(d.findAnimation("wave")));
+    EXPECT_EQ(wave.duration, 3.0f);
+    EXPECT_EQ(d.animations[1].duration, 0.0f);
+    ASSERT_EQ(wave.bones.size(), 1u);  // the empty "root" timeline is dropped
+    const BoneTimeline& arm = wave.bones[0];
+    EXPECT_EQ(arm.bone, 1);
+
+    const Curve bez = arm.rotate[2].curve;
+    ASSERT_EQ(bez.type, Curve::Type::Bezier);
+    struct Case {
+        float time, angle;
+    };
+    const Case rotate[] = {
+        {-1.0f, 0.0f},
+        {0.0f, 0.0f},
+        {0.5f, 45.0f},
+        {1.0f, 90.0f},
+        {1.5f, 90.0f},
+        {1.999f, 90.0f},
+        {2.0f, -30.0f},
+        {2.25f, -30.0f + 60.0f * bruteForceBezier(bez, 0.25f)},
+        {2.5f, -30.0f + 60.0f * bruteForceBezier(bez, 0.5f)},
+        {3.0f, 30.0f},
+        {10.0f, 30.0f},
+    };
+    for (const Case& c : rotate) EXPECT_NEAR(sampleRotate(arm.rotate, c.time), c.angle, 1e-3) << c.time;
+
+    EXPECT_EQ(sampleTranslate(arm.translate, 1.0f), Vec2(5, -10));
+    EXPECT_EQ(sampleTranslate(arm.translate, 4.0f), Vec2(10, -20));
+    EXPECT_EQ(sampleScale(arm.scale, 0.0f), Vec2(2, 1));
+    EXPECT_EQ(sampleScale(arm.scale, 9.0f), Vec2(2, 1));
+
+    ASSERT_EQ(wave.slots.size(), 1u);
+    const SlotTimeline& hand = wave.slots[0];
+    const int fist = d.findAttachmentName("fist");
+    struct AttCase {
+        float time;
+        int name;
+    };
+    for (const AttCase c : {AttCase{0.0f, fist}, {0.5f, fist}, {1.49f, fist}, {1.5f, -1}, {8.0f, -1}}) {
+        EXPECT_EQ(sampleAttachment(hand.attachment, c.time), c.name) << c.time;
+    }
+    EXPECT_EQ(sampleColor(hand.color, 1.0f), (Color4F{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(sampleColor(hand.color, 3.0f), (Color4F{0, 0, 0, 0}));
+}
+
+TEST(SkeletonData, EmptyTimelinesGiveNeutralValues) {
+    EXPECT_EQ(sampleRotate({}, 1.0f), 0.0f);
+    EXPECT_EQ(sampleTranslate({}, 1.0f), Vec2(0, 0));
+    EXPECT_EQ(sampleScale({}, 1.0f), Vec2(1, 1));
+    EXPECT_EQ(sampleColor({}, 1.0f), (Color4F{1, 1, 1, 1}));
+    EXPECT_EQ(sampleAttachment({}, 1.0f), std::nullopt);
+}
+
+TEST(SkeletonData, CurveForms) {
+    const SkeletonData d = load(R"({
+      "bones": [{"name": "b"}],
+      "animations": {"a": {"bones": {"b": {"rotate": [
+        {"time": 0, "curve": [0.25, 0, 0.75, 1]},
+        {"time": 1, "curve": 0.25, "c2": 0, "c3": 0.75, "c4": 1},
+        {"time": 2, "curve": 0.3},
+        {"time": 3, "curve": "linear"},
+        {"time": 4, "curve": [-1, 0, 2, 1]},
+        {"time": 5, "value": 12}
+      ]}}}}
+    })");
+    const std::vector<RotateKey>& keys = d.animations.at(0).bones.at(0).rotate;
+    ASSERT_EQ(keys.size(), 6u);
+    auto same = [](const Curve& a, const Curve& b) {
+        return a.type == b.type && a.cx1 == b.cx1 && a.cy1 == b.cy1 && a.cx2 == b.cx2 && a.cy2 == b.cy2;
+    };
+    EXPECT_TRUE(same(keys[0].curve, {Curve::Type::Bezier, 0.25f, 0, 0.75f, 1}));
+    EXPECT_TRUE(same(keys[1].curve, {Curve::Type::Bezier, 0.25f, 0, 0.75f, 1}));
+    EXPECT_TRUE(same(keys[2].curve, {Curve::Type::Bezier, 0.3f, 0, 1, 1}));
+    EXPECT_EQ(keys[3].curve.type, Curve::Type::Linear);
+    EXPECT_TRUE(same(keys[4].curve, {Curve::Type::Bezier, 0, 0, 1, 1}));  // time kept moving forward
+    EXPECT_EQ(keys[5].angle, 12.0f);
+}
+
+TEST(SkeletonData, LoadScaleMultipliesLengthsOnly) {
+    const SkeletonData d = load(kTwoBones, 2.0f);
+    EXPECT_EQ(d.size, Size(400, 800));
+    const BoneData& arm = d.bones[1];
+    EXPECT_EQ(arm.x, 20.0f);
+    EXPECT_EQ(arm.y, 600.0f);
+    EXPECT_EQ(arm.length, 100.0f);
+    EXPECT_EQ(arm.rotation, 15.0f);
+    EXPECT_EQ(arm.scaleX, 1.5f);
+    const AttachmentData* body = d.attachment(0, 0, d.findAttachmentName("body"));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->x, 2.0f);
+    EXPECT_EQ(body->y, 4.0f);
+    EXPECT_EQ(body->width, 200.0f);
+    EXPECT_EQ(body->height, 400.0f);
+    EXPECT_EQ(body->rotation, 90.0f);
+    EXPECT_EQ(body->scaleX, 2.0f);
+    const BoneTimeline& t = d.animations[0].bones[0];
+    EXPECT_EQ(sampleTranslate(t.translate, 2.0f), Vec2(20, -40));
+    EXPECT_EQ(sampleScale(t.scale, 2.0f), Vec2(2, 1));
+    EXPECT_EQ(sampleRotate(t.rotate, 1.0f), 90.0f);
+
+    for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e9f}) {
+        std::string error;
+        EXPECT_FALSE(readSkeletonData(bytes(kTwoBones), bad, &error)) << bad;
+        EXPECT_EQ(error, "load scale out of range");
+    }
+}
+
+}  // namespace
+}  // namespace eng
