@@ -5,7 +5,7 @@ set -euo pipefail
 exec 1>&2
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin sox libsox-fmt-mp3 lame espeak-ng festival festvox-us-slt-hts python3
