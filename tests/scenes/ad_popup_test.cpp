@@ -1,0 +1,92 @@
+#include "app/routing.h"
+#include "engine/action/actions.h"
+#include "scene_fixture.h"
+
+namespace {
+
+constexpr const char* kYes = "QRV_120521_AdPopupYesBtn.png";
+constexpr const char* kNo = "QRV_120521_AdPopupNoBtn.png";
+
+const std::vector<std::string> kClose{"hideRectBannerAd", "showBannerAd"};
+
+/// The prompt over a level: a scene whose one node moves steadily, so that a pause shows.
+class AdPopupTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        auto level = eng::Scene::create();
+        walker = level->addChild(eng::Sprite::create());
+        walker->runAction(eng::act::moveBy(100, {6000, 0}));
+        director().runWithScene(std::move(level));
+        levelScene = scene();
+        runFor(1.0);
+        // The level paused its effect when it opened the prompt.
+        effect = eng::audio().play("Tap Button.mp3", false, 1.0f);
+        MuteSnd2 = effect;
+        eng::audio().pause(effect);
+        audioCalls();
+        PushAdPopup();
+        tick();
+    }
+
+    eng::Node* walker = nullptr;
+    eng::Scene* levelScene = nullptr;
+    int effect = 0;
+};
+
+TEST_F(AdPopupTest, OpensOverTheLevelWithTheRectangleBanner) {
+    EXPECT_EQ(sceneName(), "Ad_Popup");
+    EXPECT_EQ(director().stackDepth(), 2u);
+    EXPECT_EQ(ads(), (std::vector<std::string>{"hideBannerAd", "showRectBannerAd"}));
+    const float x = walker->position().x;
+    runFor(2);
+    EXPECT_FLOAT_EQ(walker->position().x, x);
+    EXPECT_TRUE(eng::log::takeMissing().empty());
+}
+
+TEST_F(AdPopupTest, YesLeavesForLevelSelectionWithTheLevelBeneath) {
+    ads();
+    tap(kYes);
+    tap(kYes);  // a second tap in the same moment: already used
+    const auto calls = audioCalls();
+    EXPECT_TRUE(hasCall(calls, "stop", effect));
+    EXPECT_EQ(played(calls), std::vector<std::string>{"Other button.mp3"});
+    EXPECT_EQ(ads(), kClose);
+    tick();
+    EXPECT_EQ(sceneName(), "LevelScreen");
+    ASSERT_NE(director().fade(), nullptr);
+    EXPECT_NEAR(director().fade()->duration, 1.0, 1e-9);
+    EXPECT_EQ(director().stackDepth(), 2u);
+    runFor(1.5);
+    EXPECT_EQ(director().stackDepth(), 2u);
+}
+
+TEST_F(AdPopupTest, NoReturnsToTheLevelWhereItWas) {
+    ads();
+    const float x = walker->position().x;
+    tap(kNo);
+    const auto calls = audioCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].op, "resume");
+    EXPECT_EQ(calls[0].id, effect);
+    EXPECT_EQ(played(calls), std::vector<std::string>{"Other button.mp3"});
+    EXPECT_EQ(ads(), kClose);
+    tick();
+    EXPECT_EQ(scene(), levelScene);
+    EXPECT_EQ(director().stackDepth(), 1u);
+    EXPECT_NEAR(walker->position().x, x + 1, 0.01);
+}
+
+TEST_F(AdPopupTest, BackResumesAllAudioAndReturns) {
+    ads();
+    back();
+    const auto calls = audioCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].op, "resumeAll");
+    EXPECT_EQ(ads(), kClose);
+    tick();
+    EXPECT_EQ(scene(), levelScene);
+    EXPECT_EQ(director().stackDepth(), 1u);
+}
+
+}  // namespace
