@@ -17,8 +17,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The platform layer has created the view before it starts us.
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
-    // Read before the design resolution: still the screen's size in pixels.
-    WinSize = director.visibleSize();
+    // The screen's size in pixels: the frame size, which the visible size equals only until a design
+    // resolution is set (a restarted shell, or tests, may find one already set).
+    WinSize = director.frameSize();
     ResolutionSize = WinSize;
     Device_Resosultion_Height = ResolutionSize.height;
     director.setDesignResolution({768, 1024});
@@ -41,13 +42,16 @@ void AppDelegate::applicationWillEnterForeground() {
 void AppDelegate::GetBannerHeight(eng::Node* layer) {
     const double sy = layer->scaleY();
     if (sy < 0.8 || sy > 0.81) return;
-    // No screen height yet (no view): a banner share cannot be worked out, and dividing by it would
-    // leave the layer with an infinite scale.
-    if (Device_Resosultion_Height <= 0) return;
     layer->setAnchorPoint({0.5f, 0.0f});
     layer->setPosition(layer->position().x, 100);
     const int banner = AdmobManager::GetBannerHeight();
+    // Without a screen height (no view yet) the banner's share cannot be worked out: dividing by it would
+    // leave the layer with an infinite or undefined scale. The layer stays anchored above the banner row.
+    if (Device_Resosultion_Height <= 0) return;
     layer->setScaleY(static_cast<float>(sy - static_cast<double>(banner) / Device_Resosultion_Height));
 }
 
-void NativeInit() { eng::log::line("main", "native side initialised"); }
+std::unique_ptr<AppDelegate> NativeInit() {
+    eng::log::line("main", "native side initialised");
+    return std::make_unique<AppDelegate>();
+}

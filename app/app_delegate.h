@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace eng {
 class Node;
 }
@@ -28,5 +30,6 @@ public:
     static void GetBannerHeight(eng::Node* layer);
 };
 
-/// Called once when the platform loads the native side: one debug line tagged "main".
-void NativeInit();
+/// Called once when the platform loads the native side: one debug line tagged "main", then the shell,
+/// which the platform starts.
+std::unique_ptr<AppDelegate> NativeInit();

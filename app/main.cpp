@@ -1,0 +1,46 @@
+// The program: the platform layer opens the view and drives the frame loop; the shell runs the game.
+#include <memory>
+
+#include "app/ad/ad_journal.h"
+#include "app/ad/admob_manager.h"
+#include "app/ad/desktop_ad_side.h"
+#include "app/app_delegate.h"
+#include "engine/platform/entry.h"
+#include "engine/platform/log_sources.h"
+#include "engine/platform/options.h"
+#include "engine/render/canvas.h"
+#include "engine/runtime/director.h"
+
+int main(int argc, char** argv) {
+    std::unique_ptr<AppDelegate> app = NativeInit();
+
+    eng::platform::AppHooks hooks;
+    hooks.title = "Leg Doctor";
+    hooks.contextAttributes = [] {
+        const AppDelegate::GLContextAttrs a = AppDelegate::initGLContextAttrs();
+        return eng::platform::ContextAttributes{a.red,   a.green,   a.blue,
+                                                a.alpha, a.depth, a.stencil, a.multisamplingCount};
+    };
+    DesktopAdSide* desktopAds = nullptr;
+    hooks.start = [&app, &desktopAds] {
+        auto side = std::make_unique<DesktopAdSide>(eng::platform::bannerHeight(),
+                                                    [] { return eng::Director::instance().time(); });
+        desktopAds = side.get();
+        AdmobManager::UseSide(std::move(side));
+        eng::platform::addLogSource("ads", [] { return takeAdJournal(); });
+        app->applicationDidFinishLaunching();
+    };
+    // A window shows the desktop ad cards and lets them take input; headless runs (automation, screenshots)
+    // keep to the ad journal, so that no card covers the game there.
+    hooks.overlay = [&desktopAds](eng::render::Canvas& canvas) {
+        if (desktopAds && !eng::platform::options().headless) desktopAds->draw(canvas);
+    };
+    hooks.intercept = [&desktopAds](const eng::platform::InputEvent& e) {
+        return desktopAds && !eng::platform::options().headless && desktopAds->intercept(e);
+    };
+    hooks.background = [&app] { app->applicationDidEnterBackground(); };
+    hooks.foreground = [&app] { app->applicationWillEnterForeground(); };
+    const int code = eng::platform::run(argc, argv, hooks);
+    app.reset();
+    return code;
+}
