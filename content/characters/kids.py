@@ -39,13 +39,13 @@ LOOKS = {
         legs="jeans", legs_col=("#4F7BE0", "#3A5FB8"), cuff="#7FA3F0",
         shoes=("#3FB8AF", "#2A9D8F")),
     "QRV_120521_Char2": dict(
-        skin="medium", hair="pigtails", hair_col=("#4A2E25", "#321F19"), ties="#FFD166", lashes=True,
+        skin="dark", hair="pigtails", hair_col=("#2B1D18", "#1A110E"), ties="#FFD166", lashes=True,
         slippers=("#FFAFCC", "#E88FB0"),
         top="sweater", top_col=("#FFD166", "#EDB347"), trim="#FFAFCC",
         legs="leggings", legs_col=("#3FB8AF", "#2A9D8F"), cuff="#3FB8AF",
         shoes=("#FF6B6B", "#DE4F55")),
     "QRV_120521_Char3": dict(
-        skin="dark", hair="afro", hair_col=("#30231F", "#1C1412"),
+        skin="light", hair="afro", hair_col=("#C8642D", "#9E4A1E"), freckles=True,
         slippers=("#7BD389", "#5DB86C"),
         top="jacket", top_col=("#7BD389", "#5DB86C"), trim="#F4A261",
         legs="cargo", legs_col=("#C9A57A", "#A98559"), cuff="#C9A57A",
