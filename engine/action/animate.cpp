@@ -12,6 +12,11 @@ Animate::Animate(std::vector<std::string> frames, double delay, unsigned loops)
       frames_(std::move(frames)),
       loops_(std::max(1u, loops)) {}
 
+void Animate::start(Node* target) {
+    FiniteAction::start(target);
+    shown_ = -1;  // each run shows its first frame, whatever the sprite showed meanwhile
+}
+
 void Animate::update(double t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (!sprite || frames_.empty()) return;

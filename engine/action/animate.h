@@ -12,6 +12,7 @@ namespace eng {
 class Animate : public FiniteAction {
 public:
     Animate(std::vector<std::string> frames, double delay, unsigned loops = 1);
+    void start(Node* target) override;
     void update(double t) override;
 
 private:

@@ -29,10 +29,15 @@ void Sequence::start(Node* target) {
     FiniteAction::start(target);
     current_ = 0;
     currentStarted_ = false;
+    active_ = nullptr;
 }
 
 void Sequence::update(double t) {
     const double now = t >= 1.0 ? duration() : t * duration();
+    if (active_ && target_ && t < 1.0 && now + kTimeEpsilon < activeEnd_) {
+        active_->update((now - activeBegin_) / active_->duration());
+        return;
+    }
     while (current_ < actions_.size() && target_) {
         FiniteAction& child = *actions_[current_];
         if (!currentStarted_) {
@@ -41,6 +46,7 @@ void Sequence::update(double t) {
         }
         const double begin = ends_[current_] - child.duration();
         if (t >= 1.0 || now + kTimeEpsilon >= ends_[current_]) {
+            active_ = nullptr;
             child.update(1.0);
             if (!target_) return;
             child.stop();
@@ -48,6 +54,9 @@ void Sequence::update(double t) {
             currentStarted_ = false;
             continue;
         }
+        active_ = &child;
+        activeBegin_ = begin;
+        activeEnd_ = ends_[current_];
         child.update((now - begin) / child.duration());
         return;
     }
@@ -56,6 +65,7 @@ void Sequence::update(double t) {
 void Sequence::stop() {
     if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
     currentStarted_ = false;
+    active_ = nullptr;
     FiniteAction::stop();
 }
 

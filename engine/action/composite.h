@@ -17,6 +17,9 @@ public:
     void stop() override;
 
 private:
+    // The child running now and its time span, for the frames that fall inside it (most of them).
+    FiniteAction* active_ = nullptr;
+    double activeBegin_ = 0, activeEnd_ = 0;
     std::vector<std::unique_ptr<FiniteAction>> actions_;
     std::vector<double> ends_;  // cumulative end time of each child
     std::size_t current_ = 0;

@@ -21,13 +21,13 @@ double elasticIn(double t, double period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
     const double s = period / 4;
     t -= 1;
-    return -std::pow(2.0, 10 * t) * std::sin((t - s) * 2 * kPi / period);
+    return -std::exp2(10 * t) * std::sin((t - s) * 2 * kPi / period);
 }
 
 double elasticOut(double t, double period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
     const double s = period / 4;
-    return std::pow(2.0, -10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
+    return std::exp2(-10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
 }
 
 double bounceOut(double t) {

@@ -17,11 +17,12 @@ public:
         Action::start(target);
         elapsed_ = 0;
     }
-    void step(double dt) override {
+    void step(double dt) final {
         elapsed_ += dt;
         update(done() ? 1.0 : elapsed_ / duration_);
     }
-    bool done() const override { return elapsed_ + kTimeEpsilon >= duration_; }
+    /// Done when its time is up; final, so that composites test it without a virtual call.
+    bool done() const final { return elapsed_ + kTimeEpsilon >= duration_; }
 
     /// How far the elapsed time has run past the end (0 before it).
     double overshoot() const { return elapsed_ > duration_ ? elapsed_ - duration_ : 0.0; }

@@ -58,9 +58,8 @@ void ScaleTo::update(double t) {
 void RotateTo::start(Node* target) {
     FiniteAction::start(target);
     from_ = std::fmod(target->rotation(), 360.0f);
-    delta_ = to_ - from_;
-    if (delta_ > 180) delta_ -= 360;
-    if (delta_ < -180) delta_ += 360;
+    // The short way round, also for targets more than a turn away.
+    delta_ = std::remainder(to_ - from_, 360.0f);
 }
 void RotateTo::update(double t) {
     if (target_) target_->setRotation(static_cast<float>(from_ + delta_ * t));
@@ -88,7 +87,9 @@ void FadeTo::start(Node* target) {
 }
 void FadeTo::update(double t) {
     if (!target_) return;
-    const double v = std::round(from_ + (double(to_) - from_) * t);
+    // The fraction is dropped, so a fade up reaches its value only at its end: the game's button states
+    // (a fade from 254 back to 255) stay busy for the whole fade.
+    const double v = std::trunc(from_ + (double(to_) - from_) * t);
     target_->setOpacity(static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v));
 }
 

@@ -43,6 +43,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             int px = 0;
             if (!value(v) || !parseNumber(v, px) || px < 0 || px > 10000) return fail("--banner takes pixels, 0 to 10000");
             o.banner = px;
+        } else if (a == "--frames") {
+            std::uint64_t n = 0;
+            if (!value(v) || !parseNumber(v, n)) return fail("--frames takes a whole number");
+            o.frames = n;
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets takes a folder");
             o.assets = v;

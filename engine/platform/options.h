@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct Options {
     bool phone = false;   // behave as the phone build (the game's tall-screen rule applies)
     int banner = 0;       // banner height in pixels reported by the desktop ad side
     std::string assets;   // asset folder; empty: the built-in default
-    Size frame{768, 1024};
+    Size frame{768, 1024};  // the view's pixels (--size WxH); a window is shrunk to fit the display
+    std::optional<std::uint64_t> frames;  // run this many frames, then end (--frames N)
 };
 
 /// Parses argv[1..]; on an error returns nothing and sets `error`.

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/scene/update_list.h"
 
 namespace eng {
 
+namespace {
+// Fade times are sums of frames, which fall a hair short of the exact halves and ends.
+constexpr double kFadeSlack = 1e-9;
+}  // namespace
+
 Director& Director::instance() {
+    // The update list first, so that it outlives the scenes the director still holds at exit.
+    UpdateList::instance();
     static Director d;
     return d;
 }
@@ -21,6 +29,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     }
     stack_.push_back(std::move(scene));
     stack_.back()->enter();
+    announce();
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
@@ -104,10 +113,16 @@ void Director::applyPending() {
         }
         case Op::None: break;
     }
+    announce();
+}
+
+void Director::announce() const {
+    // One line per change of scene, for whoever watches a run (the browser test reads it).
+    if (const Scene* s = runningScene()) log::line("scene", s->className());
 }
 
 Scene* Director::sceneToDraw() const {
-    if (fading_ && fade_.elapsed < fade_.duration / 2) return fade_.outgoing;
+    if (fading_ && fade_.elapsed + kFadeSlack < fade_.duration / 2) return fade_.outgoing;
     return runningScene();
 }
 
@@ -125,7 +140,7 @@ void Director::tick() {
     UpdateList::instance().step(interval_);
     if (fading_) {
         fade_.elapsed += interval_;
-        if (fade_.elapsed + 1e-9 >= fade_.duration) {
+        if (fade_.elapsed + kFadeSlack >= fade_.duration) {
             fading_ = false;
             dispatcher_.setEnabled(true);
             if (leaving_) UpdateList::instance().release(std::move(leaving_));

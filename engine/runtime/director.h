@@ -84,6 +84,7 @@ private:
     Director() = default;
     enum class Op { None, Replace, Push, Pop };
     void applyPending();
+    void announce() const;
     void beginFade(Scene* outgoing, Scene* incoming, double seconds);
 
     std::vector<std::unique_ptr<Scene>> stack_;

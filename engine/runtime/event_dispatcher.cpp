@@ -22,6 +22,19 @@ bool EventDispatcher::reachable(Node* root, Node* node) {
     return false;
 }
 
+std::vector<Node*> EventDispatcher::liveClaimers(Node* root) const {
+    std::vector<Node*> live;
+    if (!root || claimers_.empty()) return live;
+    std::vector<Node*> nodes;
+    collect(root, nodes, false);
+    for (std::uint64_t serial : claimers_) {
+        for (Node* n : nodes) {
+            if (n->serial() == serial) live.push_back(n);
+        }
+    }
+    return live;
+}
+
 void EventDispatcher::touchBegan(Node* root, Vec2 p, int id) {
     claimers_.clear();
     touching_ = false;
@@ -37,7 +50,7 @@ void EventDispatcher::touchBegan(Node* root, Vec2 p, int id) {
         if (!l || !l->began) continue;
         const bool swallow = l->swallow;
         if (l->began(touch_)) {
-            claimers_.push_back(n);
+            claimers_.push_back(n->serial());
             if (swallow) break;
         }
     }
@@ -47,8 +60,7 @@ void EventDispatcher::touchMoved(Node* root, Vec2 p, int id) {
     if (!enabled_ || !touching_ || id != touch_.id) return;
     touch_.previous = touch_.location;
     touch_.location = p;
-    const std::vector<Node*> claimers = claimers_;
-    for (Node* n : claimers) {
+    for (Node* n : liveClaimers(root)) {
         if (!reachable(root, n) || !n->listenersEnabled()) continue;
         if (TouchListener* l = n->touchListener(); l && l->moved) l->moved(touch_);
     }
@@ -59,9 +71,8 @@ void EventDispatcher::touchEnded(Node* root, Vec2 p, int id) {
     touching_ = false;
     touch_.previous = touch_.location;
     touch_.location = p;
-    std::vector<Node*> claimers;
-    claimers.swap(claimers_);
-    if (!enabled_) return;
+    const std::vector<Node*> claimers = enabled_ ? liveClaimers(root) : std::vector<Node*>{};
+    claimers_.clear();
     for (Node* n : claimers) {
         if (!reachable(root, n) || !n->listenersEnabled()) continue;
         if (TouchListener* l = n->touchListener(); l && l->ended) l->ended(touch_);

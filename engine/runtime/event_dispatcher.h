@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/touch.h"
@@ -30,11 +31,14 @@ public:
 private:
     static void collect(Node* node, std::vector<Node*>& out, bool keys);
     static bool reachable(Node* root, Node* node);
+    /// The claimers still in the tree under root, in the order they claimed.
+    std::vector<Node*> liveClaimers(Node* root) const;
 
     bool enabled_ = true;
     bool touching_ = false;
     Touch touch_;
-    std::vector<Node*> claimers_;
+    // Claimers by serial, not by pointer: one removed mid-touch may be destroyed before the touch ends.
+    std::vector<std::uint64_t> claimers_;
 };
 
 }  // namespace eng

@@ -25,7 +25,8 @@ Scene::Scene() {
 std::unique_ptr<Scene> Scene::create() { return std::unique_ptr<Scene>(new Scene()); }
 
 std::string_view Scene::className() const {
-    return childCount() > 0 ? childAt(0)->className() : kind();
+    const Node* layer = firstChild();
+    return layer ? layer->className() : kind();
 }
 
 }  // namespace eng

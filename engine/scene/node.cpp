@@ -9,12 +9,13 @@
 namespace eng {
 namespace {
 std::uint64_t g_arrival = 0;
+std::uint64_t g_serial = 0;
 constexpr double kTimeEps = 1e-6;
 
 float radians(float deg) { return deg * std::numbers::pi_v<float> / 180.0f; }
 }  // namespace
 
-Node::Node() : arrival_(++g_arrival) {}
+Node::Node() : arrival_(++g_arrival), serial_(++g_serial) {}
 
 Node::~Node() {
     if (updateSlot_ != kNoSlot) UpdateList::instance().remove(this);
@@ -27,7 +28,7 @@ void Node::adopt(std::unique_ptr<Node> child, int z) {
     Node* raw = child.get();
     raw->parent_ = this;
     raw->z_ = z;
-    raw->arrival_ = ++g_arrival;
+    raw->arrival_ = raw->added_ = ++g_arrival;
     children_.push_back(std::move(child));
     childrenDirty_ = true;
     if (running_) raw->enter();
@@ -60,7 +61,15 @@ void Node::removeAllChildren(bool cleanupChildren) {
 Node* Node::childByTag(int t) const {
     Node* found = nullptr;
     for (const auto& c : children_) {
-        if (c->tag_ == t && (!found || c->arrival_ < found->arrival_)) found = c.get();
+        if (c->tag_ == t && (!found || c->added_ < found->added_)) found = c.get();
+    }
+    return found;
+}
+
+Node* Node::firstChild() const {
+    Node* found = nullptr;
+    for (const auto& c : children_) {
+        if (!found || c->added_ < found->added_) found = c.get();
     }
     return found;
 }
@@ -83,10 +92,6 @@ void Node::setLocalZOrder(int z) {
 
 // --- geometry -----------------------------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    markTransformDirty();
-}
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
     markTransformDirty();
@@ -263,10 +268,10 @@ void Node::compactWork() {
     std::erase_if(actions_, [](const auto& a) { return a->dead_; });
     std::erase_if(timers_, [](const auto& t) { return t->dead; });
     hasDead_ = false;
+    if (!hasWork() && updateSlot_ != kNoSlot) UpdateList::instance().noteIdle();
 }
 
-void Node::stepFrame(double dt, std::uint64_t frame) {
-    ++stepping_;
+void Node::stepTimers(double dt, std::uint64_t frame) {
     // Timers and actions are held by pointer, so callbacks that start or stop work do not move them.
     for (std::size_t i = 0; i < timers_.size() && running_; ++i) {
         Timer* t = timers_[i].get();
@@ -284,6 +289,12 @@ void Node::stepFrame(double dt, std::uint64_t frame) {
         }
         t->fn(since);
     }
+}
+
+void Node::stepFrame(double dt, std::uint64_t frame) {
+    if (timers_.empty() && actions_.empty()) return;
+    ++stepping_;
+    if (!timers_.empty()) stepTimers(dt, frame);
     for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
         Action* a = actions_[i].get();
         if (a->dead_ || a->bornFrame_ == frame) continue;
@@ -294,7 +305,7 @@ void Node::stepFrame(double dt, std::uint64_t frame) {
             hasDead_ = true;
         }
     }
-    if (--stepping_ == 0) compactWork();
+    if (--stepping_ == 0 && hasDead_) compactWork();
 }
 
 }  // namespace eng

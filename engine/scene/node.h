@@ -16,6 +16,8 @@
 
 namespace eng {
 
+class DrawList;
+
 /// A node of the scene graph. The tree owns its nodes: a parent owns its children, the director owns
 /// the scenes. Everything else (game code included) holds plain non-owning pointers.
 ///
@@ -36,6 +38,8 @@ public:
     virtual std::string_view kind() const { return "node"; }
     /// The class name reported for a scene's layer; game classes override it.
     virtual std::string_view className() const { return kind(); }
+    /// Unique among all nodes of the run: tells a node from a later one that reuses its address.
+    std::uint64_t serial() const { return serial_; }
 
     // --- tree ---------------------------------------------------------------------------------------
     template <class T>
@@ -51,14 +55,19 @@ public:
     Node* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
     Node* childAt(std::size_t i) const { return children_[i].get(); }
-    /// The first child (in order of addition among equal z) carrying this tag, or null.
+    /// The first child added (whatever the z-orders) carrying this tag, or null.
     Node* childByTag(int tag) const;
+    /// The first child added (whatever the z-orders), or null.
+    Node* firstChild() const;
     /// Children in drawing order: by z-order, ties in order of addition.
     const std::vector<std::unique_ptr<Node>>& sortedChildren();
 
     // --- geometry -----------------------------------------------------------------------------------
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 anchorPoint() const { return anchor_; }
     void setAnchorPoint(Vec2 a);
@@ -99,6 +108,10 @@ public:
     void setLocalZOrder(int z);
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+
+    /// Appends this node's own picture (not its children's) to the frame's draw list. `world` is the
+    /// node-to-world transform; `alpha` (0..1) is this node's opacity, which its children do not inherit.
+    virtual void draw(DrawList& /*list*/, const Affine& /*world*/, float /*alpha*/) const {}
 
     // --- actions ------------------------------------------------------------------------------------
     Action* runAction(std::unique_ptr<Action> action);
@@ -159,38 +172,42 @@ private:
     std::unique_ptr<Node> detach(Node* child);
     void ensureRegistered();
     void compactWork();
+    void stepTimers(double dt, std::uint64_t frame);
     void markTransformDirty() { transformDirty_ = true; }
+
+    // What stepping a frame touches comes first, together.
+    std::vector<std::unique_ptr<Action>> actions_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    Vec2 position_;
+    int stepping_ = 0;
+    bool running_ = false;
+    bool hasDead_ = false;
+    mutable bool transformDirty_ = true;
+    std::uint8_t opacity_ = 255;
+    std::size_t updateSlot_ = kNoSlot;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     bool childrenDirty_ = false;
 
-    Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, rotationY_ = 0;
     bool byCorner_ = false;
     mutable Affine transform_;
-    mutable bool transformDirty_ = true;
 
-    std::uint8_t opacity_ = 255;
     bool visible_ = true;
     int z_ = 0;
-    std::uint64_t arrival_ = 0;
+    std::uint64_t arrival_ = 0;  // ties of z: drawn in this order (renewed by a z-order change)
+    std::uint64_t added_ = 0;    // when the parent took it
+    std::uint64_t serial_;
     int tag_ = -1;
-
-    std::vector<std::unique_ptr<Action>> actions_;
-    std::vector<std::unique_ptr<Timer>> timers_;
-    int stepping_ = 0;
-    bool hasDead_ = false;
 
     std::optional<TouchListener> touch_;
     std::optional<KeyListener> key_;
     bool listenersEnabled_ = true;
 
-    bool running_ = false;
     friend class UpdateList;
-    std::size_t updateSlot_ = kNoSlot;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/draw_list.h"
+
 namespace eng {
 
 ProgressBar::ProgressBar(std::unique_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {
@@ -31,6 +33,23 @@ Rect ProgressBar::visibleFraction() const {
     minX = std::max(minX, 0.0f);
     minY = std::max(minY, 0.0f);
     return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void ProgressBar::draw(DrawList& list, const Affine& world, float alpha) const {
+    const int image = sprite_->imageId();
+    if (image < 0) return;
+    const Rect f = visibleFraction();
+    if (f.size.width <= 0 || f.size.height <= 0) return;
+    const Size s = contentSize();
+    const Rect local{f.minX() * s.width, f.minY() * s.height, f.size.width * s.width, f.size.height * s.height};
+    // Picture v runs top-down while the fraction's y runs up.
+    float u0 = f.minX(), u1 = f.maxX();
+    if (sprite_->flippedX()) {
+        u0 = 1.0f - u0;
+        u1 = 1.0f - u1;
+    }
+    const auto a = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+    list.addRect(image, BlendMode::Normal, world, local, {255, 255, 255, a}, u0, 1.0f - f.maxY(), u1, 1.0f - f.minY());
 }
 
 }  // namespace eng

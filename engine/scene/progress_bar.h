@@ -21,6 +21,7 @@ public:
     /// Wraps the sprite, which it keeps as its picture (not as a child).
     static std::unique_ptr<ProgressBar> create(std::unique_ptr<Sprite> sprite);
     std::string_view kind() const override { return "progress"; }
+    void draw(DrawList& list, const Affine& world, float alpha) const override;
 
     Sprite& sprite() { return *sprite_; }
     const Sprite& sprite() const { return *sprite_; }

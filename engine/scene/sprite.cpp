@@ -1,5 +1,6 @@
 #include "engine/scene/sprite.h"
 
+#include "engine/scene/draw_list.h"
 #include "engine/scene/images.h"
 
 namespace eng {
@@ -19,6 +20,13 @@ void Sprite::setImage(std::string_view file) {
     image_ = std::string(file);
     imageId_ = info.ok ? info.id : -1;
     setContentSize(info.size);
+}
+
+void Sprite::draw(DrawList& list, const Affine& world, float alpha) const {
+    if (imageId_ < 0) return;
+    const auto a = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+    const float u0 = flipX_ ? 1.0f : 0.0f;
+    list.addRect(imageId_, BlendMode::Normal, world, contentSize(), {255, 255, 255, a}, u0, 0.0f, 1.0f - u0, 1.0f);
 }
 
 }  // namespace eng

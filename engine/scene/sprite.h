@@ -17,6 +17,7 @@ public:
     static std::unique_ptr<Sprite> create(std::string_view file);
 
     std::string_view kind() const override { return "sprite"; }
+    void draw(DrawList& list, const Affine& world, float alpha) const override;
 
     /// Changes the picture; the content size follows it.
     void setImage(std::string_view file);

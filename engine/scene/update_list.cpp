@@ -22,15 +22,30 @@ void UpdateList::remove(Node* node) {
     holes_ = true;
 }
 
+void UpdateList::prefetch(std::size_t i, std::size_t count) const {
+    // Stepping a node follows pointers all over the heap (node, its action list, the action): ask for
+    // the nodes a few places ahead early, each step one link further along.
+    if (i + 6 < count) __builtin_prefetch(nodes_[i + 6]);
+    if (i + 3 < count) {
+        if (const Node* n = nodes_[i + 3]) __builtin_prefetch(n->actions_.data());
+    }
+    if (i + 1 < count) {
+        const Node* n = nodes_[i + 1];
+        if (n && !n->actions_.empty()) __builtin_prefetch(n->actions_.front().get());
+    }
+}
+
 void UpdateList::step(double dt) {
     ++frame_;
     stepping_ = true;
     const std::size_t count = nodes_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        prefetch(i, count);
         Node* node = nodes_[i];
         if (node && node->isRunning()) node->stepFrame(dt, frame_);
     }
     stepping_ = false;
+    if (!holes_ && !idle_) return;
     // Drop the holes and the nodes whose work has all finished, keeping the order of the rest.
     std::size_t out = 0;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
@@ -44,7 +59,7 @@ void UpdateList::step(double dt) {
         nodes_[out++] = node;
     }
     nodes_.resize(out);
-    holes_ = false;
+    holes_ = idle_ = false;
 }
 
 void UpdateList::release(std::unique_ptr<Node> node) {

@@ -22,17 +22,23 @@ public:
     /// The frame being stepped, or the last one stepped.
     std::uint64_t frame() const { return frame_; }
 
+    /// A registered node has run out of work: the next step drops it.
+    void noteIdle() { idle_ = true; }
+
     /// Keeps a removed node alive until the end of the frame.
     void release(std::unique_ptr<Node> node);
     /// Destroys the released nodes (end of frame).
     void drain();
 
 private:
+    void prefetch(std::size_t i, std::size_t count) const;
+
     std::vector<Node*> nodes_;
     std::vector<std::unique_ptr<Node>> released_;
     std::uint64_t frame_ = 0;
     bool stepping_ = false;
-    bool holes_ = false;
+    bool holes_ = false;  // a node left the list
+    bool idle_ = false;   // a node may have no work left
 };
 
 }  // namespace eng

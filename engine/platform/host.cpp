@@ -1,0 +1,320 @@
+#include "engine/platform/host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/sdl_mixer_audio.h"
+#include "engine/audio/silent_audio.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/director.h"
+
+namespace eng::platform {
+namespace {
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why + ": " + SDL_GetError();
+    return false;
+}
+
+void setContextAttributes(const ContextAttributes& a) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+}
+
+// The wanted size, shrunk (keeping its shape) to fit the display's usable area.
+void fitToDisplay(int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    // Room for the window's frame and title bar.
+    const double s = std::min({1.0, 0.95 * usable.w / w, 0.92 * usable.h / h});
+    w = std::max(1, static_cast<int>(std::lround(w * s)));
+    h = std::max(1, static_cast<int>(std::lround(h * s)));
+}
+}  // namespace
+
+Host::Host() : epoch_(std::chrono::steady_clock::now()) {}
+
+Host::~Host() { close(); }
+
+double Host::seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
+    if (open_) close();
+    hooks_ = std::move(hooks);
+    headless_ = options.headless;
+    background_ = false;
+    quit_ = false;
+    framesRun_ = 0;
+    mouseDown_ = false;
+    finger_.reset();
+
+    // One tap must arrive once: neither fingers nor the mouse may stand in for the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    subsystems_ = headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(subsystems_) != 0) {
+        subsystems_ = 0;
+        return fail(error, "SDL cannot start");
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    auto bail = [&](const char* why) {
+        fail(error, why);
+        close();
+        return false;
+    };
+    const int w = static_cast<int>(options.frame.width), h = static_cast<int>(options.frame.height);
+    if (headless_) {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!target_) return bail("no offscreen picture");
+        sdl_ = SDL_CreateSoftwareRenderer(target_);
+        if (!sdl_) return bail("no software renderer");
+    } else {
+        setContextAttributes(hooks_.contextAttributes ? hooks_.contextAttributes() : ContextAttributes{});
+        int ww = w, wh = h;
+        fitToDisplay(ww, wh);
+        const std::string title = hooks_.title.empty() ? "Leg Doctor" : hooks_.title;
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) return bail("no window");
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl_) return bail("no renderer");
+        SDL_RendererInfo info;
+        vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    renderer_ = std::make_unique<render::Renderer>(sdl_);
+    Director::instance().setFrameSize(renderer_->outputSize());
+
+    if (headless_) {
+        setAudio(std::make_unique<SilentAudio>());
+    } else {
+        setAudio(std::make_unique<SdlMixerAudio>());
+    }
+    open_ = true;
+    clock_ = FrameClock(Director::instance().animationInterval());
+    if (hooks_.start) hooks_.start();
+    last_ = seconds();
+    return true;
+}
+
+void Host::close() {
+    if (open_) {
+        open_ = false;
+        if (hooks_.stop) hooks_.stop();
+        Director::instance().reset();
+        setAudio(nullptr);
+    }
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (target_) SDL_FreeSurface(target_);
+    if (window_) SDL_DestroyWindow(window_);
+    sdl_ = nullptr;
+    target_ = nullptr;
+    window_ = nullptr;
+    if (subsystems_) {
+        IMG_Quit();
+        SDL_QuitSubSystem(subsystems_);
+        SDL_Quit();
+        subsystems_ = 0;
+    }
+}
+
+bool Host::done() const { return quit_ || Director::instance().ended(); }
+
+// --- the loop -------------------------------------------------------------------------------------
+
+void Host::frame() {
+    const double now = seconds();
+    const double dt = now - last_;
+    last_ = now;
+    processEvents();
+    if (done()) return;
+    if (background_) {
+        clock_.reset();
+        return;
+    }
+    const int n = clock_.advance(dt);
+    for (int i = 0; i < n && !done(); ++i) step();
+    draw();
+    present();
+}
+
+void Host::runFrames(int n) {
+    for (int i = 0; i < n && !done(); ++i) {
+        processEvents();
+        if (done()) break;
+        step();
+    }
+}
+
+void Host::step() {
+    ++framesRun_;
+    Director& d = Director::instance();
+    const std::uint64_t before = d.frames();
+    d.tick();
+    if (d.frames() != before) audio().advance(d.animationInterval());
+}
+
+void Host::draw() {
+    Director& d = Director::instance();
+    renderer_->begin(d.visibleSize());
+    if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
+    renderer_->fade(d.blackness());
+    if (hooks_.overlay) {
+        render::Canvas c = renderer_->canvas();
+        hooks_.overlay(c);
+    }
+}
+
+void Host::present() { SDL_RenderPresent(sdl_); }
+
+bool Host::shot(const std::string& file, std::string* error) {
+    draw();
+    return renderer_->savePng(file, error);
+}
+
+// --- events ---------------------------------------------------------------------------------------
+
+void Host::processEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+void Host::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    mouseDown_ = false;
+    finger_.reset();
+    if (hooks_.background) {
+        hooks_.background();
+    } else {
+        Director::instance().stopAnimation();
+        audio().pauseAll();
+    }
+}
+
+void Host::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    clock_.reset();
+    last_ = seconds();
+    if (hooks_.foreground) {
+        hooks_.foreground();
+    } else {
+        Director::instance().startAnimation();
+        audio().resumeAll();
+    }
+}
+
+Vec2 Host::windowToPixels(float x, float y) const {
+    if (!window_) return {x, y};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size out = renderer_->outputSize();
+    return {ww > 0 ? x * out.width / static_cast<float>(ww) : x, wh > 0 ? y * out.height / static_cast<float>(wh) : y};
+}
+
+void Host::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (renderer_) Director::instance().setFrameSize(renderer_->outputSize());
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouseDown_) break;
+            mouseDown_ = true;
+            touchAtPixel(InputEvent::Type::TouchBegan,
+                         windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touchAtPixel(InputEvent::Type::TouchMoved,
+                         windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touchAtPixel(InputEvent::Type::TouchEnded,
+                         windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Size out = renderer_ ? renderer_->outputSize() : Size{};
+            const Vec2 pixel{e.tfinger.x * out.width, e.tfinger.y * out.height};
+            const std::int64_t id = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERDOWN) {
+                // Further fingers are ignored while one is down: the game knows one touch.
+                if (finger_ || mouseDown_) break;
+                finger_ = id;
+                touchAtPixel(InputEvent::Type::TouchBegan, pixel);
+            } else if (finger_ && *finger_ == id) {
+                if (e.type == SDL_FINGERUP) finger_.reset();
+                touchAtPixel(e.type == SDL_FINGERUP ? InputEvent::Type::TouchEnded : InputEvent::Type::TouchMoved, pixel);
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back();
+            break;
+        default: break;
+    }
+}
+
+// --- input ----------------------------------------------------------------------------------------
+
+void Host::touchAtPixel(InputEvent::Type type, Vec2 pixel) {
+    deliver({type, Director::instance().frameToDesign(pixel), pixel});
+}
+
+void Host::touch(InputEvent::Type type, Vec2 design) {
+    const Director& d = Director::instance();
+    const render::View view{d.visibleSize(), d.frameSize()};
+    deliver({type, design, view.toPixel(design)});
+}
+
+void Host::back() { deliver({InputEvent::Type::Back, {}, {}}); }
+
+void Host::deliver(const InputEvent& e) {
+    if (hooks_.intercept && hooks_.intercept(e)) return;
+    Director& d = Director::instance();
+    Scene* scene = d.runningScene();
+    EventDispatcher& events = d.dispatcher();
+    switch (e.type) {
+        case InputEvent::Type::TouchBegan: events.touchBegan(scene, e.design); break;
+        case InputEvent::Type::TouchMoved: events.touchMoved(scene, e.design); break;
+        case InputEvent::Type::TouchEnded: events.touchEnded(scene, e.design); break;
+        case InputEvent::Type::Back: events.keyReleased(scene, static_cast<int>(KeyCode::Back)); break;
+    }
+}
+
+}  // namespace eng::platform

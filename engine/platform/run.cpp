@@ -1,0 +1,170 @@
+#include "engine/platform/run.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/assets.h"
+#include "engine/base/random.h"
+#include "engine/platform/control_driver.h"
+#include "engine/platform/host.h"
+#include "engine/platform/options.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#ifndef LD_ASSETS_DIR
+#define LD_ASSETS_DIR "assets"
+#endif
+
+namespace eng::platform {
+namespace {
+
+#ifndef __EMSCRIPTEN__
+void answer(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A window keeps drawing while a command is typed, so standard input is read on a thread of its own.
+struct LineQueue {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool closed = false;
+
+    static std::shared_ptr<LineQueue> readStdin() {
+        auto q = std::make_shared<LineQueue>();
+        std::thread([q] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::lock_guard lock(q->mutex);
+                q->lines.push_back(std::move(line));
+            }
+            std::lock_guard lock(q->mutex);
+            q->closed = true;
+        }).detach();
+        return q;
+    }
+    // The next line; false when there is none yet (`ended` tells whether more may come).
+    bool pop(std::string& out, bool& ended) {
+        std::lock_guard lock(mutex);
+        ended = closed && lines.empty();
+        if (lines.empty()) return false;
+        out = std::move(lines.front());
+        lines.pop_front();
+        return true;
+    }
+};
+
+// Paces a window whose presenting does not wait for the display.
+void pace(Host& host, double frameStart) {
+    const double left = 1.0 / 60.0 - (host.seconds() - frameStart);
+    if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+void runHeadless(Host& host, const Options& o) {
+    std::uint64_t limit = o.frames.value_or(0);
+    while (!host.done() && (!o.frames || limit-- > 0)) {
+        host.processEvents();
+        if (!host.done()) host.step();
+    }
+}
+
+void runHeadlessControlled(Host& host) {
+    ControlDriver driver(host);
+    std::string line;
+    while (!host.done() && std::getline(std::cin, line)) {
+        if (auto a = driver.execute(line)) answer(*a);
+        if (driver.quitRequested()) break;
+    }
+}
+
+void runWindow(Host& host, const Options& o) {
+    std::shared_ptr<LineQueue> input = o.control ? LineQueue::readStdin() : nullptr;
+    ControlDriver driver(host);
+    const std::uint64_t limit = o.frames.value_or(0);
+    while (!host.done() && (!o.frames || host.framesRun() < limit)) {
+        const double start = host.seconds();
+        if (input) {
+            if (auto a = driver.poll()) answer(*a);
+            std::string line;
+            bool ended = false;
+            while (!driver.busy() && !driver.quitRequested() && input->pop(line, ended)) {
+                if (auto a = driver.execute(line)) answer(*a);
+            }
+            if (driver.quitRequested() || (ended && !driver.busy())) break;
+        }
+        if (host.inBackground()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            host.processEvents();
+            continue;
+        }
+        host.frame();
+        if (!host.vsync()) pace(host, start);
+    }
+}
+
+#else
+Host* g_webHost = nullptr;
+void webFrame() {
+    g_webHost->frame();
+    if (g_webHost->done()) {
+        emscripten_cancel_main_loop();
+        g_webHost->close();
+    }
+}
+#endif
+}  // namespace
+
+int run(int argc, char** argv, const AppHooks& hooks) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::string error;
+    const auto o = parseOptions(args, &error);
+    if (!o) {
+        std::fprintf(stderr, "%s\nusage: %s [--headless] [--control] [--seed N] [--phone] [--banner PX] "
+                     "[--assets DIR] [--size WxH] [--frames N]\n", error.c_str(), argc > 0 ? argv[0] : "game");
+        return 2;
+    }
+    setOptions(*o);
+    random::seed(o->seed ? *o->seed : std::random_device{}());
+    assets::setRoot(!o->assets.empty() ? o->assets : !hooks.defaultAssets.empty() ? hooks.defaultAssets : LD_ASSETS_DIR);
+
+#ifdef __EMSCRIPTEN__
+    static Host host;
+    if (!host.open(*o, hooks, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    g_webHost = &host;
+    emscripten_set_main_loop(webFrame, 0, 1);
+    return 0;
+#else
+    Host host;
+    if (!host.open(*o, hooks, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (o->headless && o->control) {
+        runHeadlessControlled(host);
+    } else if (o->headless) {
+        runHeadless(host, *o);
+    } else {
+        runWindow(host, *o);
+    }
+    host.close();
+    return 0;
+#endif
+}
+
+}  // namespace eng::platform

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "engine/render/texture_cache.h"
+#include "engine/render/view.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/node.h"
+
+namespace eng::render {
+
+/// Draws scenes through an SDL renderer (a window's, or a software one over an offscreen surface).
+/// A frame is: begin(), drawScene(), fade(), overlays through canvas(); presenting is the caller's.
+/// Each draw-list batch becomes one SDL_RenderGeometry call. Warm frames allocate nothing.
+///
+/// SDL's software rasteriser (SDL 2.26) misplaces texels in large triangles, and its shortcut that turns
+/// triangle pairs into rectangle copies ignores quarter turns and can crash. With a software renderer,
+/// plain upright quads are therefore drawn as rectangle copies, and every other triangle is sent with
+/// vertices of its own (so SDL cannot pair it), cut into smaller ones where it is large.
+class Renderer {
+public:
+    /// Does not take ownership; `sdl` must outlive this renderer.
+    explicit Renderer(SDL_Renderer* sdl);
+
+    SDL_Renderer* sdl() const { return sdl_; }
+    /// The size drawn to in pixels.
+    Size outputSize() const;
+
+    /// Clears to black and maps the `design` canvas over the whole output (exact fit).
+    void begin(Size design);
+    const View& view() const { return view_; }
+
+    /// The tree under `root` in drawing order.
+    void drawScene(Node& root);
+    /// A filled draw list (in design units, through the current view).
+    void submit(const DrawList& list);
+    /// Black over everything drawn so far, 0 (none) to 1 (all black).
+    void fade(float blackness);
+
+    Canvas canvas() { return Canvas(*this); }
+
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+    /// What has been drawn so far, as 32-bit RGBA pixels (SDL_PIXELFORMAT_RGBA32); null on failure.
+    SurfacePtr capture() const;
+    /// capture() written to a PNG file.
+    bool savePng(const std::string& file, std::string* error) const;
+    TextureCache& textures() { return textures_; }
+
+    /// What the last drawScene() / submit() sent: batches of the draw list, SDL calls made, triangles
+    /// (a quad drawn as a rectangle copy counts two).
+    struct Stats {
+        int batches = 0;
+        int calls = 0;
+        int triangles = 0;
+    };
+    bool software() const { return software_; }
+    const Stats& stats() const { return stats_; }
+
+private:
+    void submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Texture* tex);
+    bool copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMode blend);
+    void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit, int depth);
+    void flushTriangles(SDL_Texture* tex);
+
+    SDL_Renderer* sdl_;
+    bool software_ = false;
+    std::vector<SDL_Vertex> loose_;  // software path: triangles with vertices of their own
+    std::vector<int> looseIndices_;
+    TextureCache textures_;
+    DrawList list_;
+    std::vector<SDL_Vertex> vertices_;
+    View view_;
+    Stats stats_;
+};
+
+}  // namespace eng::render

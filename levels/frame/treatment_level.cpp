@@ -1,0 +1,400 @@
+#include "levels/frame/treatment_level.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/ad/admob_manager.h"
+#include "app/globals.h"
+#include "app/routing.h"
+#include "app/screen_rules.h"
+#include "app/sound.h"
+#include "engine/action/actions.h"
+#include "engine/base/random.h"
+#include "engine/runtime/director.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/skeleton_animation.h"
+#include "engine/scene/sprite.h"
+#include "toolkit/button_motion.h"
+#include "toolkit/generator_class2.h"
+
+using namespace eng;
+
+namespace {
+constexpr int kButtonZ = 20;
+constexpr int kProgressZ = 10;
+constexpr int kCelebrationZ = 500;
+constexpr float kBarLift = 900;   // the bar waits this far above its shown place
+constexpr float kKnobStart = 43;  // knob x at 0 %
+constexpr float kKnobEnd = 410;   // knob x at 100 %
+constexpr std::string_view kEntrySound = "entry_sfx.mp3";
+constexpr std::string_view kExitSound = "exit_sfx.mp3";
+
+float ButtonRowY() {
+    return static_cast<float>(950 + BtnPosI5);
+}
+
+act::Finite Eased(act::Finite move, TreatmentLevel::Ease ease) {
+    return ease == TreatmentLevel::Ease::BackIn ? act::backIn(std::move(move))
+                                                : act::backOut(std::move(move));
+}
+}  // namespace
+
+// --- building -------------------------------------------------------------------------------------
+
+void TreatmentLevel::BuildFrame() {
+    setTouchListener({[this](const Touch& t) { return OnTouchBegan(t); },
+                      [this](const Touch& t) { OnTouchMoved(t); },
+                      [this](const Touch& t) { OnTouchEnded(t); }, true});
+    setKeyListener({[this](int code) { OnKeyReleased(code); }});
+    // The one dispatcher is shared by all scenes; a next button may have left it off.
+    Director::instance().dispatcher().setEnabled(true);
+
+    ApplyTallScreenRule(this);
+    StartBannerFit(this);
+
+    BuildLayout();
+
+    TouchLock = true;
+    StepNo = 0;
+    ScheduleArming(rules_.firstArmDelay);
+
+    LevelBtn = Gen.GetSprite(this, 1, "UI_Level.png", {60, ButtonRowY()}, kButtonZ);
+    const Vec2 moreHome = IS_MORE_GAMES ? Vec2{180, ButtonRowY()} : kParked;
+    MoreGamesBtn = Gen.GetSprite(this, 1, "UI_MoreGames.png", moreHome, kButtonZ);
+    MoreGamesBtn->runAction(MoreGamesIdle(moreHome));
+    NextBtn = Gen.GetSprite(this, 1, "UI_Next.png", kParked, kButtonZ);
+
+    ProgressBack = Gen.GetSprite(this, 1, "QRV_120521_V5PBBck.png",
+                                 {474, static_cast<float>(950 + ToolPosI5) + kBarLift}, kProgressZ);
+    const Vec2 middle = Gen.GetCenter(ProgressBack);
+    ProgressBar = Gen.GetHorizontalProgress(ProgressBack, 1, "QRV_120521_V5PBMid.png", middle);
+    ProgressFront = Gen.GetSprite(ProgressBack, 1, "QRV_120521_V5PBFrnt.png", middle);
+    ProgressKnob = Gen.GetSprite(ProgressBack, 1, "QRV_120521_V5PBBtn.png", {kKnobStart, 45});
+
+    TipProbe = Gen.GetSprite(this, rules_.tipProbeScale, "CloseNormal.png", kParked, rules_.probeZ);
+    TipProbe->setVisible(false);
+    ZoneMarker = Gen.GetSprite(this, rules_.zoneMarkerScale, "CloseNormal.png", kParked, rules_.probeZ);
+    ZoneMarker->setVisible(false);
+}
+
+int TreatmentLevel::AddDrag(Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
+                            std::function<void()> onMove) {
+    Drag d;
+    d.held = held;
+    d.home = home;
+    d.step = step;
+    d.probe = probe;
+    d.onMove = std::move(onMove);
+    drags_.push_back(std::move(d));
+    return static_cast<int>(drags_.size()) - 1;
+}
+
+void TreatmentLevel::KeepWhileHolding(int i, const bool* holding, Vec2 rest, int restStep) {
+    Drag& d = drag(i);
+    d.holding = holding;
+    d.restPlace = rest;
+    d.restStep = restStep;
+}
+
+void TreatmentLevel::AddPickUp(Sprite* sprite, int dragIndex) {
+    grips_.push_back({sprite, dragIndex, {}, nullptr});
+}
+
+void TreatmentLevel::AddTap(Sprite* sprite, std::string_view sound, std::function<void()> action) {
+    grips_.push_back({sprite, -1, sound, std::move(action)});
+}
+
+bool TreatmentLevel::dragging() const {
+    return std::any_of(drags_.begin(), drags_.end(), [](const Drag& d) { return d.on; });
+}
+
+// --- arming ---------------------------------------------------------------------------------------
+
+void TreatmentLevel::ArmStep() {
+    TouchLock = false;
+    const std::optional<Arming> arming = StepArming(StepNo);
+    if (!arming) return;
+    if (arming->armed) arming->armed->setOpacity(kArmed);
+    if (arming->fingerDrag >= 0) drag(arming->fingerDrag).on = true;
+    if (arming->zone) ZoneMarker->setPosition(*arming->zone);
+    ShowHint(arming->hint);
+}
+
+TreatmentLevel::Arming TreatmentLevel::ArmTool(Sprite* armed, Hint hint, std::optional<Vec2> zone) {
+    return {armed, -1, zone, hint};
+}
+
+TreatmentLevel::Arming TreatmentLevel::ArmFingerRub(int dragIndex, Hint hint) {
+    return {nullptr, dragIndex, {}, hint};
+}
+
+void TreatmentLevel::ShowHint(const Hint& hint) {
+    switch (hint.kind) {
+        case Hint::Kind::None:
+            break;
+        case Hint::Kind::Move:
+            Gen.SetMoveInstruction(this, hint.from, hint.to, 0);
+            break;
+        case Hint::Kind::DoubleMove:
+            Gen.SetDoubleMoveInstruction(this, hint.from, hint.via, hint.to, 0);
+            break;
+        case Hint::Kind::Tap:
+            Gen.SetScaleInstruction(this, hint.from, 0);
+            break;
+    }
+}
+
+TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Node* to) const {
+    return {Hint::Kind::Move, InLayer(from), {}, InLayer(to)};
+}
+
+TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Vec2 to) const {
+    return {Hint::Kind::Move, InLayer(from), {}, to};
+}
+
+TreatmentLevel::Hint TreatmentLevel::DoubleMoveHint(Node* from, Node* via, Node* to) const {
+    return {Hint::Kind::DoubleMove, InLayer(from), InLayer(via), InLayer(to)};
+}
+
+TreatmentLevel::Hint TreatmentLevel::TapHint(Node* on) const {
+    return {Hint::Kind::Tap, InLayer(on), {}, {}};
+}
+
+TreatmentLevel::Hint TreatmentLevel::RubHint(Node* on) const {
+    const Vec2 at = InLayer(on);
+    return {Hint::Kind::Move, at + Vec2{0, 10}, {}, at - Vec2{0, 10}};
+}
+
+void TreatmentLevel::ScheduleArming(float delay) {
+    scheduleOnce([this](float) { ArmStep(); }, "ArmStep", delay);
+}
+
+void TreatmentLevel::GoToStep(int step, float delay) {
+    StepNo = step;
+    ScheduleArming(delay);
+}
+
+// --- geometry -------------------------------------------------------------------------------------
+
+bool TreatmentLevel::Hits(const Node* a, const Node* b) {
+    return a->boundingBox().intersectsRect(b->boundingBox());
+}
+
+Vec2 TreatmentLevel::InLayer(const Node* n) const {
+    if (n->parent() == this) return n->position();
+    return toNodeSpace(n->parent()->toWorldSpace(n->position()));
+}
+
+// --- touches --------------------------------------------------------------------------------------
+
+bool TreatmentLevel::OnTouchBegan(const Touch& touch) {
+    const Vec2 p = toNodeSpace(touch.location);
+    if (PressMoreGames(p) || PressLevel(p) || PressNext(p)) return true;
+    for (const Grip& grip : grips_) {
+        if (!grip.sprite->boundingBox().containsPoint(p) || grip.sprite->opacity() != kArmed || TouchLock)
+            continue;
+        if (grip.drag >= 0) {
+            PickUp(grip, p);
+        } else {
+            PlaySound(grip.sound);
+            grip.sprite->setOpacity(kUsed);
+            Gen.ClearInstruction(this);
+            TouchLock = true;
+            grip.action();
+        }
+        break;
+    }
+    return true;
+}
+
+void TreatmentLevel::PickUp(const Grip& grip, Vec2 p) {
+    Drag& d = drag(grip.drag);
+    PlaySound(kTapSound);
+    grip.sprite->setOpacity(kUsed);
+    if (grip.sprite != d.held) grip.sprite->setVisible(false);
+    Gen.ClearInstruction(this);
+    if (rules_.pickUpLocks) TouchLock = true;
+    if (d.held) d.held->setPosition(p + d.grip);
+    d.on = true;
+}
+
+void TreatmentLevel::OnTouchMoved(const Touch& touch) {
+    const Vec2 p = toNodeSpace(touch.location);
+    for (Drag& d : drags_) {
+        if (!d.on) continue;
+        if (d.held) d.held->setPosition(p + d.grip);
+        if (d.probe) TipProbe->setPosition(p + *d.probe);
+        if (d.onMove) d.onMove();
+        return;
+    }
+}
+
+void TreatmentLevel::OnTouchEnded(const Touch&) {
+    for (Drag& d : drags_) {
+        if (!d.on) continue;
+        d.on = false;
+        StopRubSound();
+        int step = d.step;
+        if (!d.held) {
+            TipProbe->setPosition(kParked);
+            Gen.ClearInstruction(this);
+        } else if (d.holding && *d.holding) {
+            d.held->runAction(act::moveTo(0.5, d.restPlace));
+            step = d.restStep;
+        } else {
+            PutBack(d.held, d.home);
+        }
+        GoToStep(step, kRearmDelay);
+        return;
+    }
+}
+
+void TreatmentLevel::OnKeyReleased(int code) {
+    if (code != static_cast<int>(KeyCode::Back)) return;
+    PauseLastSound();
+    PushAdPopup();
+}
+
+// --- navigation buttons ---------------------------------------------------------------------------
+
+bool TreatmentLevel::PressMoreGames(Vec2 p) {
+    if (!MoreGamesBtn->boundingBox().containsPoint(p)) return false;
+    if (!rules_.moreGamesGated) {
+        PlaySound(kButtonSound);
+        MoreGamesBtn->runAction(PressBounce());
+        AdmobManager::ShowMoreGames();
+        return true;
+    }
+    if (MoreGamesBtn->opacity() != kIdle) return false;
+    MoreGamesBtn->setOpacity(kMoreGamesBusy);
+    PlaySound(kButtonSound);
+    MoreGamesBtn->runAction(act::sequence(PressBounce(), act::fadeTo(0.5, kIdle)));
+    AdmobManager::ShowMoreGames();
+    return true;
+}
+
+bool TreatmentLevel::PressLevel(Vec2 p) {
+    if (!LevelBtn->boundingBox().containsPoint(p) || LevelBtn->opacity() != kIdle) return false;
+    PauseLastSound();
+    PlaySound(kButtonSound);
+    LevelBtn->setOpacity(kArmed);
+    LevelBtn->runAction(PressBounce());
+    Sprite* button = LevelBtn;
+    LevelBtn->runAction(act::sequence(act::delay(0.2), act::call([button] {
+                                          PushAdPopup();
+                                          button->setOpacity(kIdle);
+                                      })));
+    return true;
+}
+
+bool TreatmentLevel::PressNext(Vec2 p) {
+    if (!NextBtn->boundingBox().containsPoint(p) || NextBtn->opacity() != kIdle) return false;
+    if (rules_.nextDisablesInput) Director::instance().dispatcher().setEnabled(false);
+    StopLastSound();
+    PlaySound(kButtonSound);
+    NextBtn->setOpacity(kArmed);
+    NextBtn->runAction(PressBounce());
+    LEVEL_NO = 1;
+    ReplaceWithLoading(0.5);
+    return true;
+}
+
+// --- rubbing and the progress bar -----------------------------------------------------------------
+
+void TreatmentLevel::RubMove(const Rub& rub, bool finger) {
+    if (finger) Gen.ClearInstruction(this);
+    if (!RubSoundOn) {
+        RubSoundOn = true;
+        PlaySound(rub.sound, true);
+    }
+    ProgressBar->setPercentage(ProgressBar->percentage() + rub.progress);
+    ProgressKnob->setPosition(ProgressKnob->position() + Vec2{rub.knobStep, 0});
+    ProgressKnob->setRotation(ProgressKnob->rotation() + rub.knobTurn);
+}
+
+void TreatmentLevel::StopRubSound() {
+    if (!RubSoundOn) return;
+    StopLastSound();
+    RubSoundOn = false;
+}
+
+void TreatmentLevel::RubDone(Vec2 at) {
+    StopRubSound();
+    Cheer(at);
+}
+
+void TreatmentLevel::Cheer(Vec2 at) {
+    Gen.PlayCompPar(this, at, true);
+}
+
+void TreatmentLevel::ShowProgress() {
+    ProgressBack->runAction(act::backOut(act::moveBy(0.5, {0, -kBarLift})));
+}
+
+void TreatmentLevel::CompleteProgress(bool comeBack) {
+    ProgressBar->setPercentage(100);
+    ProgressKnob->setRotation(0);
+    ProgressKnob->setPosition(kKnobEnd, ProgressKnob->position().y);
+    auto reset = act::call([this] {
+        ProgressBar->setPercentage(0);
+        ProgressKnob->setPosition(kKnobStart, ProgressKnob->position().y);
+    });
+    auto up = act::backIn(act::moveBy(0.5, {0, kBarLift}));
+    if (comeBack) {
+        ProgressBack->runAction(act::sequence(std::move(up), std::move(reset), act::delay(0.3),
+                                              act::backOut(act::moveBy(0.5, {0, -kBarLift}))));
+    } else {
+        ProgressBack->runAction(act::sequence(std::move(up), std::move(reset)));
+    }
+}
+
+// --- hand-overs -----------------------------------------------------------------------------------
+
+void TreatmentLevel::Slide(Node* n, Vec2 by, std::string_view sound, Ease ease, float wait,
+                           std::function<void()> then) {
+    std::vector<act::Finite> steps;
+    if (wait > 0) steps.push_back(act::delay(wait));
+    steps.push_back(act::call([sound] { PlaySound(sound); }));
+    steps.push_back(Eased(act::moveBy(0.5, by), ease));
+    if (then) steps.push_back(act::call(std::move(then)));
+    n->runAction(act::sequence(std::move(steps)));
+}
+
+void TreatmentLevel::ComeIn(Node* n, Vec2 by, float wait) {
+    Slide(n, by, kEntrySound, Ease::BackOut, wait);
+}
+
+void TreatmentLevel::Leave(Node* n, Vec2 by, Ease ease, float wait, std::function<void()> then) {
+    Slide(n, by, kExitSound, ease, wait, std::move(then));
+}
+
+void TreatmentLevel::PutBack(Sprite* held, Sprite* home, std::function<void()> then) {
+    held->runAction(act::sequence(act::moveTo(0.5, InLayer(home)), act::place(kParked),
+                                  act::call([home, then = std::move(then)] {
+                                      home->setVisible(true);
+                                      if (then) then();
+                                  })));
+}
+
+// --- the end --------------------------------------------------------------------------------------
+
+void TreatmentLevel::LevelComplete() {
+    if (Patient) Patient->setAnimation(1, "Idle_eb_happy", true);
+    Background->runAction(act::sequence(act::delay(1.0), act::call([this] { Celebrate(); })));
+    NextBtn->runAction(act::sequence(act::delay(1.5), act::call([this] { ShowNextButton(); })));
+}
+
+void TreatmentLevel::Celebrate() {
+    if (MUSIC == 1) PlaySound(random::uniformInt(1, 2) == 1 ? "vac_snd_8.mp3" : "vac_snd_9.mp3");
+    PlaySound("Level Complete particle.mp3");
+    auto burst = ParticleSystem::create("FullSComp.plist");
+    burst->setPosition({384, 512});
+    addChild(std::move(burst), kCelebrationZ);
+}
+
+void TreatmentLevel::ShowNextButton() {
+    NextBtn->setPosition(700, ButtonRowY());
+    NextBtn->setOpacity(kIdle);
+    NextBtn->runAction(act::forever(PressBounce()));
+}

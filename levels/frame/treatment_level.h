@@ -1,0 +1,220 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/vec2.h"
+#include "engine/scene/layer.h"
+
+namespace eng {
+class ProgressBar;
+class SkeletonAnimation;
+class Sprite;
+struct Touch;
+}  // namespace eng
+
+/// What every treatment level shares: the navigation buttons, the progress bar, the hit probes, the
+/// arming of steps, the pick-up / drag / drop-back protocol, counted rubs, hand-overs and the level-complete
+/// celebration. A level derives from it, builds its own pictures in BuildLayout, registers its drags and
+/// grips, and answers StepArming for each step.
+///
+/// Opacity protocol of tools and buttons (exact values): 255 idle, 254 armed (or a button whose press is
+/// being handled), 253 used, 250 the more-games button during its press.
+class TreatmentLevel : public eng::Layer {
+  public:
+    static constexpr unsigned char kIdle = 255;
+    static constexpr unsigned char kArmed = 254;
+    static constexpr unsigned char kUsed = 253;
+    static constexpr unsigned char kMoreGamesBusy = 250;
+    /// How long a let-go tool waits before it is offered again, seconds.
+    static constexpr float kRearmDelay = 0.7f;
+
+    /// The few ways in which the levels differ in the shared part.
+    struct Rules {
+        float firstArmDelay = 0.7f;
+        float tipProbeScale = 1.0f;
+        float zoneMarkerScale = 3.0f;
+        int probeZ = 0;
+        bool nextDisablesInput = true;
+        /// The more-games button ignores taps while its press runs (opacity 250).
+        bool moreGamesGated = true;
+        bool pickUpLocks = true;
+    };
+
+    // --- shared state -------------------------------------------------------------------------------
+    int StepNo = 0;
+    bool TouchLock = false;
+    bool RubSoundOn = false;
+
+    eng::Sprite* Background = nullptr;
+    /// Levels 1 and 5 only.
+    eng::SkeletonAnimation* Patient = nullptr;
+    /// Invisible: its box is the dragged tool's working tip.
+    eng::Sprite* TipProbe = nullptr;
+    /// Invisible: a larger drop area moved onto a target.
+    eng::Sprite* ZoneMarker = nullptr;
+    eng::Sprite* LevelBtn = nullptr;
+    eng::Sprite* MoreGamesBtn = nullptr;
+    eng::Sprite* NextBtn = nullptr;
+    eng::Sprite* ProgressBack = nullptr;
+    eng::ProgressBar* ProgressBar = nullptr;
+    eng::Sprite* ProgressFront = nullptr;
+    eng::Sprite* ProgressKnob = nullptr;
+
+    /// The hint shown when a step is armed (positions in the layer's space).
+    struct Hint {
+        enum class Kind { None, Move, DoubleMove, Tap };
+        Kind kind = Kind::None;
+        eng::Vec2 from, via, to;
+    };
+
+    /// What arming one step does: the sprite the player must touch goes to 254 (none for a finger rub),
+    /// a finger rub sets its drag at once, the zone marker may move onto the target, and the hint shows.
+    struct Arming {
+        eng::Sprite* armed = nullptr;
+        int fingerDrag = -1;
+        std::optional<eng::Vec2> zone;
+        Hint hint;
+    };
+
+    /// One held use of a tool (or a finger rub). Registered in the level's fixed order, which is also
+    /// the order in which touch-ended looks for the drag that is set.
+    struct Drag {
+        /// Follows the finger; none for a finger rub.
+        eng::Sprite* held = nullptr;
+        /// The tray tool it returns to when let go.
+        eng::Sprite* home = nullptr;
+        /// The step re-armed after a drop-back.
+        int step = 0;
+        /// TipProbe at p + probe while dragged; none: the step tests the held tool's own box.
+        std::optional<eng::Vec2> probe;
+        /// The held tool at p + grip.
+        eng::Vec2 grip;
+        /// The step's hit test and action, after the tool and the probe have moved.
+        std::function<void()> onMove;
+        /// A plucking tool that holds a piece is left lying at restPlace and re-armed as restStep.
+        const bool* holding = nullptr;
+        eng::Vec2 restPlace;
+        int restStep = 0;
+        /// The drag flag.
+        bool on = false;
+    };
+
+    enum class Ease { BackOut, BackIn };
+
+    /// A counted rub's amounts per accepted move.
+    struct Rub {
+        std::string_view sound;
+        float progress = 0;
+        float knobStep = 0;
+        float knobTurn = 0;
+    };
+
+    /// The arming operation: releases the lock and arms the current step.
+    void ArmStep();
+    /// The drag flags, in registration order.
+    const std::vector<Drag>& drags() const { return drags_; }
+    bool dragging() const;
+    const Rules& rules() const { return rules_; }
+
+  protected:
+    explicit TreatmentLevel(Rules rules) : rules_(rules) {}
+
+    /// Builds the layer: input, the tall-screen rule and banner fit, the level's layout (BuildLayout),
+    /// the lock and the first arming, the buttons, the progress bar and the probes.
+    void BuildFrame();
+    /// The level's own pictures, tray and tools; runs between the banner fit and the first arming.
+    virtual void BuildLayout() = 0;
+    /// The step's arming case; none beyond the level's last case (only the lock is released).
+    virtual std::optional<Arming> StepArming(int step) = 0;
+
+    // --- registration (from BuildLayout) ------------------------------------------------------------
+    /// A held use: `held` follows the finger (none for a finger rub) and returns to `home` when let go,
+    /// re-arming `step`; TipProbe follows at p + probe (none: the step tests the held tool's own box).
+    int AddDrag(eng::Sprite* held, eng::Sprite* home, int step, std::optional<eng::Vec2> probe,
+                std::function<void()> onMove);
+    /// A plucking tool: let go while `holding`, it stays at `rest` and is re-armed as `restStep`.
+    void KeepWhileHolding(int drag, const bool* holding, eng::Vec2 rest, int restStep);
+    /// A touch-began candidate that starts a drag: a tray tool (hidden when taken), or a tool lying on the
+    /// body (re-picked where it lies: it only gets the opacity).
+    void AddPickUp(eng::Sprite* sprite, int drag);
+    /// A touch-began candidate that acts on a plain tap: its sound, opacity 253, hint removed, lock,
+    /// then the action.
+    void AddTap(eng::Sprite* sprite, std::string_view sound, std::function<void()> action);
+
+    // --- arming cases -------------------------------------------------------------------------------
+    /// The sprite to touch goes to 254 (the zone marker onto the target first, where given).
+    static Arming ArmTool(eng::Sprite* armed, Hint hint, std::optional<eng::Vec2> zone = std::nullopt);
+    /// A rub with the finger: its drag is set at once, so the first move anywhere starts it.
+    static Arming ArmFingerRub(int drag, Hint hint);
+
+    // --- hints --------------------------------------------------------------------------------------
+    Hint MoveHint(eng::Node* from, eng::Node* to) const;
+    Hint MoveHint(eng::Node* from, eng::Vec2 to) const;
+    Hint DoubleMoveHint(eng::Node* from, eng::Node* via, eng::Node* to) const;
+    Hint TapHint(eng::Node* on) const;
+    /// A rub with the finger: a short stroke over the target.
+    Hint RubHint(eng::Node* on) const;
+
+    // --- during a step ------------------------------------------------------------------------------
+    Drag& drag(int i) { return drags_[static_cast<std::size_t>(i)]; }
+    void EndDrag(int i) { drag(i).on = false; }
+    /// The two boxes meet (both in the layer's space).
+    static bool Hits(const eng::Node* a, const eng::Node* b);
+    /// A node's position in the layer's space.
+    eng::Vec2 InLayer(const eng::Node* n) const;
+    void ScheduleArming(float delay);
+    /// Next step, armed after delay.
+    void GoToStep(int step, float delay);
+
+    /// One accepted rub move: a finger rub removes the hint; the loop starts once; the bar and knob advance.
+    void RubMove(const Rub& rub, bool finger);
+    /// Stops the rubbing loop, once.
+    void StopRubSound();
+    /// A sub-target done: the loop stops and the cheer plays there.
+    void RubDone(eng::Vec2 at);
+    void Cheer(eng::Vec2 at);
+
+    void ShowProgress();
+    /// The bar full, then up and reset; with comeBack it comes straight down again for the next rub.
+    void CompleteProgress(bool comeBack = false);
+
+    /// Comes in: after wait, "entry_sfx.mp3", then a move-by of 0.5 s with ease-back-out.
+    void ComeIn(eng::Node* n, eng::Vec2 by, float wait = 0);
+    /// Leaves: after wait, "exit_sfx.mp3", then a move-by of 0.5 s; then `then`.
+    void Leave(eng::Node* n, eng::Vec2 by, Ease ease, float wait = 0, std::function<void()> then = nullptr);
+    /// A move-by with the hand-over's timing but a chosen sound (some hand-overs reuse the other one).
+    void Slide(eng::Node* n, eng::Vec2 by, std::string_view sound, Ease ease, float wait,
+               std::function<void()> then = nullptr);
+    /// The held tool goes back to its tray tool in 0.5 s, is parked, the tray tool shows; then `then`.
+    void PutBack(eng::Sprite* held, eng::Sprite* home, std::function<void()> then = nullptr);
+
+    /// After the last tool has left: the patient cheers up, the celebration plays, the next button comes.
+    void LevelComplete();
+
+  private:
+    struct Grip {
+        eng::Sprite* sprite = nullptr;
+        int drag = -1;
+        std::string_view sound;
+        std::function<void()> action;
+    };
+
+    bool OnTouchBegan(const eng::Touch& touch);
+    void OnTouchMoved(const eng::Touch& touch);
+    void OnTouchEnded(const eng::Touch& touch);
+    void OnKeyReleased(int code);
+    bool PressMoreGames(eng::Vec2 p);
+    bool PressLevel(eng::Vec2 p);
+    bool PressNext(eng::Vec2 p);
+    void PickUp(const Grip& grip, eng::Vec2 p);
+    void ShowHint(const Hint& hint);
+    void Celebrate();
+    void ShowNextButton();
+
+    Rules rules_;
+    std::vector<Drag> drags_;
+    std::vector<Grip> grips_;
+};

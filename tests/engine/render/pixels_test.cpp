@@ -1,0 +1,394 @@
+// The renderer over SDL's software renderer, checked pixel by pixel.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/draw_list.h"
+#include "engine/scene/images.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/sprite.h"
+
+// Counts allocations while a test asks for it (warm frames must make none).
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+void* operator new(std::size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace eng;
+
+namespace {
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+void writePng(const std::filesystem::path& file, int w, int h, auto colorAt) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colorAt(x, y);
+            row[4 * x] = static_cast<Uint8>(c.r);
+            row[4 * x + 1] = static_cast<Uint8>(c.g);
+            row[4 * x + 2] = static_cast<Uint8>(c.b);
+            row[4 * x + 3] = 255;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+// Four flat quarters, as seen on screen: red top-left, green top-right, blue bottom-left, white bottom-right.
+Rgb quarter(int x, int y, int w, int h) {
+    if (y < h / 2) return x < w / 2 ? kRed : kGreen;
+    return x < w / 2 ? kBlue : kWhite;
+}
+
+class Pixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::filesystem::temp_directory_path() / ("ld-render-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        writePng(dir_ / "quad.png", 64, 64, [](int x, int y) { return quarter(x, y, 64, 64); });
+        writePng(dir_ / "big.png", 768, 1024, [](int x, int y) { return quarter(x, y, 768, 1024); });
+        writePng(dir_ / "white.png", 100, 40, [](int, int) { return kWhite; });
+        std::ofstream(dir_ / "broken.png", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10garbage", 32);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+    void SetUp() override { open(768, 1024); }
+    void TearDown() override { close(); }
+
+    void open(int w, int h) {
+        close();
+        assets::setRoot(dir_.string());
+        images::reset();
+        log::setQuiet(true);
+        log::takeMissing();
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(target_);
+        renderer_ = std::make_unique<render::Renderer>(sdl_);
+    }
+    void close() {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (target_) SDL_FreeSurface(target_);
+        sdl_ = nullptr;
+        target_ = nullptr;
+        log::setQuiet(false);
+    }
+
+    void draw(Node& root) {
+        renderer_->begin({768, 1024});
+        renderer_->drawScene(root);
+        shot_ = renderer_->capture();
+        ASSERT_TRUE(shot_);
+    }
+    // The colour at a design point (origin bottom-left) of the last frame.
+    Rgb at(float x, float y) const {
+        const render::View& v = renderer_->view();
+        const Vec2 p = v.toPixel({x, y});
+        const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+        if (px < 0 || py < 0 || px >= shot_->w || py >= shot_->h) return {-1, -1, -1};
+        const auto* row = static_cast<const Uint8*>(shot_->pixels) + py * shot_->pitch;
+        return {row[4 * px], row[4 * px + 1], row[4 * px + 2]};
+    }
+
+    static std::filesystem::path dir_;
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<render::Renderer> renderer_;
+    render::Renderer::SurfacePtr shot_;
+};
+std::filesystem::path Pixels::dir_;
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+}  // namespace
+
+TEST_F(Pixels, SpritesLandWithTheirTransform) {
+    struct Case {
+        const char* name;
+        float rotation;
+        float scale;
+        bool flip;
+        float reach;          // offset of the four probes from the centre
+        Rgb tl, tr, bl, br;   // expected on screen
+    };
+    const Case cases[] = {
+        {"upright", 0, 1, false, 16, kRed, kGreen, kBlue, kWhite},
+        {"flipped", 0, 1, true, 16, kGreen, kRed, kWhite, kBlue},
+        {"quarter turn clockwise", 90, 1, false, 16, kBlue, kRed, kWhite, kGreen},
+        {"half turn", 180, 1, false, 16, kWhite, kBlue, kGreen, kRed},
+        {"flipped and turned", 90, 1, true, 16, kWhite, kGreen, kBlue, kRed},
+        {"doubled", 0, 2, false, 48, kRed, kGreen, kBlue, kWhite},
+        {"halved: the probes miss", 0, 0.5f, false, 20, kBlack, kBlack, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_unique<Node>();
+        Sprite* s = root->addChild(Sprite::create("quad.png"));
+        s->setPosition(200, 300);
+        s->setRotation(c.rotation);
+        s->setScale(c.scale);
+        s->setFlippedX(c.flip);
+        draw(*root);
+        EXPECT_TRUE(near(at(200 - c.reach, 300 + c.reach), c.tl));
+        EXPECT_TRUE(near(at(200 + c.reach, 300 + c.reach), c.tr));
+        EXPECT_TRUE(near(at(200 - c.reach, 300 - c.reach), c.bl));
+        EXPECT_TRUE(near(at(200 + c.reach, 300 - c.reach), c.br));
+        EXPECT_TRUE(near(at(200, 300 + 60 * c.scale), kBlack));
+    }
+}
+
+TEST_F(Pixels, ScreenSizedPicturesStayInPlaceUprightAndTurned) {
+    // Large triangles are where SDL's software rasteriser goes wrong; pictures must not shift.
+    for (const float rotation : {0.0f, 180.0f, 0.5f}) {
+        SCOPED_TRACE(rotation);
+        auto root = std::make_unique<Node>();
+        root->addChild(Sprite::create("big.png"))->setPosition(384, 512);
+        root->childAt(0)->setRotation(rotation);
+        draw(*root);
+        const bool turned = rotation == 180.0f;
+        for (const auto& [x, y, upright] : {std::tuple{100.0f, 900.0f, kRed}, {700.0f, 900.0f, kGreen},
+                                            {100.0f, 100.0f, kBlue}, {700.0f, 100.0f, kWhite},
+                                            {300.0f, 600.0f, kRed}, {460.0f, 420.0f, kWhite}}) {
+            const Vec2 p = turned ? Vec2{768 - x, 1024 - y} : Vec2{x, y};
+            EXPECT_TRUE(near(at(p.x, p.y), upright)) << "at " << p.x << ", " << p.y;
+        }
+    }
+}
+
+TEST_F(Pixels, OpacityIsEachNodesOwnAndHiddenNodesHideTheirChildren) {
+    auto root = std::make_unique<Node>();
+    // Half-transparent white over black.
+    Sprite* half = root->addChild(Sprite::create("white.png"));
+    half->setPosition(100, 100);
+    half->setOpacity(128);
+    // An invisible parent (opacity 0) whose child still shows fully, turned with it.
+    Sprite* ghost = root->addChild(Sprite::create("white.png"));
+    ghost->setPosition(400, 600);
+    ghost->setOpacity(0);
+    ghost->setRotation(90);
+    Sprite* child = ghost->addChild(Sprite::create("quad.png"));
+    child->setPosition(50, 20);  // the parent's centre
+    // A hidden parent hides its child.
+    Sprite* hidden = root->addChild(Sprite::create("white.png"));
+    hidden->setPosition(600, 200);
+    hidden->setVisible(false);
+    hidden->addChild(Sprite::create("quad.png"))->setPosition(50, 20);
+    // A child below zero is drawn under its parent, one above over it.
+    Sprite* cover = root->addChild(Sprite::create("white.png"));
+    cover->setPosition(200, 800);
+    cover->addChild(Sprite::create("quad.png"), -1)->setPosition(20, 20);
+    cover->addChild(Sprite::create("quad.png"), 1)->setPosition(80, 20);
+    draw(*root);
+
+    EXPECT_TRUE(near(at(100, 100), {128, 128, 128}));
+    EXPECT_TRUE(near(at(400 - 16, 600 + 16), kBlue));  // turned a quarter: its blue quarter is top-left
+    EXPECT_TRUE(near(at(400 + 16, 600 - 16), kGreen));
+    EXPECT_TRUE(near(at(400 + 45, 600), kBlack));  // the ghost itself draws nothing
+    EXPECT_TRUE(near(at(600, 200), kBlack));
+    EXPECT_TRUE(near(at(150 + 20 - 10, 780 + 10), kWhite));  // under the cover
+    EXPECT_TRUE(near(at(150 + 80 - 10, 780 + 10), kBlue));   // over it (its lower-left quarter)
+}
+
+TEST_F(Pixels, ProgressBarsShowTheirFractionOfThePicture) {
+    auto root = std::make_unique<Node>();
+    // Filling from the left: at 50 % the left half shows.
+    ProgressBar* h = root->addChild(ProgressBar::create(Sprite::create("quad.png")));
+    h->setPosition(200, 200);
+    h->setMidpoint({0, 0.5f});
+    h->setBarChangeRate({1, 0});
+    h->setPercentage(50);
+    // Filling from the bottom.
+    ProgressBar* v = root->addChild(ProgressBar::create(Sprite::create("quad.png")));
+    v->setPosition(500, 200);
+    v->setMidpoint({0.5f, 0});
+    v->setBarChangeRate({0, 1});
+    v->setPercentage(50);
+    // Empty.
+    ProgressBar* e = root->addChild(ProgressBar::create(Sprite::create("white.png")));
+    e->setPosition(400, 700);
+    e->setMidpoint({0, 0.5f});
+    e->setBarChangeRate({1, 0});
+    draw(*root);
+
+    EXPECT_TRUE(near(at(200 - 16, 200 + 16), kRed));
+    EXPECT_TRUE(near(at(200 - 16, 200 - 16), kBlue));
+    EXPECT_TRUE(near(at(200 + 16, 200 + 16), kBlack));
+    EXPECT_TRUE(near(at(200 + 16, 200 - 16), kBlack));
+    EXPECT_TRUE(near(at(500 - 16, 200 - 16), kBlue));
+    EXPECT_TRUE(near(at(500 + 16, 200 - 16), kWhite));
+    EXPECT_TRUE(near(at(500 - 16, 200 + 16), kBlack));
+    EXPECT_TRUE(near(at(500 + 16, 200 + 16), kBlack));
+    EXPECT_TRUE(near(at(400, 700), kBlack));
+}
+
+TEST_F(Pixels, TheCanvasStretchesOverTheViewOnEachAxis) {
+    open(384, 256);
+    auto root = std::make_unique<Node>();
+    Sprite* s = root->addChild(Sprite::create("big.png"));
+    s->setPosition(384, 512);
+    s->setScale(0.5f);  // covers the middle quarter of the canvas
+    draw(*root);
+    ASSERT_EQ(shot_->w, 384);
+    ASSERT_EQ(shot_->h, 256);
+    auto px = [&](int x, int y) {
+        const auto* row = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch;
+        return Rgb{row[4 * x], row[4 * x + 1], row[4 * x + 2]};
+    };
+    // Design x 192..576, y 256..768 -> pixels x 96..288, y 64..192.
+    EXPECT_TRUE(near(px(100, 68), kRed));
+    EXPECT_TRUE(near(px(284, 68), kGreen));
+    EXPECT_TRUE(near(px(100, 188), kBlue));
+    EXPECT_TRUE(near(px(284, 188), kWhite));
+    EXPECT_TRUE(near(px(92, 68), kBlack));
+    EXPECT_TRUE(near(px(100, 60), kBlack));
+}
+
+TEST_F(Pixels, FadeAndBlendModes) {
+    auto root = std::make_unique<Node>();
+    root->addChild(Sprite::create("white.png"))->setPosition(100, 100);
+    renderer_->begin({768, 1024});
+    renderer_->drawScene(*root);
+    DrawList list;
+    // Additive: red and green make yellow; normal half-alpha blue over black.
+    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{300, 300, 40, 40}, {200, 0, 0, 255}, 0, 0,
+                 1, 1);
+    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{320, 300, 40, 40}, {0, 200, 0, 255}, 0, 0,
+                 1, 1);
+    list.addRect(kNoTexture, BlendMode::Normal, Affine::identity(), Rect{500, 300, 40, 40}, {0, 0, 255, 128}, 0, 0,
+                 1, 1);
+    // A textured additive quad at half alpha over the white picture stays white; over black it is half.
+    const int quad = images::get("quad.png").id;
+    Affine at60;
+    at60.tx = 600;
+    at60.ty = 600;
+    list.addRect(quad, BlendMode::Additive, at60, Size{64, 64}, {255, 255, 255, 128});
+    renderer_->submit(list);
+    shot_ = renderer_->capture();
+    EXPECT_TRUE(near(at(310, 320), {200, 0, 0}));
+    EXPECT_TRUE(near(at(330, 320), {200, 200, 0}));
+    EXPECT_TRUE(near(at(350, 320), {0, 200, 0}));
+    EXPECT_TRUE(near(at(520, 320), {0, 0, 128}));
+    EXPECT_TRUE(near(at(616, 648), {128, 0, 0}));
+    EXPECT_TRUE(near(at(648, 616), {128, 128, 128}));
+
+    renderer_->fade(0.5f);
+    shot_ = renderer_->capture();
+    EXPECT_TRUE(near(at(100, 100), {127, 127, 127}, 2));
+    renderer_->fade(1.0f);
+    shot_ = renderer_->capture();
+    EXPECT_TRUE(near(at(100, 100), kBlack));
+}
+
+TEST_F(Pixels, MissingAndBrokenPicturesDrawNothingAndAreReportedOnce) {
+    auto root = std::make_unique<Node>();
+    root->addChild(Sprite::create("nothere.png"))->setPosition(100, 100);
+    root->addChild(Sprite::create("broken.png"))->setPosition(300, 300);
+    root->addChild(Sprite::create("quad.png"))->setPosition(500, 500);
+    draw(*root);
+    draw(*root);
+    EXPECT_TRUE(near(at(300, 300), kBlack));
+    EXPECT_TRUE(near(at(500 + 16, 500 - 16), kWhite));  // the rest still draws
+    EXPECT_EQ(log::takeMissing(), (std::vector<std::string>{"nothere.png", "broken.png"}));
+    EXPECT_EQ(renderer_->textures().size(), 1u);
+}
+
+TEST_F(Pixels, PicturesFromMemoryDraw) {
+    std::ifstream in(dir_ / "quad.png", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int id = textures::registerEncoded("pixels-test-quad", bytes);
+    const Size size = textures::encoded(id)->size;
+    EXPECT_EQ(size, (Size{64, 64}));
+    DrawList list;
+    Affine m;
+    m.tx = 100;
+    m.ty = 100;
+    list.addRect(id, BlendMode::Normal, m, size, {255, 255, 255, 255});
+    renderer_->begin({768, 1024});
+    renderer_->submit(list);
+    shot_ = renderer_->capture();
+    EXPECT_TRUE(near(at(116, 148), kRed));
+    EXPECT_TRUE(near(at(148, 116), kWhite));
+}
+
+TEST_F(Pixels, ConsecutiveTrianglesOfOneTextureGoInOneCall) {
+    struct Case {
+        std::vector<const char*> pictures;
+        int batches;
+        int calls;
+    };
+    // Turned sprites are drawn as triangles on every renderer.
+    const Case cases[] = {
+        {{"quad.png", "quad.png", "quad.png"}, 1, 1},
+        {{"quad.png", "white.png", "quad.png"}, 3, 3},
+        {{"white.png", "white.png", "quad.png", "quad.png"}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_unique<Node>();
+        float x = 100;
+        for (const char* p : c.pictures) {
+            Sprite* s = root->addChild(Sprite::create(p));
+            s->setPosition(x, 500);
+            s->setRotation(30);
+            x += 120;
+        }
+        draw(*root);
+        EXPECT_EQ(renderer_->stats().batches, c.batches);
+        EXPECT_EQ(renderer_->stats().calls, c.calls);
+        EXPECT_EQ(renderer_->stats().triangles, 2 * static_cast<int>(c.pictures.size()));
+    }
+}
+
+TEST_F(Pixels, WarmFramesAllocateNothing) {
+    auto root = std::make_unique<Node>();
+    for (int i = 0; i < 60; ++i) {
+        Sprite* s = root->addChild(Sprite::create(i % 3 == 0 ? "quad.png" : i % 3 == 1 ? "white.png" : "big.png"), i % 5);
+        s->setPosition(static_cast<float>(20 + 11 * i), static_cast<float>(30 + 15 * i));
+        s->setRotation(i % 2 ? 0.0f : 25.0f);
+        s->setScale(i % 3 == 2 ? 0.1f : 1.0f);
+        ProgressBar* bar = s->addChild(ProgressBar::create(Sprite::create("white.png")), -1);
+        bar->setPercentage(static_cast<float>(i));
+    }
+    renderer_->begin({768, 1024});
+    renderer_->drawScene(*root);
+    renderer_->drawScene(*root);
+    g_allocations = 0;
+    g_counting = true;
+    renderer_->begin({768, 1024});
+    renderer_->drawScene(*root);
+    renderer_->fade(0.3f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
