@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "engine/runtime/director.h"
+#include "levels/level1/view1.h"
 #include "levels/standin/standin_level.h"
 #include "scenes/ad_popup.h"
 #include "scenes/common_xray.h"
@@ -14,6 +15,7 @@ eng::Director& director() { return eng::Director::instance(); }
 
 // The level scenes by number; levels not built yet play as the stand-in.
 std::unique_ptr<eng::Scene> levelScene(int level) {
+    if (level == 1) return View1::createScene();
     return StandInLevel::createScene(level);
 }
 }  // namespace
