@@ -76,8 +76,12 @@ Stage& stage() {
     return s;
 }
 
-Vec2 place(int i) { return {40.0f + static_cast<float>((i * 37) % 690), 40.0f + static_cast<float>((i * 53) % 940)}; }
-float turn(int i, bool turned) { return turned ? static_cast<float>(15 + (i * 7) % 150) : 0.0f; }
+Vec2 place(int i) {
+    return {40.0f + static_cast<float>((i * 37) % 690), 40.0f + static_cast<float>((i * 53) % 940)};
+}
+float turn(int i, bool turned) {
+    return turned ? static_cast<float>(15 + (i * 7) % 150) : 0.0f;
+}
 
 std::unique_ptr<Node> scene(bool turned) {
     auto root = std::make_unique<Node>();

@@ -49,7 +49,9 @@ std::string_view trim(std::string_view s) {
 }
 }  // namespace
 
-std::string ControlDriver::ok() { return R"({"ok":true})"; }
+std::string ControlDriver::ok() {
+    return R"({"ok":true})";
+}
 
 std::string ControlDriver::error(std::string_view why) {
     // The message may quote the command; bytes that might not be UTF-8 would make the line unreadable.
@@ -83,7 +85,8 @@ std::string ControlDriver::logAnswer() const {
     for (const AudioCall& c : takeAudioJournal()) {
         w.beginObject().key("op").value(c.op);
         if (c.op == "play") {
-            w.key("file").value(c.file).key("id").value(c.id).key("loop").value(c.loop).key("volume").value(c.volume);
+            w.key("file").value(c.file).key("id").value(c.id).key("loop").value(c.loop).key("volume").value(
+                c.volume);
         } else if (c.op == "volume") {
             w.key("id").value(c.id).key("volume").value(c.volume);
         } else if (c.op == "stop" || c.op == "pause" || c.op == "resume") {
@@ -171,7 +174,8 @@ std::optional<std::string> ControlDriver::execute(std::string_view raw) {
 
 std::optional<std::string> ControlDriver::poll() {
     switch (pending_) {
-        case Pending::None: return std::nullopt;
+        case Pending::None:
+            return std::nullopt;
         case Pending::Seconds:
             if (host_.seconds() < until_) return std::nullopt;
             pending_ = Pending::None;

@@ -12,7 +12,7 @@ namespace eng::platform {
 
 /// What the control driver drives: the frame loop of a window or of a headless run.
 class ControlHost {
-public:
+  public:
     virtual ~ControlHost() = default;
     /// True in a window: frames follow the clock and the driver waits for them to pass.
     virtual bool realTime() const = 0;
@@ -34,7 +34,7 @@ public:
 ///   wait S | down X Y | move X Y | up X Y | key back | tree | shot FILE | log | quit
 /// A malformed or unknown command answers {"ok":false,"error":...} and changes nothing.
 class ControlDriver {
-public:
+  public:
     explicit ControlDriver(ControlHost& host) : host_(host) {}
 
     /// Runs one line. Returns its answer, or nothing for a blank line and for a command that is still
@@ -50,7 +50,7 @@ public:
     static std::string ok();
     static std::string error(std::string_view why);
 
-private:
+  private:
     enum class Pending { None, Seconds, Frame };
     std::string timeAnswer() const;
     std::string treeAnswer() const;

@@ -6,7 +6,7 @@ namespace eng::platform {
 /// how many frames of `step` seconds are due. A stall (a debugger, a dragged window) runs at most
 /// `maxFrames` and the rest of it is dropped, so the game slows down rather than jumps.
 class FrameClock {
-public:
+  public:
     explicit FrameClock(double step = 1.0 / 60.0, int maxFrames = 4) : step_(step), maxFrames_(maxFrames) {}
 
     int advance(double realSeconds);
@@ -14,7 +14,7 @@ public:
     void reset() { owed_ = 0; }
     double step() const { return step_; }
 
-private:
+  private:
     double step_;
     int maxFrames_;
     double owed_ = 0;

@@ -43,7 +43,9 @@ void fitToDisplay(int& w, int& h) {
 
 Host::Host() : epoch_(std::chrono::steady_clock::now()) {}
 
-Host::~Host() { close(); }
+Host::~Host() {
+    close();
+}
 
 double Host::seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
@@ -134,7 +136,9 @@ void Host::close() {
     }
 }
 
-bool Host::done() const { return quit_ || Director::instance().ended(); }
+bool Host::done() const {
+    return quit_ || Director::instance().ended();
+}
 
 // --- the loop -------------------------------------------------------------------------------------
 
@@ -181,7 +185,9 @@ void Host::draw() {
     }
 }
 
-void Host::present() { SDL_RenderPresent(sdl_); }
+void Host::present() {
+    SDL_RenderPresent(sdl_);
+}
 
 bool Host::shot(const std::string& file, std::string* error) {
     draw();
@@ -226,31 +232,45 @@ Vec2 Host::windowToPixels(float x, float y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const Size out = renderer_->outputSize();
-    return {ww > 0 ? x * out.width / static_cast<float>(ww) : x, wh > 0 ? y * out.height / static_cast<float>(wh) : y};
+    return {ww > 0 ? x * out.width / static_cast<float>(ww) : x,
+            wh > 0 ? y * out.height / static_cast<float>(wh) : y};
 }
 
 void Host::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: quit_ = true; break;
+        case SDL_APP_TERMINATING:
+            quit_ = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
         case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (renderer_) Director::instance().setFrameSize(renderer_->outputSize());
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ ||
+                mouseDown_)
+                break;
             mouseDown_ = true;
             touchAtPixel(InputEvent::Type::TouchBegan,
                          windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -261,7 +281,8 @@ void Host::handle(const SDL_Event& e) {
                          windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
             touchAtPixel(InputEvent::Type::TouchEnded,
                          windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -279,14 +300,17 @@ void Host::handle(const SDL_Event& e) {
                 touchAtPixel(InputEvent::Type::TouchBegan, pixel);
             } else if (finger_ && *finger_ == id) {
                 if (e.type == SDL_FINGERUP) finger_.reset();
-                touchAtPixel(e.type == SDL_FINGERUP ? InputEvent::Type::TouchEnded : InputEvent::Type::TouchMoved, pixel);
+                touchAtPixel(
+                    e.type == SDL_FINGERUP ? InputEvent::Type::TouchEnded : InputEvent::Type::TouchMoved,
+                    pixel);
             }
             break;
         }
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -302,7 +326,9 @@ void Host::touch(InputEvent::Type type, Vec2 design) {
     deliver({type, design, view.toPixel(design)});
 }
 
-void Host::back() { deliver({InputEvent::Type::Back, {}, {}}); }
+void Host::back() {
+    deliver({InputEvent::Type::Back, {}, {}});
+}
 
 void Host::deliver(const InputEvent& e) {
     if (hooks_.intercept && hooks_.intercept(e)) return;
@@ -310,10 +336,18 @@ void Host::deliver(const InputEvent& e) {
     Scene* scene = d.runningScene();
     EventDispatcher& events = d.dispatcher();
     switch (e.type) {
-        case InputEvent::Type::TouchBegan: events.touchBegan(scene, e.design); break;
-        case InputEvent::Type::TouchMoved: events.touchMoved(scene, e.design); break;
-        case InputEvent::Type::TouchEnded: events.touchEnded(scene, e.design); break;
-        case InputEvent::Type::Back: events.keyReleased(scene, static_cast<int>(KeyCode::Back)); break;
+        case InputEvent::Type::TouchBegan:
+            events.touchBegan(scene, e.design);
+            break;
+        case InputEvent::Type::TouchMoved:
+            events.touchMoved(scene, e.design);
+            break;
+        case InputEvent::Type::TouchEnded:
+            events.touchEnded(scene, e.design);
+            break;
+        case InputEvent::Type::Back:
+            events.keyReleased(scene, static_cast<int>(KeyCode::Back));
+            break;
     }
 }
 

@@ -28,7 +28,7 @@ namespace eng::platform {
 /// A window (or a browser) calls frame() once per display refresh; a headless run calls runFrames().
 /// Touches come from the mouse and from fingers as one touch; Escape and the platform Back key are Back.
 class Host final : public ControlHost {
-public:
+  public:
     Host();
     ~Host() override;
     Host(const Host&) = delete;
@@ -75,7 +75,7 @@ public:
     void back() override;
     bool shot(const std::string& file, std::string* error) override;
 
-private:
+  private:
     void handle(const SDL_Event& e);
     void deliver(const InputEvent& e);
     Vec2 windowToPixels(float x, float y) const;

@@ -10,7 +10,7 @@ namespace eng::platform {
 /// Writes one JSON value on one line: strings escaped, numbers finite (a NaN or infinity is written
 /// as 0, so the output always parses). Commas are placed by the writer.
 class JsonWriter {
-public:
+  public:
     JsonWriter& beginObject();
     JsonWriter& endObject();
     JsonWriter& beginArray();
@@ -34,7 +34,7 @@ public:
 
     static void escape(std::string& out, std::string_view s);
 
-private:
+  private:
     void separate();
 
     std::string out_;

@@ -24,6 +24,8 @@ void removeLogSource(const std::string& key) {
     std::erase_if(sources(), [&](const auto& s) { return s.first == key; });
 }
 
-const std::vector<std::pair<std::string, LogSource>>& logSources() { return sources(); }
+const std::vector<std::pair<std::string, LogSource>>& logSources() {
+    return sources();
+}
 
 }  // namespace eng::platform

@@ -132,13 +132,17 @@ int run(int argc, char** argv, const AppHooks& hooks) {
     std::string error;
     const auto o = parseOptions(args, &error);
     if (!o) {
-        std::fprintf(stderr, "%s\nusage: %s [--headless] [--control] [--seed N] [--phone] [--banner PX] "
-                     "[--assets DIR] [--size WxH] [--frames N]\n", error.c_str(), argc > 0 ? argv[0] : "game");
+        std::fprintf(stderr,
+                     "%s\nusage: %s [--headless] [--control] [--seed N] [--phone] [--banner PX] "
+                     "[--assets DIR] [--size WxH] [--frames N]\n",
+                     error.c_str(), argc > 0 ? argv[0] : "game");
         return 2;
     }
     setOptions(*o);
     random::seed(o->seed ? *o->seed : std::random_device{}());
-    assets::setRoot(!o->assets.empty() ? o->assets : !hooks.defaultAssets.empty() ? hooks.defaultAssets : LD_ASSETS_DIR);
+    assets::setRoot(!o->assets.empty()             ? o->assets
+                    : !hooks.defaultAssets.empty() ? hooks.defaultAssets
+                                                   : LD_ASSETS_DIR);
 
 #ifdef __EMSCRIPTEN__
     static Host host;

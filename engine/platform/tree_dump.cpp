@@ -77,7 +77,12 @@ void writeTree(JsonWriter& w, Director& director) {
         w.key("opacity").value(static_cast<int>(n->opacity()));
         w.key("x").value(anchor.x);
         w.key("y").value(anchor.y);
-        w.key("box").beginArray().value(box.origin.x).value(box.origin.y).value(box.size.width).value(box.size.height);
+        w.key("box")
+            .beginArray()
+            .value(box.origin.x)
+            .value(box.origin.y)
+            .value(box.size.width)
+            .value(box.size.height);
         w.endArray();
         w.key("scale").beginArray().value(n->scaleX()).value(n->scaleY()).endArray();
         w.key("rotation").value(n->rotation());

@@ -4,9 +4,13 @@
 
 namespace eng::render {
 
-const View& Canvas::view() const { return renderer_->view(); }
+const View& Canvas::view() const {
+    return renderer_->view();
+}
 
-void Canvas::fillRect(const Rect& design, Color4B color) { fillPixels(view().toPixel(design), color); }
+void Canvas::fillRect(const Rect& design, Color4B color) {
+    fillPixels(view().toPixel(design), color);
+}
 
 void Canvas::fillPixels(const Rect& pixels, Color4B color) {
     SDL_Renderer* r = renderer_->sdl();

@@ -15,7 +15,7 @@ class Renderer;
 /// stand-in for a platform banner, say). Design rectangles have their origin bottom-left, y up; pixel
 /// rectangles their origin top-left, y down. Valid during the frame it was handed out for.
 class Canvas {
-public:
+  public:
     explicit Canvas(Renderer& renderer) : renderer_(&renderer) {}
 
     const View& view() const;
@@ -26,7 +26,7 @@ public:
     void drawImage(std::string_view file, const Rect& design, std::uint8_t opacity = 255);
     void drawImagePixels(std::string_view file, const Rect& pixels, std::uint8_t opacity = 255);
 
-private:
+  private:
     Renderer* renderer_;
 };
 

@@ -9,20 +9,25 @@
 
 namespace eng::render {
 namespace {
-SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode sdlBlend(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 // Triangles whose pixel area times the texture's size stays below this are placed exactly by SDL 2.26's
 // software rasteriser (it fails from about 2^28, by measurement; half the margin again for safety).
 constexpr float kSoftwareTriangleLimit = 67108864.0f;  // 2^26
 
-bool same(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+bool same(float a, float b) {
+    return std::fabs(a - b) < 1e-3f;
+}
 bool sameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
     auto avg = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x + y + 1) / 2); };
     return {{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
-            {avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b), avg(a.color.a, b.color.a)},
+            {avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b),
+             avg(a.color.a, b.color.a)},
             {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
 }
 }  // namespace
@@ -80,8 +85,8 @@ void Renderer::submit(const DrawList& list) {
             submitSoftware(list, b, tex);
             continue;
         }
-        SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(b.vertexCount), indices.data() + b.firstIndex,
-                           static_cast<int>(b.indexCount));
+        SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(b.vertexCount),
+                           indices.data() + b.firstIndex, static_cast<int>(b.indexCount));
         ++stats_.calls;
         stats_.triangles += static_cast<int>(b.indexCount / 3);
     }
@@ -105,8 +110,8 @@ void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Text
     for (int k = 0; k + 2 < n;) {
         const int a = idx[k];
         // A quad as DrawList::addQuad lays it out: (a, a+1, a+2), (a, a+2, a+3).
-        if (k + 5 < n && idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
-            idx[k + 5] == a + 3 && a + 3 < nv) {
+        if (k + 5 < n && idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a &&
+            idx[k + 4] == a + 2 && idx[k + 5] == a + 3 && a + 3 < nv) {
             const auto ua = static_cast<std::size_t>(a);
             const SDL_Vertex q[4] = {vertices_[ua], vertices_[ua + 1], vertices_[ua + 2], vertices_[ua + 3]};
             if (copyQuad(q, tex, blend)) {
@@ -115,7 +120,8 @@ void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Text
             }
         }
         if (idx[k] < nv && idx[k + 1] < nv && idx[k + 2] < nv) {
-            addTriangle(vertices_[static_cast<std::size_t>(idx[k])], vertices_[static_cast<std::size_t>(idx[k + 1])],
+            addTriangle(vertices_[static_cast<std::size_t>(idx[k])],
+                        vertices_[static_cast<std::size_t>(idx[k + 1])],
                         vertices_[static_cast<std::size_t>(idx[k + 2])], limit, 0);
         }
         k += 3;
@@ -135,10 +141,12 @@ bool Renderer::copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMod
     const auto& t1 = q[1].tex_coord;
     const auto& t2 = q[2].tex_coord;
     const auto& t3 = q[3].tex_coord;
-    if (tex && (t0.y != t1.y || t2.y != t3.y || t0.x != t3.x || t1.x != t2.x || !(t1.x > t0.x) || !(t3.y < t0.y))) {
+    if (tex &&
+        (t0.y != t1.y || t2.y != t3.y || t0.x != t3.x || t1.x != t2.x || !(t1.x > t0.x) || !(t3.y < t0.y))) {
         return false;
     }
-    if (!sameColor(q[0].color, q[1].color) || !sameColor(q[0].color, q[2].color) || !sameColor(q[0].color, q[3].color)) {
+    if (!sameColor(q[0].color, q[1].color) || !sameColor(q[0].color, q[2].color) ||
+        !sameColor(q[0].color, q[3].color)) {
         return false;
     }
     // Triangles waiting go first, so that drawing order holds across the two ways of drawing.
@@ -149,8 +157,10 @@ bool Renderer::copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMod
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         const auto fw = static_cast<float>(tw), fh = static_cast<float>(th);
-        const int x0 = static_cast<int>(std::lround(t0.x * fw)), x1 = static_cast<int>(std::lround(t1.x * fw));
-        const int y0 = static_cast<int>(std::lround(t3.y * fh)), y1 = static_cast<int>(std::lround(t0.y * fh));
+        const int x0 = static_cast<int>(std::lround(t0.x * fw)),
+                  x1 = static_cast<int>(std::lround(t1.x * fw));
+        const int y0 = static_cast<int>(std::lround(t3.y * fh)),
+                  y1 = static_cast<int>(std::lround(t0.y * fh));
         if (x1 <= x0 || y1 <= y0) return true;  // nothing of the picture shows
         const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
         SDL_SetTextureBlendMode(tex, blend);
@@ -169,7 +179,8 @@ bool Renderer::copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMod
     return true;
 }
 
-void Renderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit, int depth) {
+void Renderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit,
+                           int depth) {
     const float area = 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                                         (c.position.x - a.position.x) * (b.position.y - a.position.y));
     if (area > limit && depth < 8) {
@@ -209,8 +220,8 @@ void Renderer::fade(float blackness) {
 
 Renderer::SurfacePtr Renderer::capture() const {
     const Size out = outputSize();
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(out.width), static_cast<int>(out.height), 32,
-                                                SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(out.width), static_cast<int>(out.height),
+                                                32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) return nullptr;
     return s;

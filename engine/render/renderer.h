@@ -23,7 +23,7 @@ namespace eng::render {
 /// plain upright quads are therefore drawn as rectangle copies, and every other triangle is sent with
 /// vertices of its own (so SDL cannot pair it), cut into smaller ones where it is large.
 class Renderer {
-public:
+  public:
     /// Does not take ownership; `sdl` must outlive this renderer.
     explicit Renderer(SDL_Renderer* sdl);
 
@@ -64,7 +64,7 @@ public:
     bool software() const { return software_; }
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     void submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Texture* tex);
     bool copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMode blend);
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit, int depth);

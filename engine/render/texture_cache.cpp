@@ -39,7 +39,9 @@ SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface, std::string_vi
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+    clear();
+}
 
 void TextureCache::clear() {
     for (auto& [name, t] : byName_) {

@@ -14,7 +14,7 @@ namespace eng::render {
 /// linear filtering. A file that is missing or cannot be decoded is reported once as a missing asset
 /// and gives no texture (its pictures draw nothing).
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -29,7 +29,7 @@ public:
     /// Destroys every texture (the renderer is going away, or tests that change the asset folder).
     void clear();
 
-private:
+  private:
     struct Slot {
         std::string name;  // the image behind the id when the slot was filled
         SDL_Texture* texture = nullptr;

@@ -16,7 +16,8 @@ struct View {
 
     Vec2 toPixel(Vec2 d) const { return {d.x * scaleX(), (design.height - d.y) * scaleY()}; }
     Vec2 toDesign(Vec2 p) const {
-        return {pixels.width > 0 ? p.x / scaleX() : p.x, pixels.height > 0 ? design.height - p.y / scaleY() : p.y};
+        return {pixels.width > 0 ? p.x / scaleX() : p.x,
+                pixels.height > 0 ? design.height - p.y / scaleY() : p.y};
     }
     /// A design rectangle as a pixel rectangle (origin its top-left corner).
     Rect toPixel(const Rect& d) const {

@@ -49,7 +49,7 @@ struct DrawBatch {
 /// walks the scene, then sends the batches to the screen. Triangles appended with the texture and blend
 /// of the last batch join it. clear() keeps the storage, so a warm frame allocates nothing.
 class DrawList {
-public:
+  public:
     void clear() {
         vertices_.clear();
         indices_.clear();
@@ -92,8 +92,8 @@ public:
                  float v0 = 0, float u1 = 1, float v1 = 1) {
         addRect(texture, blend, world, {0, 0, size.width, size.height}, color, u0, v0, u1, v1);
     }
-    void addRect(int texture, BlendMode blend, const Affine& world, const Rect& local, Color4B color, float u0,
-                 float v0, float u1, float v1) {
+    void addRect(int texture, BlendMode blend, const Affine& world, const Rect& local, Color4B color,
+                 float u0, float v0, float u1, float v1) {
         const float x0 = local.minX(), y0 = local.minY(), x1 = local.maxX(), y1 = local.maxY();
         const DrawVertex q[4] = {
             {world.apply({x0, y0}), color, {u0, v1}},
@@ -109,7 +109,7 @@ public:
     const std::vector<DrawBatch>& batches() const { return batches_; }
     bool empty() const { return batches_.empty(); }
 
-private:
+  private:
     DrawBatch& batchFor(int texture, BlendMode blend) {
         if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend) {
             batches_.push_back({texture, blend, static_cast<std::uint32_t>(vertices_.size()), 0,
@@ -145,8 +145,8 @@ inline Size pngSize(const std::vector<unsigned char>& b) {
         if (b[static_cast<std::size_t>(i)] != kSig[i]) return {};
     }
     auto be32 = [&](std::size_t o) {
-        return (std::uint32_t{b[o]} << 24) | (std::uint32_t{b[o + 1]} << 16) | (std::uint32_t{b[o + 2]} << 8) |
-               std::uint32_t{b[o + 3]};
+        return (std::uint32_t{b[o]} << 24) | (std::uint32_t{b[o + 1]} << 16) |
+               (std::uint32_t{b[o + 2]} << 8) | std::uint32_t{b[o + 3]};
     };
     return {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
 }

@@ -15,11 +15,11 @@ namespace {
 using namespace eng;
 
 class DemoLayer : public Layer {
-public:
+  public:
     static std::unique_ptr<Scene> scene(bool day);
     std::string_view className() const override { return day_ ? "DemoDay" : "DemoNight"; }
 
-private:
+  private:
     explicit DemoLayer(bool day) : day_(day) {}
     void build();
     bool onTouch(const Touch& t);
@@ -63,7 +63,8 @@ void DemoLayer::build() {
     bar->setPosition(384, 330);
     bar->setMidpoint({0, 0.5f});
     bar->setBarChangeRate({1, 0});
-    bar->runAction(act::forever(act::sequence(act::progressTo(3.0, 100), act::delay(0.5), act::progressTo(0, 0))));
+    bar->runAction(
+        act::forever(act::sequence(act::progressTo(3.0, 100), act::delay(0.5), act::progressTo(0, 0))));
 
     button_ = addChild(Sprite::create("demo_button.png"));
     button_->setPosition(384, 160);

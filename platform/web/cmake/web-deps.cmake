@@ -5,8 +5,9 @@
 #
 #   LD_WEB_DEPS_PREFIX   the folder tools/web/deps.sh printed; when empty, configuring runs deps.sh itself.
 #
-# ld_web_game(<target> [ASSETS <dir>] [OUTPUT_DIR <dir>] [TITLE <text>]) turns an executable into the page:
-# <target>.js and .wasm, assets.data and assets.js (ASSETS packed and mounted at /assets), and the page shell.
+# ld_web_game(<target> [ASSETS <dir>] [MOUNT <path>] [OUTPUT_DIR <dir>] [TITLE <text>]) turns an executable
+# into the page: <target>.js and .wasm, assets.data and assets.js (ASSETS packed and mounted at MOUNT, by
+# default at ASSETS' own path, where the program looks when it is given no --assets), and the page shell.
 
 if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "web-deps.cmake is for the Emscripten toolchain")
@@ -73,12 +74,15 @@ set(ZLIB_INCLUDE_DIR "${_ld_p}/include" CACHE PATH "zlib headers for the browser
 set(ZLIB_LIBRARY "${_ld_p}/lib/libz.a" CACHE FILEPATH "zlib for the browser" FORCE)
 
 function(ld_web_game target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;OUTPUT_DIR;TITLE" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;MOUNT;OUTPUT_DIR;TITLE" "")
     if(NOT arg_OUTPUT_DIR)
         set(arg_OUTPUT_DIR "${CMAKE_BINARY_DIR}")
     endif()
     if(NOT arg_TITLE)
         set(arg_TITLE "${target}")
+    endif()
+    if(NOT arg_MOUNT)
+        set(arg_MOUNT "${arg_ASSETS}")
     endif()
     set(out "${arg_OUTPUT_DIR}")
 
@@ -98,7 +102,7 @@ function(ld_web_game target)
     if(arg_ASSETS)
         list(APPEND commands
             COMMAND ${CMAKE_COMMAND} -E make_directory "${arg_ASSETS}"
-            COMMAND python3 "${packager}" "${out}/assets.data" --preload "${arg_ASSETS}@/assets" --exclude "*/.*"
+            COMMAND python3 "${packager}" "${out}/assets.data" --preload "${arg_ASSETS}@${arg_MOUNT}" --exclude "*/.*"
                     --js-output=${out}/assets.js --no-node)
         set(assets_script "assets.js")
     else()

@@ -91,7 +91,8 @@ struct Png {
     int w = 0, h = 0;
     std::vector<Uint8> rgba;
     std::vector<int> at(int x, int y) const {
-        const std::size_t o = 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x));
+        const std::size_t o =
+            4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x));
         return {rgba[o], rgba[o + 1], rgba[o + 2], rgba[o + 3]};
     }
 };
@@ -112,7 +113,7 @@ Png load(const fs::path& file) {
 }
 
 class Control : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ld-control-test-" + std::to_string(getpid()));
         fs::create_directories(dir);
@@ -124,24 +125,27 @@ protected:
 
 TEST_F(Control, AHeadlessSessionAnswersEveryCommandWithOneJsonLine) {
     const fs::path shot = dir / "day.png";
-    const std::string script = "wait 1\n"
-                               "tree\n"
-                               "down 384 500\n"
-                               "up 384 500\n"
-                               "log\n"
-                               "shot " + shot.string() + "\n"
-                               "down 384 160\n"
-                               "up 384 160\n"
-                               "wait 0.1\n"
-                               "tree\n"
-                               "log\n"
-                               "\n"
-                               "bogus\n"
-                               "wait x\n"
-                               "down 1\n"
-                               "wait 1\n"  // input is off during the fade
-                               "key back\n"
-                               "tree\n";
+    const std::string script =
+        "wait 1\n"
+        "tree\n"
+        "down 384 500\n"
+        "up 384 500\n"
+        "log\n"
+        "shot " +
+        shot.string() +
+        "\n"
+        "down 384 160\n"
+        "up 384 160\n"
+        "wait 0.1\n"
+        "tree\n"
+        "log\n"
+        "\n"
+        "bogus\n"
+        "wait x\n"
+        "down 1\n"
+        "wait 1\n"  // input is off during the fade
+        "key back\n"
+        "tree\n";
     const Outcome r = run({LD_DEMO, "--headless", "--control", "--seed", "3"}, script);
     EXPECT_EQ(r.status, 0);
     const auto a = parseAll(r);
@@ -211,7 +215,8 @@ TEST_F(Control, TheEndOfInputEndsTheProgram) {
 
 TEST_F(Control, AWindowRunsTheSameCommandsInRealTime) {
     const fs::path shot = dir / "window.png";
-    const Outcome r = run({LD_DEMO, "--control"}, "wait 0.3\ndown 10 10\nshot " + shot.string() + "\nquit\ntree\n");
+    const Outcome r =
+        run({LD_DEMO, "--control"}, "wait 0.3\ndown 10 10\nshot " + shot.string() + "\nquit\ntree\n");
     EXPECT_EQ(r.status, 0);
     const auto a = parseAll(r);
     ASSERT_EQ(a.size(), 4u);

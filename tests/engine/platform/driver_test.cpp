@@ -54,7 +54,7 @@ json::Value parse(const std::string& s) {
 }
 
 class Driver : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::instance().reset(); }
     void TearDown() override { Director::instance().reset(); }
     FakeHost host;
@@ -62,7 +62,7 @@ protected:
 };
 
 class NamedLayer : public Layer {
-public:
+  public:
     static std::unique_ptr<NamedLayer> create(std::string name) {
         auto l = std::unique_ptr<NamedLayer>(new NamedLayer());
         l->name_ = std::move(name);
@@ -70,16 +70,17 @@ public:
     }
     std::string_view className() const override { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 }  // namespace
 
 TEST_F(Driver, MalformedAndUnknownCommandsAnswerAnErrorAndChangeNothing) {
-    for (const char* line : {"wait", "wait -1", "wait abc", "wait 1 2", "wait nan", "wait inf", "wait 3601", "wait 1s",
-                             "down", "down 1", "down 1 2 3", "down x 2", "move 1e999 0", "up 1,2", "key", "key home",
-                             "key back now", "tree 1", "log x", "quit now", "shot", "shot   ", "WAIT 1", "bogus",
-                             "\x80\xff", "{\"cmd\":1}"}) {
+    for (const char* line :
+         {"wait",    "wait -1",  "wait abc",     "wait 1 2",   "wait nan",   "wait inf",     "wait 3601",
+          "wait 1s", "down",     "down 1",       "down 1 2 3", "down x 2",   "move 1e999 0", "up 1,2",
+          "key",     "key home", "key back now", "tree 1",     "log x",      "quit now",     "shot",
+          "shot   ", "WAIT 1",   "bogus",        "\x80\xff",   "{\"cmd\":1}"}) {
         SCOPED_TRACE(line);
         const auto a = driver.execute(line);
         ASSERT_TRUE(a);

@@ -21,7 +21,7 @@ using namespace eng::platform;
 
 namespace {
 class Headless : public ::testing::Test {
-protected:
+  protected:
     struct Seen {
         std::vector<std::string> touches;
         std::vector<int> keys;
@@ -56,8 +56,8 @@ protected:
         ASSERT_TRUE(host.open(o, hooks, &error)) << error;
     }
     bool record(const char* what, const Touch& t) {
-        seen.touches.push_back(std::string(what) + " " + std::to_string(static_cast<int>(t.location.x)) + " " +
-                               std::to_string(static_cast<int>(t.location.y)));
+        seen.touches.push_back(std::string(what) + " " + std::to_string(static_cast<int>(t.location.x)) +
+                               " " + std::to_string(static_cast<int>(t.location.y)));
         return true;
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -221,7 +221,8 @@ TEST_F(Headless, ShotsShowTheOverlayOverTheSceneAndTheFade) {
         c.fillPixels({0, 0, 384, 8}, {0, 0, 255, 255});   // the top eight pixel rows
     };
     open();
-    const auto file = std::filesystem::temp_directory_path() / ("ld-host-shot-" + std::to_string(getpid()) + ".png");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("ld-host-shot-" + std::to_string(getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(host.shot(file.string(), &error)) << error;
     SDL_Surface* raw = IMG_Load(file.c_str());

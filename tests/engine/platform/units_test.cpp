@@ -17,10 +17,12 @@ TEST(JsonWriter, EscapesStringsAndKeepsNumbersFinite) {
     JsonWriter w;
     w.beginObject();
     w.key("s").value(std::string_view("q\"b\\n\n\t\r\x01\x7f end"));
-    w.key("f").beginArray().value(0.3f).value(100000.0f).value(-0.5f).value(std::numeric_limits<float>::quiet_NaN());
+    w.key("f").beginArray().value(0.3f).value(100000.0f).value(-0.5f).value(
+        std::numeric_limits<float>::quiet_NaN());
     w.value(std::numeric_limits<float>::infinity()).endArray();
     w.key("d").value(1.0 / 3.0).key("inf").value(-std::numeric_limits<double>::infinity());
-    w.key("n").null().key("b").value(false).key("i").value(-7).key("u").value(std::uint64_t{18446744073709551615u});
+    w.key("n").null().key("b").value(false).key("i").value(-7).key("u").value(
+        std::uint64_t{18446744073709551615u});
     w.key("empty").beginObject().endObject();
     w.endObject();
     EXPECT_EQ(w.str(),
@@ -63,8 +65,8 @@ TEST(FrameClock, RunsTheFramesTheClockOwesAndClampsStalls) {
 
 TEST(Options, ParsesTheCommandLine) {
     std::string error;
-    auto o = parseOptions({"--headless", "--control", "--seed", "7", "--phone", "--banner", "90", "--assets", "/a",
-                           "--size", "300x400", "--frames", "12"},
+    auto o = parseOptions({"--headless", "--control", "--seed", "7", "--phone", "--banner", "90", "--assets",
+                           "/a", "--size", "300x400", "--frames", "12"},
                           &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -79,9 +81,13 @@ TEST(Options, ParsesTheCommandLine) {
     ASSERT_TRUE(o);
     EXPECT_FALSE(o->frames);
     EXPECT_EQ(o->frame, (Size{768, 1024}));
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--frames"}, {"--frames", "-1"}, {"--frames", "x"}, {"--size", "10x10"},
-          {"--seed", "1.5"}, {"--banner", "-3"}, {"--nope"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--frames"},
+                                                {"--frames", "-1"},
+                                                {"--frames", "x"},
+                                                {"--size", "10x10"},
+                                                {"--seed", "1.5"},
+                                                {"--banner", "-3"},
+                                                {"--nope"}}) {
         error.clear();
         EXPECT_FALSE(parseOptions(bad, &error)) << bad[0];
         EXPECT_FALSE(error.empty());

@@ -12,7 +12,7 @@ using namespace eng;
 namespace {
 // A node that draws one coloured quad whose red channel names it, so the draw list shows the order.
 class Marker : public Node {
-public:
+  public:
     explicit Marker(std::uint8_t name, int texture = kNoTexture) : name_(name), texture_(texture) {
         setContentSize({10, 10});
     }
@@ -21,7 +21,7 @@ public:
                      {name_, 0, 0, static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)});
     }
 
-private:
+  private:
     std::uint8_t name_;
     int texture_;
 };
@@ -114,7 +114,8 @@ TEST(DrawListBatches, ConsecutiveTrianglesOfOneTextureAndBlendShareABatch) {
     };
     for (const Case& c : cases) {
         DrawList list;
-        for (auto [texture, blend] : c.quads) list.addRect(texture, blend, Affine::identity(), Size{4, 4}, {});
+        for (auto [texture, blend] : c.quads)
+            list.addRect(texture, blend, Affine::identity(), Size{4, 4}, {});
         ASSERT_EQ(list.batches().size(), c.batches.size());
         for (std::size_t i = 0; i < c.batches.size(); ++i) {
             const DrawBatch& b = list.batches()[i];
@@ -146,8 +147,8 @@ TEST(DrawListBatches, AppendJoinsTheLastBatchAndNumbersFromItsBase) {
 
 TEST(EncodedTextures, OneIdPerNameAndTheSizeFromThePngHeader) {
     // Signature and IHDR of a 3 x 5 picture: the registry only reads the header.
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0,    0,   0,   3,   0,    0,    0,    5};
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                      'I',  'H', 'D', 'R', 0,    0,    0,    3,    0, 0, 0, 5};
     const int a = textures::registerEncoded("test-encoded-a", png);
     const int b = textures::registerEncoded("test-encoded-b", {1, 2, 3});
     EXPECT_LE(a, -2);

@@ -31,11 +31,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace eng;
 
@@ -67,7 +77,7 @@ Rgb quarter(int x, int y, int w, int h) {
 }
 
 class Pixels : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = std::filesystem::temp_directory_path() / ("ld-render-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
@@ -141,8 +151,8 @@ TEST_F(Pixels, SpritesLandWithTheirTransform) {
         float rotation;
         float scale;
         bool flip;
-        float reach;          // offset of the four probes from the centre
-        Rgb tl, tr, bl, br;   // expected on screen
+        float reach;         // offset of the four probes from the centre
+        Rgb tl, tr, bl, br;  // expected on screen
     };
     const Case cases[] = {
         {"upright", 0, 1, false, 16, kRed, kGreen, kBlue, kWhite},
@@ -179,9 +189,12 @@ TEST_F(Pixels, ScreenSizedPicturesStayInPlaceUprightAndTurned) {
         root->childAt(0)->setRotation(rotation);
         draw(*root);
         const bool turned = rotation == 180.0f;
-        for (const auto& [x, y, upright] : {std::tuple{100.0f, 900.0f, kRed}, {700.0f, 900.0f, kGreen},
-                                            {100.0f, 100.0f, kBlue}, {700.0f, 100.0f, kWhite},
-                                            {300.0f, 600.0f, kRed}, {460.0f, 420.0f, kWhite}}) {
+        for (const auto& [x, y, upright] : {std::tuple{100.0f, 900.0f, kRed},
+                                            {700.0f, 900.0f, kGreen},
+                                            {100.0f, 100.0f, kBlue},
+                                            {700.0f, 100.0f, kWhite},
+                                            {300.0f, 600.0f, kRed},
+                                            {460.0f, 420.0f, kWhite}}) {
             const Vec2 p = turned ? Vec2{768 - x, 1024 - y} : Vec2{x, y};
             EXPECT_TRUE(near(at(p.x, p.y), upright)) << "at " << p.x << ", " << p.y;
         }
@@ -283,12 +296,12 @@ TEST_F(Pixels, FadeAndBlendModes) {
     renderer_->drawScene(*root);
     DrawList list;
     // Additive: red and green make yellow; normal half-alpha blue over black.
-    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{300, 300, 40, 40}, {200, 0, 0, 255}, 0, 0,
-                 1, 1);
-    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{320, 300, 40, 40}, {0, 200, 0, 255}, 0, 0,
-                 1, 1);
-    list.addRect(kNoTexture, BlendMode::Normal, Affine::identity(), Rect{500, 300, 40, 40}, {0, 0, 255, 128}, 0, 0,
-                 1, 1);
+    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{300, 300, 40, 40},
+                 {200, 0, 0, 255}, 0, 0, 1, 1);
+    list.addRect(kNoTexture, BlendMode::Additive, Affine::identity(), Rect{320, 300, 40, 40},
+                 {0, 200, 0, 255}, 0, 0, 1, 1);
+    list.addRect(kNoTexture, BlendMode::Normal, Affine::identity(), Rect{500, 300, 40, 40}, {0, 0, 255, 128},
+                 0, 0, 1, 1);
     // A textured additive quad at half alpha over the white picture stays white; over black it is half.
     const int quad = images::get("quad.png").id;
     Affine at60;
@@ -327,7 +340,8 @@ TEST_F(Pixels, MissingAndBrokenPicturesDrawNothingAndAreReportedOnce) {
 
 TEST_F(Pixels, PicturesFromMemoryDraw) {
     std::ifstream in(dir_ / "quad.png", std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     const int id = textures::registerEncoded("pixels-test-quad", bytes);
     const Size size = textures::encoded(id)->size;
     EXPECT_EQ(size, (Size{64, 64}));
@@ -374,7 +388,10 @@ TEST_F(Pixels, ConsecutiveTrianglesOfOneTextureGoInOneCall) {
 TEST_F(Pixels, WarmFramesAllocateNothing) {
     auto root = std::make_unique<Node>();
     for (int i = 0; i < 60; ++i) {
-        Sprite* s = root->addChild(Sprite::create(i % 3 == 0 ? "quad.png" : i % 3 == 1 ? "white.png" : "big.png"), i % 5);
+        Sprite* s = root->addChild(Sprite::create(i % 3 == 0   ? "quad.png"
+                                                  : i % 3 == 1 ? "white.png"
+                                                               : "big.png"),
+                                   i % 5);
         s->setPosition(static_cast<float>(20 + 11 * i), static_cast<float>(30 + 15 * i));
         s->setRotation(i % 2 ? 0.0f : 25.0f);
         s->setScale(i % 3 == 2 ? 0.1f : 1.0f);
