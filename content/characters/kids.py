@@ -6,7 +6,8 @@ Running it rewrites every character's parts/*.svg and rig.json (the sources of p
     python3 kids.py NAME ...   only those
 
 All children share one body plan (about 620 units tall, origin between the feet); the three patients
-differ in skin, hair and clothes, the title character is a little doctor in a white coat.
+differ in skin, hair and clothes, the title character is a little doctor in a white coat. The patients
+are packed PATIENT_SCALE times larger (about 1000 units tall): the scenes are laid out for that size.
 Screen-left parts end in _L, screen-right parts in _R.
 """
 
@@ -61,6 +62,11 @@ LOOKS = {
 # frame with y down, so a point (x, y) of a picture lies at (x, -y) from the bone.
 HEAD = 1.1  # the face and hair are drawn at this size over the numbers written below
 UPPER_LEG, LOWER_LEG, UPPER_ARM, LOWER_ARM = 104, 104, 80, 70
+
+
+# The packer draws the patients this much larger, parts and bones alike; the title screen is laid out
+# around the doctor at the body plan's own size.
+PATIENT_SCALE = 1.6
 
 
 def h(v):
@@ -827,6 +833,7 @@ def rig(name):
     anims = doctor_anims(look) if doctor else patient_anims(look, outfit_slots)
     return {
         "size": [280, 640],
+        "scale": 1 if doctor else PATIENT_SCALE,
         "bones": bone_json,
         "slots": [{"name": n, "bone": b, "attachment": a, "attachments": atts, "color": "ffffffff"}
                   for n, b, a, atts in slots],

@@ -7,9 +7,14 @@ CHARACTER_DIR holds rig.json (bones, slots with their attachments, animations) a
 one picture per attachment. A part's viewBox is in its bone's frame (y down): the point (0, 0) of
 the viewBox is the bone's origin, so the picture's place on the bone comes from the file itself.
 The page is one SVG with every part nested at its place, rendered once by rsvg-convert.
+
+rig.json may give a "scale": the packed character is that many times larger than its sources. The
+parts are rendered at that size (one page pixel stays one unit), and bone positions and lengths,
+attachment boxes and translate keys grow with them; rotations and scale keys do not change.
 """
 
 import json
+import math
 import os
 import re
 import subprocess
@@ -17,7 +22,7 @@ import sys
 import tempfile
 
 PAD = 2
-PAGE_WIDTH = 1024
+PAGE_WIDTHS = (1024, 2048)  # the first whose page comes out no taller than it is wide
 IDENTITY = {"rotate": {"angle": 0}, "translate": {"x": 0, "y": 0}, "scale": {"x": 1, "y": 1}}
 
 
@@ -41,6 +46,41 @@ def read_part(path):
     return {"w": w, "h": h, "x0": vb[0], "y0": vb[1], "body": m.group(2)}
 
 
+def scale_part(p, k):
+    """The part's box at k times its size, widened to whole pixels so that the bone's origin stays
+    where the viewBox puts it."""
+    x0, y0 = math.floor(p["x0"] * k + 1e-6), math.floor(p["y0"] * k + 1e-6)
+    x1 = math.ceil((p["x0"] + p["w"]) * k - 1e-6)
+    y1 = math.ceil((p["y0"] + p["h"]) * k - 1e-6)
+    p.update(sx0=x0, sy0=y0, sw=x1 - x0, sh=y1 - y0)
+    return p
+
+
+def scale_rig(rig, k):
+    """Bone lengths and positions and translate keys in packed units."""
+    if k == 1:
+        return
+    for b in rig["bones"]:
+        for f in ("x", "y", "length"):
+            if f in b:
+                b[f] = scaled(b[f], k)
+    for a in rig["animations"].values():
+        for tls in a.get("bones", {}).values():
+            for key in tls.get("translate", ()):
+                for f in ("x", "y"):
+                    if f in key:
+                        key[f] = scaled(key[f], k)
+    rig["size"] = [scaled(v, k) for v in rig["size"]]
+
+
+def scaled(v, k):
+    return round(v * k, 3)
+
+
+def num(v):
+    return f"{v:.6f}".rstrip("0").rstrip(".")
+
+
 def prefix_ids(body, prefix):
     """Keeps ids of different parts apart once they share one page."""
     body = re.sub(r'\bid="([^"]+)"', lambda m: f'id="{prefix}{m.group(1)}"', body)
@@ -52,11 +92,11 @@ def skyline_pack(parts, width):
     """Bottom-left skyline packing, tallest parts first; returns the used height.
 
     The skyline is a list of [x, y, w] steps: the lowest free y over each stretch of the page."""
-    order = sorted(parts, key=lambda n: (-parts[n]["h"], -parts[n]["w"], n))
+    order = sorted(parts, key=lambda n: (-parts[n]["sh"], -parts[n]["sw"], n))
     sky = [[PAD, PAD, width - PAD]]
     for n in order:
         p = parts[n]
-        w, h = p["w"] + PAD, p["h"] + PAD
+        w, h = p["sw"] + PAD, p["sh"] + PAD
         best = None
         for i in range(len(sky)):
             x = sky[i][0]
@@ -94,7 +134,7 @@ def skyline_pack(parts, width):
             else:
                 merged.append(seg)
         sky = merged
-    return max(p["py"] + p["h"] + PAD for p in parts.values())
+    return max(p["py"] + p["sh"] + PAD for p in parts.values())
 
 
 def pot(v):
@@ -204,22 +244,32 @@ def main():
     name = os.path.basename(os.path.normpath(src))
     rig = json.load(open(os.path.join(src, "rig.json"), encoding="utf-8"))
     slots = check_rig(rig)
+    k = rig.get("scale", 1)
+    if not isinstance(k, (int, float)) or not 0.25 <= k <= 4:
+        fail(f"scale {k!r} must be a number from 0.25 to 4")
+    scale_rig(rig, k)
 
     parts = {}
     for s in rig["slots"]:
         for att in s["attachments"]:
             if att not in parts:
-                parts[att] = read_part(os.path.join(src, "parts", att + ".svg"))
+                parts[att] = scale_part(read_part(os.path.join(src, "parts", att + ".svg")), k)
 
-    width = PAGE_WIDTH
-    height = pot(skyline_pack(parts, width))
+    for width in PAGE_WIDTHS:
+        height = pot(skyline_pack(parts, width))
+        if height <= width:
+            break
+    else:
+        fail(f"the parts do not fit on a {width}x{width} page")
     page_name = name + ".png"
 
     nested = []
     for n in sorted(parts, key=lambda n: (parts[n]["py"], parts[n]["px"])):
         p = parts[n]
-        nested.append(f'<svg x="{p["px"]}" y="{p["py"]}" width="{p["w"]}" height="{p["h"]}" '
-                      f'viewBox="{p["x0"]:g} {p["y0"]:g} {p["w"]} {p["h"]}" overflow="hidden">'
+        # The viewBox is the part's box in source units: the nested picture is drawn k times larger.
+        view = " ".join(num(v / k) for v in (p["sx0"], p["sy0"], p["sw"], p["sh"]))
+        nested.append(f'<svg x="{p["px"]}" y="{p["py"]}" width="{p["sw"]}" height="{p["sh"]}" '
+                      f'viewBox="{view}" overflow="hidden">'
                       f'{prefix_ids(p["body"], n + "__")}</svg>')
     page_svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
                 f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">\n'
@@ -238,8 +288,8 @@ def main():
              "repeat: none"]
     for n in sorted(parts):
         p = parts[n]
-        lines += [n, "  rotate: false", f"  xy: {p['px']}, {p['py']}", f"  size: {p['w']}, {p['h']}",
-                  f"  orig: {p['w']}, {p['h']}", "  offset: 0, 0", "  index: -1"]
+        lines += [n, "  rotate: false", f"  xy: {p['px']}, {p['py']}", f"  size: {p['sw']}, {p['sh']}",
+                  f"  orig: {p['sw']}, {p['sh']}", "  offset: 0, 0", "  index: -1"]
     write(os.path.join(out, name + ".atlas"), "\n".join(lines) + "\n")
 
     skin = {}
@@ -247,8 +297,8 @@ def main():
         entry = {}
         for att in s["attachments"]:
             p = parts[att]
-            entry[att] = {"x": p["x0"] + p["w"] / 2, "y": -(p["y0"] + p["h"] / 2), "rotation": 0,
-                          "scaleX": 1, "scaleY": 1, "width": p["w"], "height": p["h"]}
+            entry[att] = {"x": p["sx0"] + p["sw"] / 2, "y": -(p["sy0"] + p["sh"] / 2), "rotation": 0,
+                          "scaleX": 1, "scaleY": 1, "width": p["sw"], "height": p["sh"]}
         skin[s["name"]] = entry
     slot_json = []
     for s in rig["slots"]:

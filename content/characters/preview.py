@@ -216,20 +216,23 @@ def main():
         for an, a in skel["animations"].items():
             d = duration(a)
             frames += [(an, round(d * f, 3)) for f in (0.25, 0.5, 0.75)]
-    scale = float(os.environ.get("SCALE", 0.5 if len(frames) > 8 else 0.8))
-    cw, ch = 300 * scale, 700 * scale
+    # Cells fit the skeleton's size; by default a pose is drawn the same size whatever the character's.
+    sw, sh = skel["skeleton"]["width"], skel["skeleton"]["height"]
+    scale = float(os.environ.get("SCALE", (0.5 if len(frames) > 8 else 0.8) * 640 / sh))
+    cw, ch = (sw + 20) * scale, (sh + 60) * scale
+    u = scale * sh / 640  # the ground strip and the labels keep their size on the picture
     cols = min(len(frames), 8)
     rows = (len(frames) + cols - 1) // cols
     W, H = int(cw * cols), int(ch * rows)
     body = [f'<rect width="{W}" height="{H}" fill="#CDEFE3"/>']
     for i, (an, t) in enumerate(frames):
         ox = cw * (i % cols) + cw / 2
-        oy = ch * (i // cols) + ch - 30 * scale
-        body.append(f'<rect x="{ox - cw / 2 + 4}" y="{oy}" width="{cw - 8}" height="{26 * scale}" '
+        oy = ch * (i // cols) + ch - 30 * u
+        body.append(f'<rect x="{ox - cw / 2 + 4}" y="{oy}" width="{cw - 8}" height="{26 * u}" '
                     f'fill="#CFC7DD"/>')
         body.append(frame_svg(skel, regions, an, t, ox, oy, scale))
-        body.append(f'<text x="{ox - cw / 2 + 6}" y="{oy + 20 * scale}" font-family="sans-serif" '
-                    f'font-size="{max(10, 18 * scale):.0f}" fill="#2B2D42">{an or "setup"} {t:g}</text>')
+        body.append(f'<text x="{ox - cw / 2 + 6}" y="{oy + 20 * u}" font-family="sans-serif" '
+                    f'font-size="{max(10, 18 * u):.0f}" fill="#2B2D42">{an or "setup"} {t:g}</text>')
     pw, ph = _page_size(page_path)
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
            f'width="{W}" height="{H}"><defs><image id="page" width="{pw}" height="{ph}" '
