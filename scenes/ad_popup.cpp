@@ -29,12 +29,15 @@ void Ad_Popup::init() {
     AdmobManager::HideBannerAd();
     AdmobManager::ShowRectBannerAd();
 
-    const float rowY = static_cast<float>(100 - ToolPosI5 / 2);
+    // The bottom row rises by half the tall-screen offset, in whole units.
+    const int row = 100 - ToolPosI5 / 2;
+    const int messageRow = 250 - ToolPosI5 / 2;
+    const auto rowY = static_cast<float>(row);
     background = Gen.GetSprite(this, 1, "QRV_120521_AdPopupBG.png", {384, 512});
     yesButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupYesBtn.png", {144, rowY});
     noButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupNoBtn.png", {624, rowY});
     moreButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupMoreBtn.png", IS_MORE_GAMES ? Vec2{384, rowY} : kParked);
-    message = Gen.GetSprite(this, 1, "QRV_120521_AdPopupText.png", {384, static_cast<float>(250 - ToolPosI5 / 2)});
+    message = Gen.GetSprite(this, 1, "QRV_120521_AdPopupText.png", {384, static_cast<float>(messageRow)});
 
     // One pulse every 1.75 s: its only action while idle.
     moreButton->runAction(act::speed(act::forever(PressBounce()), 0.4));

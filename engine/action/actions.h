@@ -59,9 +59,9 @@ auto sequence(A&&... a) {
         Any tail;
         auto take = [&](auto&& x) {
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(x)>, Any>) {
-                tail = std::move(x);
+                tail = std::forward<decltype(x)>(x);
             } else {
-                head.push_back(std::move(x));
+                head.push_back(std::forward<decltype(x)>(x));
             }
         };
         (take(std::forward<A>(a)), ...);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -13,6 +15,11 @@
 #include "engine/base/vec2.h"
 
 namespace eng {
+
+/// A 0..1 value (opacity, colour channel) as the byte a vertex carries, rounded to nearest.
+inline std::uint8_t unitToByte(float unit) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
 
 /// How a batch is laid over what is already drawn. Colours are straight (not premultiplied) alpha.
 enum class BlendMode : std::uint8_t {

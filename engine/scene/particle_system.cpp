@@ -43,7 +43,7 @@ Color4F varied(const Color4F& base, const Color4F& var) {
 }
 
 std::uint8_t byte(float v) {
-    return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f);
+    return unitToByte(clamp01(v));
 }
 
 }  // namespace

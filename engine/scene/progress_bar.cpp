@@ -48,7 +48,7 @@ void ProgressBar::draw(DrawList& list, const Affine& world, float alpha) const {
         u0 = 1.0f - u0;
         u1 = 1.0f - u1;
     }
-    const auto a = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+    const std::uint8_t a = unitToByte(alpha);
     list.addRect(image, BlendMode::Normal, world, local, {255, 255, 255, a}, u0, 1.0f - f.maxY(), u1, 1.0f - f.minY());
 }
 

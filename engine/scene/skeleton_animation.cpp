@@ -43,7 +43,7 @@ Affine boneLocal(float x, float y, float rotation, float sx, float sy) {
 }
 
 std::uint8_t byte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return unitToByte(v);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void Sprite::setImage(std::string_view file) {
 
 void Sprite::draw(DrawList& list, const Affine& world, float alpha) const {
     if (imageId_ < 0) return;
-    const auto a = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+    const std::uint8_t a = unitToByte(alpha);
     const float u0 = flipX_ ? 1.0f : 0.0f;
     list.addRect(imageId_, BlendMode::Normal, world, contentSize(), {255, 255, 255, a}, u0, 0.0f, 1.0f - u0, 1.0f);
 }

@@ -76,6 +76,7 @@ class SceneTest : public ::testing::Test {
 
     /// The first sprite showing `image` in the scene (depth first, in order of addition).
     static eng::Sprite* findSprite(eng::Node* root, std::string_view image) {
+        if (!root) return nullptr;
         if (auto* s = dynamic_cast<eng::Sprite*>(root); s && s->image() == image) return s;
         for (std::size_t i = 0; i < root->childCount(); ++i) {
             if (eng::Sprite* hit = findSprite(root->childAt(i), image)) return hit;

@@ -10,10 +10,16 @@
 //        wait for the next console line matching; captured numbers inside the ranges, or (x, y) near a point
 //   {"do": "noLog", "match": regex, "forMs": ms}      no further line matches for that long
 //   {"do": "tap", "at": [x, y], "with": "mouse" | "touch"}
-//   {"do": "pixels", "points": [{"at": [x, y], "rgb": [r, g, b]}], "tolerance": t}   colours on screen
+//   {"do": "drag", "path": [[x, y], ...], "with": "mouse" | "touch", "moves": n, "moveMs": ms}
+//        press at the first point, n moves (default 8) along each leg to the next point, release at the last
+//   {"do": "pixels", "points": [{"at": [x, y], "rgb": [r, g, b]} or {"at": [x, y], "not": [r, g, b]}],
+//    "tolerance": t, "timeoutMs": ms}
+//        colours on screen (or a colour gone from there); with timeoutMs, looked at again until they hold
+//   {"do": "shot", "name": text}                      keeps a screenshot (with --shots)
 //   {"do": "audio", "state": "running"}               every AudioContext of the page is in that state
 //   {"do": "wait", "ms": ms}
 // Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page.
+// A step may carry "note" (what it is for); it is printed with the step.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -84,6 +90,8 @@ export function findChromium() {
 class Console {
     constructor(failOn) {
         this.lines = [];
+        this.times = [];
+        this.start = Date.now();
         this.cursor = 0;
         this.failOn = failOn.map((s) => new RegExp(s));
         this.fatal = null;
@@ -93,6 +101,7 @@ class Console {
     push(text) {
         for (const line of String(text).split('\n')) {
             this.lines.push(line);
+            this.times.push(Date.now());
             if (!this.fatal && this.failOn.some((re) => re.test(line))) this.fatal = line;
         }
         for (const wake of this.waiters) wake();
@@ -152,7 +161,23 @@ async function frames(page, n) {
 function describe(step) {
     const rest = { ...step };
     delete rest.do;
-    return `${step.do} ${JSON.stringify(rest)}`;
+    delete rest.note;
+    const text = `${step.do} ${JSON.stringify(rest)}`;
+    return step.note ? `${text}  (${step.note})` : text;
+}
+
+// A finger through the browser's own touch input (what a touch screen sends), one point at a time.
+class Finger {
+    constructor(page) {
+        this.page = page;
+        this.cdp = null;
+    }
+
+    async send(type, at) {
+        if (!this.cdp) this.cdp = await this.page.context().newCDPSession(this.page);
+        const touchPoints = type === 'touchEnd' ? [] : [{ x: at[0], y: at[1], id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+        await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    }
 }
 
 export async function run(pageDir, checks, { shots = null, verbose = false } = {}) {
@@ -171,7 +196,7 @@ export async function run(pageDir, checks, { shots = null, verbose = false } = {
         });
         page = await context.newPage();
         page.on('console', (msg) => {
-            if (verbose) console.error(`  console: ${msg.text()}`);
+            if (verbose) console.error(`  console ${((Date.now() - log.start) / 1000).toFixed(2)}: ${msg.text()}`);
             log.push(msg.text());
         });
         page.on('pageerror', (error) => log.push(`pageerror: ${error.message}`));
@@ -179,13 +204,15 @@ export async function run(pageDir, checks, { shots = null, verbose = false } = {
         await page.goto(url);
 
         let shotCount = 0;
+        const finger = new Finger(page);
         for (const step of checks.steps) {
             const name = describe(step);
             try {
-                await runStep(page, step, log, checks, timeoutMs, async (image) => {
+                await runStep(page, step, log, checks, timeoutMs, finger, async (image, label) => {
                     if (shots) {
                         mkdirSync(shots, { recursive: true });
-                        writeFileSync(join(shots, `${checks.name || 'page'}-${++shotCount}.png`), image);
+                        const file = `${checks.name || 'page'}-${String(++shotCount).padStart(2, '0')}${label ? `-${label}` : ''}.png`;
+                        writeFileSync(join(shots, file), image);
                     }
                 });
                 results.push({ name, ok: true });
@@ -210,7 +237,28 @@ export async function run(pageDir, checks, { shots = null, verbose = false } = {
     return { passed: results.filter((r) => r.ok).length, failed };
 }
 
-async function runStep(page, step, log, checks, timeoutMs, keepShot) {
+// Where the colours at the points differ from the expected ones, in a fresh screenshot.
+async function wrongPixels(page, step, checks) {
+    await frames(page, 3);
+    const png = await page.screenshot();
+    const image = decodePng(png);
+    const box = await canvasBox(page, checks.design);
+    const tolerance = step.tolerance ?? 32;
+    const wrong = [];
+    for (const point of step.points) {
+        const [x, y] = box.map(point.at);
+        const got = pixelAt(image, x, y);
+        const near = (rgb) => got.every((v, i) => Math.abs(v - rgb[i]) <= tolerance);
+        const where = `at ${point.at} (page ${x.toFixed(0)}, ${y.toFixed(0)}) rgb ${got}`;
+        if (point.rgb && !near(point.rgb)) wrong.push(`${where} not ${point.rgb}`);
+        if (point.not && near(point.not)) wrong.push(`${where} still ${point.not}`);
+    }
+    return { wrong, png };
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
     switch (step.do) {
         case 'start': {
             if (!(await log.next(/^shell: ready$/, timeoutMs))) throw new Error('the page never became ready');
@@ -243,24 +291,43 @@ async function runStep(page, step, log, checks, timeoutMs, keepShot) {
             else await page.mouse.click(x, y);
             return;
         }
-        case 'pixels': {
-            await frames(page, 3);
-            const png = await page.screenshot();
-            await keepShot(png);
-            const image = decodePng(png);
+        case 'drag': {
             const box = await canvasBox(page, checks.design);
-            const tolerance = step.tolerance ?? 32;
-            const wrong = [];
-            for (const { at, rgb } of step.points) {
-                const [x, y] = box.map(at);
-                const got = pixelAt(image, x, y);
-                if (got.some((v, i) => Math.abs(v - rgb[i]) > tolerance)) {
-                    wrong.push(`at ${at} (page ${x.toFixed(0)}, ${y.toFixed(0)}) rgb ${got} not ${rgb}`);
+            const path = step.path.map(box.map);
+            const moves = step.moves ?? 8;
+            const pause = () => sleep(step.moveMs ?? 16);
+            const touch = step.with === 'touch';
+            const press = (at) => (touch ? finger.send('touchStart', at) : page.mouse.move(...at).then(() => page.mouse.down()));
+            const moveTo = (at) => (touch ? finger.send('touchMove', at) : page.mouse.move(...at));
+            const release = (at) => (touch ? finger.send('touchEnd', at) : page.mouse.up());
+            await press(path[0]);
+            await pause();
+            for (let leg = 1; leg < path.length; leg++) {
+                const [x0, y0] = path[leg - 1];
+                const [x1, y1] = path[leg];
+                for (let i = 1; i <= moves; i++) {
+                    await moveTo([x0 + ((x1 - x0) * i) / moves, y0 + ((y1 - y0) * i) / moves]);
+                    await pause();
                 }
             }
-            if (wrong.length) throw new Error(wrong.join('; '));
+            await release(path[path.length - 1]);
             return;
         }
+        case 'pixels': {
+            const deadline = Date.now() + (step.timeoutMs ?? 0);
+            let seen = await wrongPixels(page, step, checks);
+            while (seen.wrong.length && Date.now() < deadline) {
+                await sleep(100);
+                seen = await wrongPixels(page, step, checks);
+            }
+            await keepShot(seen.png, step.name);
+            if (seen.wrong.length) throw new Error(seen.wrong.join('; '));
+            return;
+        }
+        case 'shot':
+            await frames(page, 2);
+            await keepShot(await page.screenshot(), step.name);
+            return;
         case 'audio': {
             const deadline = Date.now() + (step.timeoutMs || timeoutMs);
             let states;

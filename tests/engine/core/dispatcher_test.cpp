@@ -146,10 +146,10 @@ TEST_F(Touches, ClaimerRemovedMidTouchHearsNoMore) {
     TouchListener l;
     l.began = [](const Touch&) { return true; };
     l.moved = [this](const Touch&) {
-        log.push_back("a moved");
+        log.emplace_back("a moved");
         nodes["a"]->removeFromParent();
     };
-    l.ended = [this](const Touch&) { log.push_back("a ended"); };
+    l.ended = [this](const Touch&) { log.emplace_back("a ended"); };
     nodes["a"]->setTouchListener(l);
     nodes["top"]->setListenersEnabled(false);
     nodes["second"]->setListenersEnabled(false);

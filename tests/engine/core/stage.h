@@ -49,7 +49,7 @@ class WatchedScene : public eng::Scene {
 /// and returns its path.
 inline std::filesystem::path useTempAssets() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto dir = std::filesystem::path(::testing::TempDir()) /
+    auto dir = std::filesystem::path(::testing::TempDir()) /
                      (std::string("ld_core_") + test->test_suite_name() + "_" + test->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -7,7 +7,7 @@
 namespace eng {
 namespace {
 
-std::string crlf(std::string s) {
+std::string crlf(const std::string& s) {
     std::string out;
     for (const char c : s) {
         if (c == '\n') out += '\r';

@@ -38,7 +38,7 @@ struct FakeHost : ControlHost {
         calls.push_back("touch " + std::to_string(static_cast<int>(type)) + " " + std::to_string(p.x) + " " +
                         std::to_string(p.y));
     }
-    void back() override { calls.push_back("back"); }
+    void back() override { calls.emplace_back("back"); }
     bool shot(const std::string& file, std::string* error) override {
         calls.push_back("shot " + file);
         if (!shotWorks) *error = "disk full";

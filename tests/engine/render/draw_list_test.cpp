@@ -18,7 +18,7 @@ class Marker : public Node {
     }
     void draw(DrawList& list, const Affine& world, float alpha) const override {
         list.addRect(texture_, BlendMode::Normal, world, contentSize(),
-                     {name_, 0, 0, static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)});
+                     {name_, 0, 0, eng::unitToByte(alpha)});
     }
 
   private:

@@ -85,7 +85,7 @@ class Pixels : public ::testing::Test {
         writePng(dir_ / "big.png", 768, 1024, [](int x, int y) { return quarter(x, y, 768, 1024); });
         writePng(dir_ / "white.png", 100, 40, [](int, int) { return kWhite; });
         std::ofstream(dir_ / "broken.png", std::ios::binary)
-            << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10garbage", 32);
+            << std::string_view("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10garbage", 31);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
