@@ -8,4 +8,4 @@ cd "$(dirname "$0")"
     cmake --preset release
     cmake --build --preset release
 } >&2
-exec build/release/legdoctor "$@"
+exec build/release/app/legdoctor "$@"

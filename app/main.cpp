@@ -30,10 +30,16 @@ int main(int argc, char** argv) {
         eng::platform::addLogSource("ads", [] { return takeAdJournal(); });
         app->applicationDidFinishLaunching();
     };
-    // A window shows the desktop ad cards and lets them take input; headless runs (automation, screenshots)
-    // keep to the ad journal, so that no card covers the game there.
+    // A window shows the desktop ad cards and lets them take input. Headless runs (automation, screenshots)
+    // draw only the banners, which take no input and show the room the layout leaves for them; the
+    // interstitial and more-games cards stay in the ad journal, so that none covers the game there.
     hooks.overlay = [&desktopAds](eng::render::Canvas& canvas) {
-        if (desktopAds && !eng::platform::options().headless) desktopAds->draw(canvas);
+        if (!desktopAds) return;
+        if (eng::platform::options().headless) {
+            desktopAds->drawBanners(canvas);
+        } else {
+            desktopAds->draw(canvas);
+        }
     };
     hooks.intercept = [&desktopAds](const eng::platform::InputEvent& e) {
         return desktopAds && !eng::platform::options().headless && desktopAds->intercept(e);

@@ -55,8 +55,10 @@ class DesktopAdSide : public RecordingAdSide {
     static constexpr eng::Rect kRectBanner{234, 435, 300, 250};
 
     // --- the platform's hooks -------------------------------------------------------------------------
-    /// Draws the cards over the finished frame.
+    /// Draws the banners and the cards over the finished frame.
     void draw(eng::render::Canvas& canvas) const;
+    /// Draws the banner strip and the rectangle banner only: they take no input.
+    void drawBanners(eng::render::Canvas& canvas) const;
     /// Sees input before the game. While the interstitial or the more-games cards are up they take every
     /// touch (and Back closes them); the banners take none.
     bool intercept(const eng::platform::InputEvent& e);
@@ -209,10 +211,9 @@ inline void frame(eng::render::Canvas& c, const eng::Rect& r, eng::Color4B fill,
 
 }  // namespace desktop_ad
 
-inline void DesktopAdSide::draw(eng::render::Canvas& c) const {
+inline void DesktopAdSide::drawBanners(eng::render::Canvas& c) const {
     using namespace desktop_ad;
     const eng::render::View& view = c.view();
-    const eng::Rect screen{0, 0, view.design.width, view.design.height};
     if (banner_ && bannerHeight_ > 0) {
         // The banner's height is in screen pixels, like the height the banner fit was told.
         const float h = static_cast<float>(bannerHeight_);
@@ -224,6 +225,13 @@ inline void DesktopAdSide::draw(eng::render::Canvas& c) const {
         c.fillRect({kRectBanner.minX() + 30, kRectBanner.minY() + 40, 240, 110}, kLightBlue);
         c.fillRect({kRectBanner.minX() + 30, kRectBanner.minY() + 170, 160, 30}, kBlue);
     }
+}
+
+inline void DesktopAdSide::draw(eng::render::Canvas& c) const {
+    using namespace desktop_ad;
+    const eng::render::View& view = c.view();
+    const eng::Rect screen{0, 0, view.design.width, view.design.height};
+    drawBanners(c);
     if (more_ == MoreGames::Gate) {
         c.fillRect(screen, kDim);
         frame(c, {84, 280, 600, 440}, kPaper, kBlue, 10);

@@ -68,7 +68,9 @@ std::vector<std::string> stringLiterals(std::string_view src) {
         } else if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"') {
             const std::size_t open = src.find('(', i + 2);
             if (open == std::string_view::npos) break;
-            const std::string close = ")" + std::string(src.substr(i + 2, open - i - 2)) + "\"";
+            std::string close(1, ')');
+            close.append(src.substr(i + 2, open - i - 2));
+            close.push_back('"');
             const std::size_t end = src.find(close, open + 1);
             if (end == std::string_view::npos) break;
             out.emplace_back(src.substr(open + 1, end - open - 1));

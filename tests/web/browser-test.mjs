@@ -29,13 +29,15 @@ import { decodePng, pixelAt } from './png.mjs';
 
 const CHROMIUM_FLAGS = [
     '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required',
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
     '--no-first-run',
     '--disable-quic',
 ];
+
+// The GPU's own performance notes (a screenshot reads the frame back), not the page's.
+const CHROMIUM_NOISE = /^\[\.WebGL-[0-9a-fx]+\]GL Driver Message/;
 
 const TYPES = {
     '.html': 'text/html; charset=utf-8',
@@ -196,6 +198,7 @@ export async function run(pageDir, checks, { shots = null, verbose = false } = {
         });
         page = await context.newPage();
         page.on('console', (msg) => {
+            if (CHROMIUM_NOISE.test(msg.text())) return;
             if (verbose) console.error(`  console ${((Date.now() - log.start) / 1000).toFixed(2)}: ${msg.text()}`);
             log.push(msg.text());
         });

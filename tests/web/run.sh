@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # The browser tests: the screenshot reader's own tests, then a built page driven in Debian's headless Chromium.
 #   tests/web/run.sh [--build-dir DIR]       builds the probe (tools/web/build-probe.sh) into DIR and checks it
+#   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
+#                                            builds the game (./web.sh --out DIR, packing the built assets
+#                                            folder when given) and plays it by game.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
 # Exits 0 with "skipped: <reason>" only when the web toolchain cannot be installed on this machine.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-build="$root/build/web-probe"
+build=""
+game=0
+assets=""
 page=""
 checks=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build="$2"; shift 2 ;;
+        --game) game=1; shift ;;
+        --assets) assets="$2"; shift 2 ;;
         *) if [ -z "$page" ]; then page="$1"; elif [ -z "$checks" ]; then checks="$1"; else
                echo "usage: run.sh [--build-dir DIR] [PAGE_DIR CHECKS.json]" >&2; exit 2; fi
            shift ;;
     esac
 done
-if [ -n "$page" ] && [ -z "$checks" ]; then
-    echo "usage: run.sh [--build-dir DIR] [PAGE_DIR CHECKS.json]" >&2
+if { [ -n "$page" ] && [ -z "$checks" ]; } || { [ "$game" -eq 1 ] && [ -n "$page" ]; }; then
+    echo "usage: run.sh [--build-dir DIR] [PAGE_DIR CHECKS.json] | run.sh --game [--build-dir DIR] [--assets DIR]" >&2
     exit 2
 fi
+[ -n "$build" ] || build="$root/build/$([ "$game" -eq 1 ] && echo web || echo web-probe)"
 
 skip() { echo "skipped: $*"; exit 0; }
 mkdir -p "$build"
@@ -36,7 +44,10 @@ elif [ "$rc" -ne 0 ]; then
     exit 1
 fi
 
-# playwright-core from the lock file, reinstalled when the lock changes.
+# playwright-core from the lock file, reinstalled when the lock changes; one installer at a time, as the
+# probe's and the game's tests may start together.
+exec 8> "${TMPDIR:-/tmp}/legdoctor-web-npm.lock"
+flock 8
 stamp="$here/node_modules/.legdoctor-lock"
 lock_sum="$(sha256sum "$here/package-lock.json" | cut -d' ' -f1)"
 if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
@@ -46,10 +57,25 @@ if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stam
     fi
     echo "$lock_sum" > "$stamp"
 fi
+flock -u 8
 
 node --test "$here/png.test.mjs" || { echo "web: the screenshot reader's tests failed"; exit 1; }
 
-if [ -z "$page" ]; then
+if [ "$game" -eq 1 ]; then
+    rc=0
+    start=$SECONDS
+    "$root/web.sh" --out "$build" ${assets:+--assets "$assets"} 2>> "$log" || rc=$?
+    if [ "$rc" -eq 3 ]; then
+        skip "$(tail -n 1 "$log")"
+    elif [ "$rc" -ne 0 ]; then
+        tail -n 40 "$log"
+        echo "web: building the game failed ($rc)"
+        exit 1
+    fi
+    echo "web: game built in $((SECONDS - start)) s"
+    page="$build"
+    checks="$here/game.checks.json"
+elif [ -z "$page" ]; then
     rc=0
     page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
     if [ "$rc" -eq 3 ]; then
@@ -62,4 +88,6 @@ if [ -z "$page" ]; then
     checks="$here/probe.checks.json"
 fi
 
-node "$here/browser-test.mjs" "$page" "$checks" --shots "$build/shots"
+shots="${build:-$page}/shots"
+rm -rf "$shots"
+node "$here/browser-test.mjs" "$page" "$checks" --shots "$shots"

@@ -142,13 +142,15 @@ def make_leg():
 # --- the table -------------------------------------------------------------------------------------
 
 def make_table():
-    w, h = 768, 1024
+    # The picture reaches 256 beyond the canvas above and below, as the room does: on a tall screen the
+    # squeezed layer shows more of it, and the table runs on below the screen.
+    w, h, extra = 768, 1024, 256
     top = 1024 - 968
     body = f'''
 <g {G}>
-  <rect x="18" y="{top + 14}" width="486" height="{h - top}" rx="40" fill="#8FA3B3" stroke="none"/>
-  <rect x="18" y="{top}" width="486" height="{h - top + 40}" rx="40" fill="#FFFFFF" stroke-width="4"/>
-  <rect x="36" y="{top + 20}" width="450" height="{h - top}" rx="30" fill="#CDEFE3" stroke-width="3"/>
+  <rect x="18" y="{top + 14}" width="486" height="{h + extra - top}" rx="40" fill="#8FA3B3" stroke="none"/>
+  <rect x="18" y="{top}" width="486" height="{h + extra - top + 40}" rx="40" fill="#FFFFFF" stroke-width="4"/>
+  <rect x="36" y="{top + 20}" width="450" height="{h + extra - top}" rx="30" fill="#CDEFE3" stroke-width="3"/>
   <path d="M56,{top + 40} H466" stroke="#FFFFFF" stroke-opacity="0.9" stroke-width="8" fill="none"/>
   <rect x="58" y="{top + 44}" width="406" height="120" rx="26" fill="#FFFFFF" fill-opacity="0.55" stroke="none"/>
 </g>
@@ -157,7 +159,7 @@ def make_table():
   <circle cx="56" cy="{top + 520}" r="5"/><circle cx="466" cy="{top + 520}" r="5"/>
   <circle cx="56" cy="{top + 810}" r="5"/><circle cx="466" cy="{top + 810}" r="5"/>
 </g>'''
-    save(f"{P}Table", w, h, body)
+    save(f"{P}Table", w, h + 2 * extra, f'<g transform="translate(0,{extra})">{body}</g>')
 
 
 # --- marks on the leg ------------------------------------------------------------------------------
@@ -497,13 +499,15 @@ def make_knife():
 
 
 def make_needle():
-    # a curved needle held on the left, its point 148 right of the finger, trailing blue thread
+    # a curved needle held on the left, its point 148 right of the finger, trailing blue thread; the thread
+    # ends with a knot 96 left of the finger, so that it stays on screen where the needle works by the edge
     w, h = 330, 70
     cx, cy = w / 2, h / 2
     px = cx + 148
     save(f"{P}UTool9", w, h, f'''
 <g {G}>
-  <path d="M{cx - 150},{cy + 14} C{cx - 100},{cy + 30} {cx - 40},{cy - 20} {cx - 10},{cy + 4}" fill="none" stroke="{BLUE}" stroke-width="4"/>
+  <path d="M{cx - 96},{cy + 16} C{cx - 70},{cy + 30} {cx - 40},{cy - 20} {cx - 10},{cy + 4}" fill="none" stroke="{BLUE}" stroke-width="4"/>
+  <circle cx="{cx - 96}" cy="{cy + 16}" r="5" fill="{BLUE}" stroke-width="2"/>
   <rect x="{cx - 30}" y="{cy - 16}" width="64" height="32" rx="12" fill="{YELLOW}" stroke-width="4"/>
   <path d="M{cx + 30},{cy} C{cx + 80},{cy - 26} {px - 40},{cy - 22} {px},{cy}" fill="none" stroke-width="10"/>
   <path d="M{cx + 30},{cy} C{cx + 80},{cy - 26} {px - 40},{cy - 22} {px},{cy}" fill="none" stroke="{STEEL}" stroke-width="5"/>

@@ -81,9 +81,11 @@ def badge():
 
 
 def logo():
-    """The title screen's logo: plaque and finished letters."""
+    """The title screen's logo: plaque and finished letters, drawn a little smaller inside the same box, so
+    that at its place (its centre at y 858) the plaster stays below the top of the screen and the plaque
+    clears the head of the character standing below it."""
     body = (badge() + strokes(INK, WEIGHT + 2 * RIM) + coloured_letters() + shine())
-    return svgkit.document(W, H, body)
+    return svgkit.document(W, H, f'<g transform="translate(300,80) scale(0.88) translate(-300,-80)">{body}</g>')
 
 
 def fill_part():
