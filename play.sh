@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 {
     tools/setup.sh
     cmake --preset release
-    cmake --build --preset release
+    cmake --build --preset release --target legdoctor assets
 } >&2
 exec build/release/app/legdoctor "$@"

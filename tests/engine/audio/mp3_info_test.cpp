@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -15,11 +17,8 @@ using Bytes = std::vector<unsigned char>;
 
 // `count` frames of one header, each `size` bytes (header then zeros).
 Bytes frames(std::array<unsigned char, 4> header, std::size_t size, int count) {
-    Bytes out;
-    for (int i = 0; i < count; ++i) {
-        out.insert(out.end(), header.begin(), header.end());
-        out.resize(out.size() + size - 4, 0);
-    }
+    Bytes out(size * static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) std::copy(header.begin(), header.end(), out.begin() + static_cast<long>(size) * i);
     return out;
 }
 
