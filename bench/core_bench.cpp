@@ -4,42 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "engine/action/actions.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
-
-namespace {
-std::uint64_t g_allocations = 0;  // the engine is single-threaded, and so is this bench
-
-void* counted(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return counted(n);
-}
-void* operator new[](std::size_t n) {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tools/alloc_count/allocation_counter.h"
 
 namespace {
 using namespace eng;
@@ -82,9 +52,9 @@ void BM_StepBusyScene(benchmark::State& state) {
     // A few cycles first, so that every part has run (and any lazily grown buffer has grown).
     for (int f = 0; f < 300; ++f) director.tick();
 
-    const std::uint64_t allocationsBefore = g_allocations;
+    const std::uint64_t allocationsBefore = allocationCount();
     for (auto _ : state) director.tick();
-    const auto allocations = static_cast<double>(g_allocations - allocationsBefore);
+    const auto allocations = static_cast<double>(allocationCount() - allocationsBefore);
 
     if (layer->childAt(0)->numberOfRunningActions() != 1 || calls == 0)
         state.SkipWithError("actions not running");

@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
@@ -13,37 +11,7 @@
 #include "engine/scene/draw_list.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/skeleton_animation.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-namespace {
-[[gnu::noinline]] void* counted(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return counted(n);
-}
-void* operator new[](std::size_t n) {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tools/alloc_count/allocation_counter.h"
 
 namespace {
 
@@ -124,13 +92,13 @@ void BM_Particles500Step(benchmark::State& state) {
     if (sys->particleCount() != 500) state.SkipWithError("pool not full");
     eng::DrawList list;
     sys->draw(list, sys->nodeToWorld(), 1);
-    const long before = gAllocations.load();
+    const std::uint64_t before = allocationCount();
     for (auto _ : state) {
         sys->step(kDt);
         benchmark::DoNotOptimize(sys->particleCount());
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Particles500Step)->Unit(benchmark::kMicrosecond);
 
@@ -155,13 +123,13 @@ void BM_Skeleton20BonesStep(benchmark::State& state) {
     auto sk = eng::SkeletonAnimation::create("chain.json", "chain.atlas");
     if (!sk->setAnimation(1, "move", true)) state.SkipWithError("skeleton not loaded");
     sk->step(kDt);
-    const long before = gAllocations.load();
+    const std::uint64_t before = allocationCount();
     for (auto _ : state) {
         sk->step(kDt);
         benchmark::DoNotOptimize(sk.get());
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Skeleton20BonesStep)->Unit(benchmark::kMicrosecond);
 

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -20,36 +18,8 @@
 #include "engine/scene/images.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
+#include "tools/alloc_count/allocation_counter.h"
 
-// Counts allocations while a test asks for it (warm frames must make none).
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-// The replacements below are a matched malloc/free pair; GCC's inliner cannot see that and warns.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace eng;
 
@@ -405,11 +375,9 @@ TEST_F(Pixels, WarmFramesAllocateNothing) {
     renderer_->begin({768, 1024});
     renderer_->drawScene(*root);
     renderer_->drawScene(*root);
-    g_allocations = 0;
-    g_counting = true;
+    const std::uint64_t before = allocationCount();
     renderer_->begin({768, 1024});
     renderer_->drawScene(*root);
     renderer_->fade(0.3f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocationCount() - before, 0u);
 }
