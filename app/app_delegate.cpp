@@ -10,7 +10,9 @@
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() { eng::audio().shutdown(); }
+AppDelegate::~AppDelegate() {
+    eng::audio().shutdown();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();

@@ -8,7 +8,7 @@ class Node;
 
 /// The application shell: start-up, going to the background and back, the banner fit.
 class AppDelegate {
-public:
+  public:
     AppDelegate();
     ~AppDelegate();  // shuts the audio engine down
 

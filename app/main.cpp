@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     hooks.title = "Leg Doctor";
     hooks.contextAttributes = [] {
         const AppDelegate::GLContextAttrs a = AppDelegate::initGLContextAttrs();
-        return eng::platform::ContextAttributes{a.red,   a.green,   a.blue,
-                                                a.alpha, a.depth, a.stencil, a.multisamplingCount};
+        return eng::platform::ContextAttributes{
+            a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount};
     };
     DesktopAdSide* desktopAds = nullptr;
     hooks.start = [&app, &desktopAds] {

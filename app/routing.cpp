@@ -11,7 +11,9 @@
 #include "scenes/main_screen.h"
 
 namespace {
-eng::Director& director() { return eng::Director::instance(); }
+eng::Director& director() {
+    return eng::Director::instance();
+}
 
 // The level scenes by number; levels not built yet play as the stand-in.
 std::unique_ptr<eng::Scene> levelScene(int level) {
@@ -20,18 +22,29 @@ std::unique_ptr<eng::Scene> levelScene(int level) {
 }
 }  // namespace
 
-void RunFirstScene() { director().runWithScene(LoadingScreen::createScene()); }
+void RunFirstScene() {
+    director().runWithScene(LoadingScreen::createScene());
+}
 
 void RouteFromLoading() {
     switch (LEVEL_NO) {
-        case 0: ReplaceWithTitle(0.5); break;
-        case 1: ReplaceWithLevelSelection(0.5); break;
+        case 0:
+            ReplaceWithTitle(0.5);
+            break;
+        case 1:
+            ReplaceWithLevelSelection(0.5);
+            break;
         case 2:
         case 3:
         case 4:
-        case 5: ReplaceWithXray(0.5); break;
-        case 6: director().replaceScene(levelScene(6), 0.5); break;
-        default: break;
+        case 5:
+            ReplaceWithXray(0.5);
+            break;
+        case 6:
+            director().replaceScene(levelScene(6), 0.5);
+            break;
+        default:
+            break;
     }
 }
 
@@ -43,11 +56,27 @@ void RouteFromXray() {
     }
 }
 
-void ReplaceWithTitle(double fade) { director().replaceScene(MainScreen::createScene(), fade); }
-void ReplaceWithLevelSelection(double fade) { director().replaceScene(LevelScreen::createScene(), fade); }
-void PushLevelSelection(double fade) { director().pushScene(LevelScreen::createScene(), fade); }
-void ReplaceWithXray(double fade) { director().replaceScene(CommonXray::createScene(), fade); }
-void ReplaceWithLoading(double fade) { director().replaceScene(LoadingScreen::createScene(), fade); }
-void PushAdPopup() { director().pushScene(Ad_Popup::createScene(), 0); }
-void PopScene() { director().popScene(); }
-void EndGame() { director().end(); }
+void ReplaceWithTitle(double fade) {
+    director().replaceScene(MainScreen::createScene(), fade);
+}
+void ReplaceWithLevelSelection(double fade) {
+    director().replaceScene(LevelScreen::createScene(), fade);
+}
+void PushLevelSelection(double fade) {
+    director().pushScene(LevelScreen::createScene(), fade);
+}
+void ReplaceWithXray(double fade) {
+    director().replaceScene(CommonXray::createScene(), fade);
+}
+void ReplaceWithLoading(double fade) {
+    director().replaceScene(LoadingScreen::createScene(), fade);
+}
+void PushAdPopup() {
+    director().pushScene(Ad_Popup::createScene(), 0);
+}
+void PopScene() {
+    director().popScene();
+}
+void EndGame() {
+    director().end();
+}

@@ -18,7 +18,7 @@ void ApplyTallScreenRule(eng::Node* layer) {
 
 void StartBannerFit(eng::Node* layer) {
     AppDelegate::GetBannerHeight(layer);
-    layer->runAction(eng::act::forever(
-        eng::act::sequence(eng::act::delay(1.0), eng::act::call([layer] { AppDelegate::GetBannerHeight(layer); }))));
+    layer->runAction(eng::act::forever(eng::act::sequence(
+        eng::act::delay(1.0), eng::act::call([layer] { AppDelegate::GetBannerHeight(layer); }))));
     layer->setTag(kBannerFitTag);
 }

@@ -11,9 +11,15 @@ int PlaySound(std::string_view file, bool loop) {
     return MuteSnd2;
 }
 
-void StopLastSound() { eng::audio().stop(MuteSnd2); }
-void PauseLastSound() { eng::audio().pause(MuteSnd2); }
-void ResumeLastSound() { eng::audio().resume(MuteSnd2); }
+void StopLastSound() {
+    eng::audio().stop(MuteSnd2);
+}
+void PauseLastSound() {
+    eng::audio().pause(MuteSnd2);
+}
+void ResumeLastSound() {
+    eng::audio().resume(MuteSnd2);
+}
 
 void ToggleSound() {
     MUSIC = MUSIC == 1 ? 0 : 1;

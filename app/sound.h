@@ -15,5 +15,5 @@ void ResumeLastSound();
 void ToggleSound();
 
 /// The shared clicks.
-inline constexpr std::string_view kTapSound = "Tap Button.mp3";      // game objects, the play button
+inline constexpr std::string_view kTapSound = "Tap Button.mp3";       // game objects, the play button
 inline constexpr std::string_view kButtonSound = "Other button.mp3";  // navigation buttons

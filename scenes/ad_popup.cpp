@@ -36,7 +36,8 @@ void Ad_Popup::init() {
     background = Gen.GetSprite(this, 1, "QRV_120521_AdPopupBG.png", {384, 512});
     yesButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupYesBtn.png", {144, rowY});
     noButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupNoBtn.png", {624, rowY});
-    moreButton = Gen.GetSprite(this, 1, "QRV_120521_AdPopupMoreBtn.png", IS_MORE_GAMES ? Vec2{384, rowY} : kParked);
+    moreButton =
+        Gen.GetSprite(this, 1, "QRV_120521_AdPopupMoreBtn.png", IS_MORE_GAMES ? Vec2{384, rowY} : kParked);
     message = Gen.GetSprite(this, 1, "QRV_120521_AdPopupText.png", {384, static_cast<float>(messageRow)});
 
     // One pulse every 1.75 s: its only action while idle.

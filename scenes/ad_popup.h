@@ -11,11 +11,11 @@ struct Touch;
 
 /// Pushed over a level by its level button or Back: asks whether to leave, with a rectangle banner.
 class Ad_Popup : public eng::Layer {
-public:
+  public:
     static std::unique_ptr<eng::Scene> createScene();
     std::string_view className() const override { return "Ad_Popup"; }
 
-private:
+  private:
     Ad_Popup() = default;
     void init();
     bool onTouchBegan(const eng::Touch& touch);

@@ -12,14 +12,14 @@ class Sprite;
 /// The first scene, and the hub through which a finished level returns: an animated loading picture
 /// for 5 s, then the scene LEVEL_NO selects.
 class LoadingScreen : public eng::Layer {
-public:
+  public:
     static std::unique_ptr<eng::Scene> createScene();
     std::string_view className() const override { return "LoadingScreen"; }
 
     /// The routing step, run once 5 s after creation.
     void ReplaceScreen(float elapsed);
 
-private:
+  private:
     LoadingScreen() = default;
     void init();
 

@@ -49,7 +49,9 @@ ProgressBar* newBar(Node* parent, float scale, const std::string& file, Vec2 pos
 }
 }  // namespace
 
-Sprite* GeneratorClass2::GetSprite(Node* parent) { return parent->addChild(Sprite::create()); }
+Sprite* GeneratorClass2::GetSprite(Node* parent) {
+    return parent->addChild(Sprite::create());
+}
 
 Sprite* GeneratorClass2::GetSprite(Node* parent, float scale, const std::string& file, Vec2 pos) {
     Sprite* s = parent->addChild(Sprite::create(file));
@@ -70,8 +72,8 @@ Vec2 GeneratorClass2::GetCenter(Node* node) {
     return {s.width * 0.5f, s.height * 0.5f};
 }
 
-SkeletonAnimation* GeneratorClass2::GetSkeletonAnimation(Node* parent, float scale, const std::string& name, Vec2 pos,
-                                                         const std::string& animation) {
+SkeletonAnimation* GeneratorClass2::GetSkeletonAnimation(Node* parent, float scale, const std::string& name,
+                                                         Vec2 pos, const std::string& animation) {
     auto skeleton = SkeletonAnimation::create(name + ".json", name + ".atlas", 1.0f);
     skeleton->setAnimation(1, animation, true);
     skeleton->setScale(scale);
@@ -79,20 +81,22 @@ SkeletonAnimation* GeneratorClass2::GetSkeletonAnimation(Node* parent, float sca
     return parent->addChild(std::move(skeleton));
 }
 
-ProgressBar* GeneratorClass2::GetHorizontalProgress(Node* parent, float scale, const std::string& file, Vec2 pos) {
+ProgressBar* GeneratorClass2::GetHorizontalProgress(Node* parent, float scale, const std::string& file,
+                                                    Vec2 pos) {
     return newBar(parent, scale, file, pos, {0.0f, 0.5f}, {1.0f, 0.0f});
 }
 
-ProgressBar* GeneratorClass2::GetVerticalProgress(Node* parent, float scale, const std::string& file, Vec2 pos) {
+ProgressBar* GeneratorClass2::GetVerticalProgress(Node* parent, float scale, const std::string& file,
+                                                  Vec2 pos) {
     return newBar(parent, scale, file, pos, {0.5f, 0.0f}, {0.0f, 1.0f});
 }
 
 void GeneratorClass2::SetScaleInstruction(Node* parent, Vec2 pos, float delay) {
     Sprite* hand = newHand(parent, {0.1f, 0.9f});
-    hand->runAction(act::sequence(
-        act::delay(delay),
-        act::repeat(act::sequence(act::place(pos), act::scaleTo(0.3, 1.1f), act::scaleTo(0.3, 1.0f), act::delay(0.2)),
-                    act::kEndless)));
+    hand->runAction(
+        act::sequence(act::delay(delay), act::repeat(act::sequence(act::place(pos), act::scaleTo(0.3, 1.1f),
+                                                                   act::scaleTo(0.3, 1.0f), act::delay(0.2)),
+                                                     act::kEndless)));
 }
 
 void GeneratorClass2::SetMoveInstruction(Node* parent, Vec2 from, Vec2 to, float delay) {
@@ -107,10 +111,10 @@ void GeneratorClass2::SetDoubleMoveInstruction(Node* parent, Vec2 p1, Vec2 p2, V
     // The hand always travels at 600 units per second.
     const double leg1 = p1.distance(p2) / 600.0;
     const double leg2 = p2.distance(p3) / 600.0;
-    hand->runAction(act::sequence(act::delay(delay),
-                                  act::repeat(act::sequence(act::place(p1), act::delay(0.1), act::moveTo(leg1, p2),
-                                                            act::moveTo(leg2, p3), act::delay(0.2)),
-                                              act::kEndless)));
+    hand->runAction(act::sequence(
+        act::delay(delay), act::repeat(act::sequence(act::place(p1), act::delay(0.1), act::moveTo(leg1, p2),
+                                                     act::moveTo(leg2, p3), act::delay(0.2)),
+                                       act::kEndless)));
 }
 
 void GeneratorClass2::ClearInstruction(Node* parent) {
@@ -130,8 +134,8 @@ void GeneratorClass2::PlayCompPar(Node* node, Vec2 pos, bool withVoice) {
     }
 }
 
-void GeneratorClass2::PlayParAny(Node* parent, const std::string& file, Vec2 pos, bool relative, int z, float duration,
-                                 int rotation) {
+void GeneratorClass2::PlayParAny(Node* parent, const std::string& file, Vec2 pos, bool relative, int z,
+                                 float duration, int rotation) {
     auto system = ParticleSystem::create(file);
     system->setPosition(pos);
     system->setDuration(duration);

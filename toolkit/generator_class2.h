@@ -16,7 +16,7 @@ class SkeletonAnimation;
 /// cheer effects. Stateless; one instance, `Gen`, never added to a scene. Every created node is added to
 /// the parent passed in, which owns it; the returned pointer is non-owning.
 class GeneratorClass2 : public eng::Layer {
-public:
+  public:
     GeneratorClass2() = default;
 
     // --- nodes --------------------------------------------------------------------------------------
@@ -32,8 +32,10 @@ public:
     eng::SkeletonAnimation* GetSkeletonAnimation(eng::Node* parent, float scale, const std::string& name,
                                                  eng::Vec2 pos, const std::string& animation);
     /// Bars that start empty: the horizontal one grows from its left edge, the vertical one from its bottom.
-    eng::ProgressBar* GetHorizontalProgress(eng::Node* parent, float scale, const std::string& file, eng::Vec2 pos);
-    eng::ProgressBar* GetVerticalProgress(eng::Node* parent, float scale, const std::string& file, eng::Vec2 pos);
+    eng::ProgressBar* GetHorizontalProgress(eng::Node* parent, float scale, const std::string& file,
+                                            eng::Vec2 pos);
+    eng::ProgressBar* GetVerticalProgress(eng::Node* parent, float scale, const std::string& file,
+                                          eng::Vec2 pos);
 
     // --- hint hands (tag 101, z 100 on parent, parked until their first cycle) ----------------------
     void SetScaleInstruction(eng::Node* parent, eng::Vec2 pos, float delay);
@@ -48,8 +50,8 @@ public:
     void PlayCompPar(eng::Node* node, eng::Vec2 pos, bool withVoice);
     /// Any particle system: positioned, with its emission duration (-1 endless), added at z, rotated,
     /// tagged 369; relative makes emitted particles follow the emitter.
-    void PlayParAny(eng::Node* parent, const std::string& file, eng::Vec2 pos, bool relative, int z, float duration,
-                    int rotation);
+    void PlayParAny(eng::Node* parent, const std::string& file, eng::Vec2 pos, bool relative, int z,
+                    float duration, int rotation);
 
     /// The hint hand's tag.
     static constexpr int kHintTag = 101;

@@ -189,7 +189,9 @@ void Speed::start(Node* target) {
     action_->start(target);
 }
 
-void Speed::step(double dt) { action_->step(dt * factor_); }
+void Speed::step(double dt) {
+    action_->step(dt * factor_);
+}
 
 void Speed::stop() {
     action_->stop();

@@ -10,13 +10,13 @@ namespace eng {
 /// Runs its actions one after another; its duration is their sum. When one frame passes the end of
 /// several children, each of them still finishes (instant ones fire once each, in order).
 class Sequence : public FiniteAction {
-public:
+  public:
     explicit Sequence(std::vector<std::unique_ptr<FiniteAction>> actions);
     void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 
-private:
+  private:
     // The child running now and its time span, for the frames that fall inside it (most of them).
     FiniteAction* active_ = nullptr;
     double activeBegin_ = 0, activeEnd_ = 0;
@@ -28,26 +28,26 @@ private:
 
 /// Runs its actions together; its duration is the longest of theirs.
 class Spawn : public FiniteAction {
-public:
+  public:
     explicit Spawn(std::vector<std::unique_ptr<FiniteAction>> actions);
     void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 
-private:
+  private:
     std::vector<std::unique_ptr<FiniteAction>> actions_;
     std::vector<bool> finished_;
 };
 
 /// Runs an action n times.
 class Repeat : public FiniteAction {
-public:
+  public:
     Repeat(std::unique_ptr<FiniteAction> action, unsigned times);
     void start(Node* target) override;
     void update(double t) override;
     void stop() override;
 
-private:
+  private:
     std::unique_ptr<FiniteAction> action_;
     unsigned times_;
     unsigned count_ = 0;
@@ -55,21 +55,21 @@ private:
 
 /// Runs an action again and again, carrying the time left over at each end into the next run.
 class RepeatForever : public Action {
-public:
+  public:
     explicit RepeatForever(std::unique_ptr<FiniteAction> action) : action_(std::move(action)) {}
     void start(Node* target) override;
     void step(double dt) override;
     bool done() const override { return false; }
     void stop() override;
 
-private:
+  private:
     std::unique_ptr<FiniteAction> action_;
 };
 
 /// Runs a finite action, then one without end (a wait followed by an endless cycle), carrying the time
 /// left over at the switch.
 class Then : public Action {
-public:
+  public:
     Then(std::unique_ptr<FiniteAction> first, std::unique_ptr<Action> next)
         : first_(std::move(first)), next_(std::move(next)) {}
     void start(Node* target) override;
@@ -77,7 +77,7 @@ public:
     bool done() const override { return onNext_ && next_->done(); }
     void stop() override;
 
-private:
+  private:
     std::unique_ptr<FiniteAction> first_;
     std::unique_ptr<Action> next_;
     bool onNext_ = false;
@@ -85,14 +85,14 @@ private:
 
 /// Runs an action at a multiple of normal speed.
 class Speed : public Action {
-public:
+  public:
     Speed(std::unique_ptr<Action> action, double factor) : action_(std::move(action)), factor_(factor) {}
     void start(Node* target) override;
     void step(double dt) override;
     bool done() const override { return action_->done(); }
     void stop() override;
 
-private:
+  private:
     std::unique_ptr<Action> action_;
     double factor_;
 };

@@ -10,7 +10,9 @@ constexpr double kBack = 1.70158;
 constexpr double kPi = std::numbers::pi;
 }  // namespace
 
-double backIn(double t) { return t * t * ((kBack + 1) * t - kBack); }
+double backIn(double t) {
+    return t * t * ((kBack + 1) * t - kBack);
+}
 
 double backOut(double t) {
     t -= 1;
@@ -44,17 +46,25 @@ double bounceOut(double t) {
     return 7.5625 * t * t + 0.984375;
 }
 
-double sineOut(double t) { return std::sin(t * kPi / 2); }
+double sineOut(double t) {
+    return std::sin(t * kPi / 2);
+}
 }  // namespace easing
 
 double Ease::apply(double t) const {
     switch (curve_) {
-        case Curve::BackIn: return easing::backIn(t);
-        case Curve::BackOut: return easing::backOut(t);
-        case Curve::ElasticIn: return easing::elasticIn(t, period_);
-        case Curve::ElasticOut: return easing::elasticOut(t, period_);
-        case Curve::BounceOut: return easing::bounceOut(t);
-        case Curve::SineOut: return easing::sineOut(t);
+        case Curve::BackIn:
+            return easing::backIn(t);
+        case Curve::BackOut:
+            return easing::backOut(t);
+        case Curve::ElasticIn:
+            return easing::elasticIn(t, period_);
+        case Curve::ElasticOut:
+            return easing::elasticOut(t, period_);
+        case Curve::BounceOut:
+            return easing::bounceOut(t);
+        case Curve::SineOut:
+            return easing::sineOut(t);
     }
     return t;
 }
@@ -64,7 +74,9 @@ void Ease::start(Node* target) {
     action_->start(target);
 }
 
-void Ease::update(double t) { action_->update(t >= 1.0 ? 1.0 : apply(t)); }
+void Ease::update(double t) {
+    action_->update(t >= 1.0 ? 1.0 : apply(t));
+}
 
 void Ease::stop() {
     action_->stop();

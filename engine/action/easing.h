@@ -18,7 +18,7 @@ double sineOut(double t);
 
 /// Runs an action along an easing curve.
 class Ease : public FiniteAction {
-public:
+  public:
     enum class Curve { BackIn, BackOut, ElasticIn, ElasticOut, BounceOut, SineOut };
 
     Ease(std::unique_ptr<FiniteAction> action, Curve curve, double period = 0.3)
@@ -29,7 +29,7 @@ public:
 
     double apply(double t) const;
 
-private:
+  private:
     std::unique_ptr<FiniteAction> action_;
     Curve curve_;
     double period_;

@@ -8,7 +8,7 @@ namespace eng {
 /// the end (easing may move t outside 0..1 in between). Composites drive their children through
 /// update(t); a finite action run on its own steps its elapsed time and calls update itself.
 class FiniteAction : public Action {
-public:
+  public:
     explicit FiniteAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
 
     double duration() const { return duration_; }
@@ -33,10 +33,10 @@ public:
     /// Frames are 1/60 s; sums of them miss exact values by far less than this.
     static constexpr double kTimeEpsilon = 1e-6;
 
-protected:
+  protected:
     double elapsed_ = 0;
 
-private:
+  private:
     double duration_;
 };
 

@@ -10,7 +10,7 @@ namespace eng {
 /// An action that happens at once, exactly once per run (also inside a sequence that a long frame
 /// jumps past).
 class InstantAction : public FiniteAction {
-public:
+  public:
     InstantAction() : FiniteAction(0) {}
     void start(Node* target) override {
         FiniteAction::start(target);
@@ -22,44 +22,44 @@ public:
         fire();
     }
 
-protected:
+  protected:
     virtual void fire() = 0;
 
-private:
+  private:
     bool fired_ = false;
 };
 
 /// Calls a function: how timed behaviour returns to the game.
 class CallFunc : public InstantAction {
-public:
+  public:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
 
-protected:
+  protected:
     void fire() override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class Place : public InstantAction {
-public:
+  public:
     explicit Place(Vec2 p) : pos_(p) {}
 
-protected:
+  protected:
     void fire() override;
 
-private:
+  private:
     Vec2 pos_;
 };
 
 class SetVisible : public InstantAction {
-public:
+  public:
     explicit SetVisible(bool v) : visible_(v) {}
 
-protected:
+  protected:
     void fire() override;
 
-private:
+  private:
     bool visible_;
 };
 

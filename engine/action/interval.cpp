@@ -7,7 +7,9 @@
 
 namespace eng {
 namespace {
-float lerp(float a, float b, double t) { return static_cast<float>(a + (b - a) * t); }
+float lerp(float a, float b, double t) {
+    return static_cast<float>(a + (b - a) * t);
+}
 }  // namespace
 
 void MoveTo::start(Node* target) {
@@ -36,7 +38,8 @@ void JumpBy::update(double t) {
     const double frac = std::fmod(t * jumps_, 1.0);
     const double arc = height_ * 4.0 * frac * (1.0 - frac);
     start_ += target_->position() - previous_;
-    const Vec2 p{static_cast<float>(start_.x + delta_.x * t), static_cast<float>(start_.y + arc + delta_.y * t)};
+    const Vec2 p{static_cast<float>(start_.x + delta_.x * t),
+                 static_cast<float>(start_.y + arc + delta_.y * t)};
     target_->setPosition(p);
     previous_ = p;
 }

@@ -13,12 +13,16 @@ std::string& rootRef() {
 }
 }  // namespace
 
-void setRoot(std::string r) { rootRef() = std::move(r); }
-const std::string& root() { return rootRef(); }
+void setRoot(std::string r) {
+    rootRef() = std::move(r);
+}
+const std::string& root() {
+    return rootRef();
+}
 
 std::optional<std::string> path(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name == "." || name == "..") {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name == "." || name == "..") {
         return std::nullopt;
     }
     return rootRef() + "/" + std::string(name);

@@ -18,8 +18,8 @@ State& state() {
 
 void line(std::string_view tag, std::string_view message) {
     if (state().quiet) return;
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(), static_cast<int>(message.size()),
-                 message.data());
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
+                 static_cast<int>(message.size()), message.data());
 }
 
 void missingAsset(std::string_view file, std::string_view why) {
@@ -36,6 +36,8 @@ std::vector<std::string> takeMissing() {
     return out;
 }
 
-void setQuiet(bool quiet) { state().quiet = quiet; }
+void setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 }  // namespace eng::log

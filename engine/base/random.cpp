@@ -10,15 +10,21 @@ std::mt19937& engine() {
 }
 }  // namespace
 
-void seed(std::uint32_t s) { engine().seed(s); }
+void seed(std::uint32_t s) {
+    engine().seed(s);
+}
 
 int uniformInt(int lo, int hi) {
     if (hi <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hi)(engine());
 }
 
-float uniform01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine()); }
+float uniform01() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine());
+}
 
-float minus1To1() { return uniform01() * 2.0f - 1.0f; }
+float minus1To1() {
+    return uniform01() * 2.0f - 1.0f;
+}
 
 }  // namespace eng::random

@@ -41,7 +41,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.seed = s;
         } else if (a == "--banner") {
             int px = 0;
-            if (!value(v) || !parseNumber(v, px) || px < 0 || px > 10000) return fail("--banner takes pixels, 0 to 10000");
+            if (!value(v) || !parseNumber(v, px) || px < 0 || px > 10000)
+                return fail("--banner takes pixels, 0 to 10000");
             o.banner = px;
         } else if (a == "--frames") {
             std::uint64_t n = 0;
@@ -53,8 +54,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--size") {
             int w = 0, h = 0;
             const auto x = value(v) ? v.find('x') : std::string::npos;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+                !parseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
                 return fail("--size takes WIDTHxHEIGHT in pixels");
             }
             o.frame = {static_cast<float>(w), static_cast<float>(h)};
@@ -65,8 +66,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
-const Options& options() { return g_options; }
-void setOptions(const Options& o) { g_options = o; }
+const Options& options() {
+    return g_options;
+}
+void setOptions(const Options& o) {
+    g_options = o;
+}
 
 bool isPhone() {
 #ifdef __ANDROID__
@@ -76,6 +81,8 @@ bool isPhone() {
 #endif
 }
 
-int bannerHeight() { return g_options.banner; }
+int bannerHeight() {
+    return g_options.banner;
+}
 
 }  // namespace eng::platform

@@ -14,9 +14,9 @@ struct Options {
     bool headless = false;
     bool control = false;
     std::optional<unsigned> seed;
-    bool phone = false;   // behave as the phone build (the game's tall-screen rule applies)
-    int banner = 0;       // banner height in pixels reported by the desktop ad side
-    std::string assets;   // asset folder; empty: the built-in default
+    bool phone = false;     // behave as the phone build (the game's tall-screen rule applies)
+    int banner = 0;         // banner height in pixels reported by the desktop ad side
+    std::string assets;     // asset folder; empty: the built-in default
     Size frame{768, 1024};  // the view's pixels (--size WxH); a window is shrunk to fit the display
     std::optional<std::uint64_t> frames;  // run this many frames, then end (--frames N)
 };

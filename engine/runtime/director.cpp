@@ -19,7 +19,9 @@ Director& Director::instance() {
     return d;
 }
 
-Scene* Director::runningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::runningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
@@ -111,7 +113,8 @@ void Director::applyPending() {
             stack_.back()->enter();
             break;
         }
-        case Op::None: break;
+        case Op::None:
+            break;
     }
     announce();
 }

@@ -17,7 +17,7 @@ namespace eng {
 /// still runs on the old scene. With a fade, the incoming scene runs from the start of the transition
 /// while the outgoing one stands still under the darkening; input is off until the fade ends.
 class Director {
-public:
+  public:
     static Director& instance();
 
     // --- scenes -------------------------------------------------------------------------------------
@@ -80,7 +80,7 @@ public:
     /// Drops every scene and the clock state (tests; and the end of the program).
     void reset();
 
-private:
+  private:
     Director() = default;
     enum class Op { None, Replace, Push, Pop };
     void applyPending();

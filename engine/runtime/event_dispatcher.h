@@ -13,7 +13,7 @@ class Node;
 /// on top are asked first; the node whose began handler returns true claims the touch and receives its
 /// moved and ended events; a swallowing claimer hides the touch from the nodes below.
 class EventDispatcher {
-public:
+  public:
     /// All input off (scene transitions) or back on.
     void setEnabled(bool e) { enabled_ = e; }
     bool enabled() const { return enabled_; }
@@ -26,9 +26,12 @@ public:
     void keyReleased(Node* root, int code);
 
     /// Forgets the touch in progress (the scene changed under it).
-    void cancelTouches() { claimers_.clear(); touching_ = false; }
+    void cancelTouches() {
+        claimers_.clear();
+        touching_ = false;
+    }
 
-private:
+  private:
     static void collect(Node* node, std::vector<Node*>& out, bool keys);
     static bool reachable(Node* root, Node* node);
     /// The claimers still in the tree under root, in the order they claimed.

@@ -9,7 +9,7 @@ class Node;
 /// Something that changes a node over time. A node owns the actions it runs; the engine steps them
 /// once per frame while the node is in the running scene. Concrete actions live in engine/action.
 class Action {
-public:
+  public:
     Action() = default;
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
@@ -25,10 +25,10 @@ public:
 
     Node* target() const { return target_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
 
-private:
+  private:
     friend class Node;
     std::uint64_t bornFrame_ = 0;  // actions run from the frame after the one that started them
     bool dead_ = false;            // stopped while the node was stepping; erased afterwards

@@ -42,8 +42,8 @@ Info probe(std::string_view file) {
         return info;
     }
     auto be32 = [&](std::size_t o) {
-        return (std::uint32_t{h[o]} << 24) | (std::uint32_t{h[o + 1]} << 16) | (std::uint32_t{h[o + 2]} << 8) |
-               std::uint32_t{h[o + 3]};
+        return (std::uint32_t{h[o]} << 24) | (std::uint32_t{h[o + 1]} << 16) |
+               (std::uint32_t{h[o + 2]} << 8) | std::uint32_t{h[o + 3]};
     };
     const std::uint32_t w = be32(16), ht = be32(20);
     if (w == 0 || ht == 0 || w > 16384 || ht > 16384) {
@@ -58,7 +58,8 @@ Info probe(std::string_view file) {
 
 const Info& get(std::string_view file) {
     Registry& r = reg();
-    if (auto it = r.byName.find(file); it != r.byName.end()) return r.infos[static_cast<std::size_t>(it->second)];
+    if (auto it = r.byName.find(file); it != r.byName.end())
+        return r.infos[static_cast<std::size_t>(it->second)];
     Info info = probe(file);
     info.id = static_cast<int>(r.names.size());
     r.names.emplace_back(file);
@@ -70,10 +71,13 @@ const Info& get(std::string_view file) {
 const std::string& name(int id) {
     static const std::string empty;
     Registry& r = reg();
-    return id >= 0 && static_cast<std::size_t>(id) < r.names.size() ? r.names[static_cast<std::size_t>(id)] : empty;
+    return id >= 0 && static_cast<std::size_t>(id) < r.names.size() ? r.names[static_cast<std::size_t>(id)]
+                                                                    : empty;
 }
 
-int count() { return static_cast<int>(reg().names.size()); }
+int count() {
+    return static_cast<int>(reg().names.size());
+}
 
 void reset() {
     Registry& r = reg();

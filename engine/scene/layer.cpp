@@ -5,8 +5,12 @@ namespace {
 Size g_canvas{768, 1024};
 }
 
-void Layer::setCanvasSize(Size s) { g_canvas = s; }
-Size Layer::canvasSize() { return g_canvas; }
+void Layer::setCanvasSize(Size s) {
+    g_canvas = s;
+}
+Size Layer::canvasSize() {
+    return g_canvas;
+}
 
 Layer::Layer() {
     setPositionsByCorner(true);
@@ -14,7 +18,9 @@ Layer::Layer() {
     setContentSize(g_canvas);
 }
 
-std::unique_ptr<Layer> Layer::create() { return std::unique_ptr<Layer>(new Layer()); }
+std::unique_ptr<Layer> Layer::create() {
+    return std::unique_ptr<Layer>(new Layer());
+}
 
 Scene::Scene() {
     setPositionsByCorner(true);
@@ -22,7 +28,9 @@ Scene::Scene() {
     setContentSize(Layer::canvasSize());
 }
 
-std::unique_ptr<Scene> Scene::create() { return std::unique_ptr<Scene>(new Scene()); }
+std::unique_ptr<Scene> Scene::create() {
+    return std::unique_ptr<Scene>(new Scene());
+}
 
 std::string_view Scene::className() const {
     const Node* layer = firstChild();

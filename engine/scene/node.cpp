@@ -12,7 +12,9 @@ std::uint64_t g_arrival = 0;
 std::uint64_t g_serial = 0;
 constexpr double kTimeEps = 1e-6;
 
-float radians(float deg) { return deg * std::numbers::pi_v<float> / 180.0f; }
+float radians(float deg) {
+    return deg * std::numbers::pi_v<float> / 180.0f;
+}
 }  // namespace
 
 Node::Node() : arrival_(++g_arrival), serial_(++g_serial) {}
@@ -35,7 +37,8 @@ void Node::adopt(std::unique_ptr<Node> child, int z) {
 }
 
 std::unique_ptr<Node> Node::detach(Node* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
@@ -100,7 +103,9 @@ void Node::setContentSize(Size s) {
     contentSize_ = s;
     markTransformDirty();
 }
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
@@ -192,7 +197,8 @@ void Node::stopAllActions() {
 }
 
 int Node::numberOfRunningActions() const {
-    return static_cast<int>(std::count_if(actions_.begin(), actions_.end(), [](const auto& a) { return !a->dead_; }));
+    return static_cast<int>(
+        std::count_if(actions_.begin(), actions_.end(), [](const auto& a) { return !a->dead_; }));
 }
 
 // --- schedules ----------------------------------------------------------------------------------
@@ -211,7 +217,9 @@ void Node::schedule(TimerFn fn, std::string key, float interval, unsigned repeat
     ensureRegistered();
 }
 
-void Node::scheduleOnce(TimerFn fn, std::string key, float delay) { schedule(std::move(fn), std::move(key), 0, 0, delay); }
+void Node::scheduleOnce(TimerFn fn, std::string key, float delay) {
+    schedule(std::move(fn), std::move(key), 0, 0, delay);
+}
 
 void Node::unschedule(std::string_view key) {
     for (auto& t : timers_) {
@@ -230,13 +238,18 @@ void Node::unscheduleAll() {
 }
 
 bool Node::isScheduled(std::string_view key) const {
-    return std::any_of(timers_.begin(), timers_.end(), [key](const auto& t) { return !t->dead && t->key == key; });
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [key](const auto& t) { return !t->dead && t->key == key; });
 }
 
 // --- input --------------------------------------------------------------------------------------
 
-void Node::setTouchListener(TouchListener l) { touch_ = std::move(l); }
-void Node::setKeyListener(KeyListener l) { key_ = std::move(l); }
+void Node::setTouchListener(TouchListener l) {
+    touch_ = std::move(l);
+}
+void Node::setKeyListener(KeyListener l) {
+    key_ = std::move(l);
+}
 
 // --- lifecycle ----------------------------------------------------------------------------------
 
@@ -261,7 +274,9 @@ void Node::ensureRegistered() {
     if (updateSlot_ == kNoSlot) UpdateList::instance().add(this);
 }
 
-bool Node::hasWork() const { return !actions_.empty() || !timers_.empty(); }
+bool Node::hasWork() const {
+    return !actions_.empty() || !timers_.empty();
+}
 
 void Node::compactWork() {
     if (!hasDead_) return;

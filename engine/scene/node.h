@@ -28,13 +28,14 @@ class DrawList;
 /// Removing a node is always safe, also from inside one of its own callbacks: a removed node is cleaned
 /// up at once (actions, schedules and listeners stop) and destroyed at the end of the frame.
 class Node {
-public:
+  public:
     Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     virtual ~Node();
 
-    /// What the control driver's tree calls this node: scene, layer, sprite, progress, particles, skeleton, node.
+    /// What the control driver's tree calls this node: scene, layer, sprite, progress, particles, skeleton,
+    /// node.
     virtual std::string_view kind() const { return "node"; }
     /// The class name reported for a scene's layer; game classes override it.
     virtual std::string_view className() const { return kind(); }
@@ -126,7 +127,8 @@ public:
     /// (kForever for no end). The key names the schedule for unschedule; a new schedule with a key in use
     /// replaces the old one.
     static constexpr unsigned kForever = 0xFFFFFFFFu;
-    void schedule(TimerFn fn, std::string key, float interval = 0.0f, unsigned repeat = kForever, float delay = 0.0f);
+    void schedule(TimerFn fn, std::string key, float interval = 0.0f, unsigned repeat = kForever,
+                  float delay = 0.0f);
     void scheduleOnce(TimerFn fn, std::string key, float delay);
     void unschedule(std::string_view key);
     void unscheduleAll();
@@ -154,7 +156,7 @@ public:
     void stepFrame(double dt, std::uint64_t frame);
     bool hasWork() const;
 
-private:
+  private:
     struct Timer {
         TimerFn fn;
         std::string key;

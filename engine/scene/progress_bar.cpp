@@ -16,7 +16,9 @@ std::unique_ptr<ProgressBar> ProgressBar::create(std::unique_ptr<Sprite> sprite)
     return std::unique_ptr<ProgressBar>(new ProgressBar(std::move(sprite)));
 }
 
-void ProgressBar::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 Rect ProgressBar::visibleFraction() const {
     const float alpha = percentage_ / 100.0f;
@@ -26,10 +28,22 @@ Rect ProgressBar::visibleFraction() const {
     float minX = midpoint_.x - hx, maxX = midpoint_.x + hx;
     float minY = midpoint_.y - hy, maxY = midpoint_.y + hy;
     // Slide back inside the picture where the midpoint sits near an edge.
-    if (minX < 0) { maxX -= minX; minX = 0; }
-    if (maxX > 1) { minX -= maxX - 1; maxX = 1; }
-    if (minY < 0) { maxY -= minY; minY = 0; }
-    if (maxY > 1) { minY -= maxY - 1; maxY = 1; }
+    if (minX < 0) {
+        maxX -= minX;
+        minX = 0;
+    }
+    if (maxX > 1) {
+        minX -= maxX - 1;
+        maxX = 1;
+    }
+    if (minY < 0) {
+        maxY -= minY;
+        minY = 0;
+    }
+    if (maxY > 1) {
+        minY -= maxY - 1;
+        maxY = 1;
+    }
     minX = std::max(minX, 0.0f);
     minY = std::max(minY, 0.0f);
     return {minX, minY, maxX - minX, maxY - minY};
@@ -41,7 +55,8 @@ void ProgressBar::draw(DrawList& list, const Affine& world, float alpha) const {
     const Rect f = visibleFraction();
     if (f.size.width <= 0 || f.size.height <= 0) return;
     const Size s = contentSize();
-    const Rect local{f.minX() * s.width, f.minY() * s.height, f.size.width * s.width, f.size.height * s.height};
+    const Rect local{f.minX() * s.width, f.minY() * s.height, f.size.width * s.width,
+                     f.size.height * s.height};
     // Picture v runs top-down while the fraction's y runs up.
     float u0 = f.minX(), u1 = f.maxX();
     if (sprite_->flippedX()) {
@@ -49,7 +64,8 @@ void ProgressBar::draw(DrawList& list, const Affine& world, float alpha) const {
         u1 = 1.0f - u1;
     }
     const std::uint8_t a = unitToByte(alpha);
-    list.addRect(image, BlendMode::Normal, world, local, {255, 255, 255, a}, u0, 1.0f - f.maxY(), u1, 1.0f - f.minY());
+    list.addRect(image, BlendMode::Normal, world, local, {255, 255, 255, a}, u0, 1.0f - f.maxY(), u1,
+                 1.0f - f.minY());
 }
 
 }  // namespace eng

@@ -15,7 +15,7 @@ namespace eng {
 /// the midpoint as the percentage rises; the rates say how much each axis takes part (1 grows with the
 /// percentage, 0 is always whole).
 class ProgressBar : public Node {
-public:
+  public:
     enum class Type { Bar };
 
     /// Wraps the sprite, which it keeps as its picture (not as a child).
@@ -38,7 +38,7 @@ public:
     /// The visible part of the picture in 0..1 coordinates (origin bottom-left); empty at 0 %.
     Rect visibleFraction() const;
 
-private:
+  private:
     explicit ProgressBar(std::unique_ptr<Sprite> sprite);
     std::unique_ptr<Sprite> sprite_;
     Type type_ = Type::Bar;

@@ -10,7 +10,7 @@ namespace eng {
 
 /// A picture. Anchored at its centre; its content size is the picture's size (an empty sprite is 0 x 0).
 class Sprite : public Node {
-public:
+  public:
     /// An empty sprite: draws nothing, size 0 x 0.
     static std::unique_ptr<Sprite> create();
     /// A sprite of an image file. A file that cannot be read leaves it empty (and is reported once).
@@ -29,7 +29,7 @@ public:
     /// Mirrors the picture horizontally; the bounding box does not change.
     void setFlippedX(bool f) { flipX_ = f; }
 
-private:
+  private:
     Sprite();
     std::string image_;
     int imageId_ = -1;

@@ -17,7 +17,8 @@ void UpdateList::add(Node* node) {
 }
 
 void UpdateList::remove(Node* node) {
-    if (node->updateSlot_ < nodes_.size() && nodes_[node->updateSlot_] == node) nodes_[node->updateSlot_] = nullptr;
+    if (node->updateSlot_ < nodes_.size() && nodes_[node->updateSlot_] == node)
+        nodes_[node->updateSlot_] = nullptr;
     node->updateSlot_ = Node::kNoSlot;
     holes_ = true;
 }

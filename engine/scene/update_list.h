@@ -11,7 +11,7 @@ class Node;
 /// The nodes that have actions or schedules, stepped once per frame in the order they first asked,
 /// and the nodes removed during the frame, destroyed when it ends. One per process.
 class UpdateList {
-public:
+  public:
     static UpdateList& instance();
 
     void add(Node* node);
@@ -30,7 +30,7 @@ public:
     /// Destroys the released nodes (end of frame).
     void drain();
 
-private:
+  private:
     void prefetch(std::size_t i, std::size_t count) const;
 
     std::vector<Node*> nodes_;

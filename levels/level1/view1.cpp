@@ -167,8 +167,8 @@ void View1::MakeHeldTools() {
 
 // The held uses and what touch-began looks at, each in its fixed order.
 void View1::RegisterTools() {
-    auto drag = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
-                       void (View1::*onMove)()) {
+    auto drag = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step,
+                       std::optional<Vec2> probe, void (View1::*onMove)()) {
         [[maybe_unused]] const int added =
             AddDrag(held, home, step, probe, [this, onMove] { (this->*onMove)(); });
         assert(added == id);

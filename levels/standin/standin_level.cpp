@@ -29,8 +29,8 @@ void StandInLevel::init(int level) {
     Director::instance().dispatcher().setEnabled(true);
     ApplyTallScreenRule(this);
     StartBannerFit(this);
-    Background = Gen.GetSprite(this, 1, level == 3 || level == 6 ? "QRV_120521_V3BG.png" : "QRV_120521_V1BG.png",
-                               {384, 512});
+    Background = Gen.GetSprite(
+        this, 1, level == 3 || level == 6 ? "QRV_120521_V3BG.png" : "QRV_120521_V1BG.png", {384, 512});
     LevelBtn = Gen.GetSprite(this, 1, "UI_Level.png", {60, static_cast<float>(950 + BtnPosI5)}, 20);
 }
 

@@ -18,7 +18,8 @@ using Bytes = std::vector<unsigned char>;
 // `count` frames of one header, each `size` bytes (header then zeros).
 Bytes frames(std::array<unsigned char, 4> header, std::size_t size, int count) {
     Bytes out(size * static_cast<std::size_t>(count), 0);
-    for (int i = 0; i < count; ++i) std::copy(header.begin(), header.end(), out.begin() + static_cast<long>(size) * i);
+    for (int i = 0; i < count; ++i)
+        std::copy(header.begin(), header.end(), out.begin() + static_cast<long>(size) * i);
     return out;
 }
 

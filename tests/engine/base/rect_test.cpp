@@ -11,8 +11,8 @@ TEST(Rect, ContainsPointIncludesEdges) {
         Vec2 p;
         bool inside;
     } cases[] = {
-        {{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{9.99f, 40}, false}, {{25, 60.01f}, false},
-        {{40, 20}, true}, {{41, 20}, false},
+        {{10, 20}, true},      {{40, 60}, true}, {{25, 40}, true},  {{9.99f, 40}, false},
+        {{25, 60.01f}, false}, {{40, 20}, true}, {{41, 20}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
 }
@@ -23,7 +23,7 @@ TEST(Rect, IntersectsIncludingZeroSizeOnEdge) {
         Rect o;
         bool hit;
     } cases[] = {
-        {Rect(50, 50, 10, 10), true},   {Rect(100, 0, 0, 0), true},     {Rect(100.5f, 0, 0, 0), false},
+        {Rect(50, 50, 10, 10), true},   {Rect(100, 0, 0, 0), true},        {Rect(100.5f, 0, 0, 0), false},
         {Rect(-10, -10, 10, 10), true}, {Rect(-10, -10, 9.9f, 50), false}, {Rect(-50, 40, 200, 1), true},
     };
     for (const auto& c : cases) {

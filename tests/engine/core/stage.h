@@ -50,7 +50,7 @@ class WatchedScene : public eng::Scene {
 inline std::filesystem::path useTempAssets() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto dir = std::filesystem::path(::testing::TempDir()) /
-                     (std::string("ld_core_") + test->test_suite_name() + "_" + test->name());
+               (std::string("ld_core_") + test->test_suite_name() + "_" + test->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     eng::assets::setRoot(dir.string());

@@ -20,7 +20,6 @@
 #include "engine/scene/sprite.h"
 #include "tools/alloc_count/allocation_counter.h"
 
-
 using namespace eng;
 
 namespace {
