@@ -11,6 +11,16 @@
 #include "engine/render/canvas.h"
 #include "engine/runtime/director.h"
 
+#ifdef __ANDROID__
+#include <jni.h>
+
+#include "app/ad/jni_ad_side.h"
+#include "engine/platform/jni/jni_access.h"
+
+// The platform's Java side loads us: keep its virtual machine for the ad bridge's calls.
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) { return eng::jni::onLoad(vm); }
+#endif
+
 int main(int argc, char** argv) {
     std::unique_ptr<AppDelegate> app = NativeInit();
 
@@ -23,10 +33,14 @@ int main(int argc, char** argv) {
     };
     DesktopAdSide* desktopAds = nullptr;
     hooks.start = [&app, &desktopAds] {
+#ifdef __ANDROID__
+        AdmobManager::UseSide(std::make_unique<JniAdSide>());
+#else
         auto side = std::make_unique<DesktopAdSide>(eng::platform::bannerHeight(),
                                                     [] { return eng::Director::instance().time(); });
         desktopAds = side.get();
         AdmobManager::UseSide(std::move(side));
+#endif
         eng::platform::addLogSource("ads", [] { return takeAdJournal(); });
         app->applicationDidFinishLaunching();
     };
