@@ -18,7 +18,9 @@
 #include "engine/platform/jni/jni_access.h"
 
 // The platform's Java side loads us: keep its virtual machine for the ad bridge's calls.
-extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) { return eng::jni::onLoad(vm); }
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    return eng::jni::onLoad(vm);
+}
 #endif
 
 int main(int argc, char** argv) {
