@@ -1,5 +1,5 @@
-// The engine on its own: two scenes of moving pictures. A tap plays a beep; a tap on the button fades to
-// the other scene; Back ends the demo.
+// The engine on its own: two scenes of moving pictures and a waving skeleton. A tap plays a beep and a
+// particle burst where it lands; a tap on the button fades to the other scene; Back ends the demo.
 #include <memory>
 #include <string_view>
 
@@ -8,7 +8,9 @@
 #include "engine/platform/entry.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/progress_bar.h"
+#include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
 
 namespace {
@@ -23,6 +25,7 @@ class DemoLayer : public Layer {
     explicit DemoLayer(bool day) : day_(day) {}
     void build();
     bool onTouch(const Touch& t);
+    void burst(Vec2 at);
 
     bool day_;
     Sprite* button_ = nullptr;
@@ -69,6 +72,13 @@ void DemoLayer::build() {
     button_ = addChild(Sprite::create("demo_button.png"));
     button_->setPosition(384, 160);
 
+    SkeletonAnimation* rig = addChild(SkeletonAnimation::create("demo_rig.json", "demo_rig.atlas", 2.0f));
+    rig->setPosition(360, 560);
+    rig->setAnimation(0, "wave", true);
+
+    // One burst straight away, so that a picture of the first second shows one.
+    burst({384, 840});
+
     setTouchListener({[this](const Touch& t) { return onTouch(t); }, nullptr, nullptr, true});
     setKeyListener({[](int code) {
         if (code == static_cast<int>(KeyCode::Back)) Director::instance().end();
@@ -81,7 +91,16 @@ bool DemoLayer::onTouch(const Touch& t) {
         button_->runAction(act::sequence(act::scaleTo(0.1, 0.8f), act::scaleTo(0.1, 1.0f)));
         Director::instance().replaceScene(scene(!day_), 0.5);
     }
+    burst(t.location);
     return true;
+}
+
+void DemoLayer::burst(Vec2 at) {
+    ParticleSystem* p = addChild(ParticleSystem::create("demo_burst.plist"), 5);
+    p->setPosition(at);
+    p->setDuration(0.5f);
+    // Gone once its last particle has died (0.5 s of emission, lives under 1.2 s), so taps do not pile up.
+    p->runAction(act::sequence(act::delay(2.0), act::call([p] { p->removeFromParent(); })));
 }
 }  // namespace
 

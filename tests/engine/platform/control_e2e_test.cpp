@@ -86,6 +86,14 @@ const json::Value* nodeWithImage(const json::Value& tree, const std::string& ima
     return nullptr;
 }
 
+std::vector<const json::Value*> nodesOfKind(const json::Value& tree, const std::string& kind) {
+    std::vector<const json::Value*> out;
+    for (const json::Value& n : tree.find("nodes")->array()) {
+        if (n.find("kind")->string() == kind) out.push_back(&n);
+    }
+    return out;
+}
+
 // The colour at a pixel of a PNG file, as (r, g, b, a); empty when it does not decode.
 struct Png {
     int w = 0, h = 0;
@@ -204,6 +212,33 @@ TEST_F(Control, AHeadlessSessionAnswersEveryCommandWithOneJsonLine) {
         EXPECT_FALSE(a[static_cast<std::size_t>(i)].find("ok")->boolean());
         EXPECT_TRUE(a[static_cast<std::size_t>(i)].find("error")->isString());
     }
+}
+
+TEST_F(Control, TheDemoShowsASkeletonAndABurstAtStartAndAtEachTap) {
+    const std::string script =
+        "wait 0.2\ntree\nlog\n"
+        "wait 2\ntree\n"  // the first burst has played out
+        "down 100 900\nup 100 900\nwait 0.1\ntree\nlog\n";
+    const Outcome r = run({LD_DEMO, "--headless", "--control", "--seed", "3"}, script);
+    EXPECT_EQ(r.status, 0);
+    const auto a = parseAll(r);
+    ASSERT_EQ(a.size(), 10u);
+
+    auto bursts = nodesOfKind(a[1], "particles");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0]->find("x")->number(), 384);
+    EXPECT_EQ(bursts[0]->find("y")->number(), 840);
+    EXPECT_EQ(nodesOfKind(a[1], "skeleton").size(), 1u);
+    EXPECT_TRUE(a[2].find("missing")->array().empty());
+
+    EXPECT_TRUE(nodesOfKind(a[4], "particles").empty());
+    EXPECT_EQ(nodesOfKind(a[4], "skeleton").size(), 1u);
+
+    bursts = nodesOfKind(a[8], "particles");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0]->find("x")->number(), 100);
+    EXPECT_EQ(bursts[0]->find("y")->number(), 900);
+    EXPECT_TRUE(a[9].find("missing")->array().empty());
 }
 
 TEST_F(Control, TheEndOfInputEndsTheProgram) {
