@@ -14,7 +14,8 @@
 //        press at the first point, n moves (default 8) along each leg to the next point, release at the last
 //   {"do": "pixels", "points": [{"at": [x, y], "rgb": [r, g, b]} or {"at": [x, y], "not": [r, g, b]}],
 //    "tolerance": t, "timeoutMs": ms}
-//        colours on screen (or a colour gone from there); with timeoutMs, looked at again until they hold
+//        colours on screen (or a colour gone from there); with timeoutMs, looked at again until they hold;
+//        "name" labels the screenshot kept with --shots
 //   {"do": "shot", "name": text}                      keeps a screenshot (with --shots)
 //   {"do": "audio", "state": "running"}               every AudioContext of the page is in that state
 //   {"do": "wait", "ms": ms}
@@ -92,7 +93,6 @@ export function findChromium() {
 class Console {
     constructor(failOn) {
         this.lines = [];
-        this.times = [];
         this.start = Date.now();
         this.cursor = 0;
         this.failOn = failOn.map((s) => new RegExp(s));
@@ -103,7 +103,6 @@ class Console {
     push(text) {
         for (const line of String(text).split('\n')) {
             this.lines.push(line);
-            this.times.push(Date.now());
             if (!this.fatal && this.failOn.some((re) => re.test(line))) this.fatal = line;
         }
         for (const wake of this.waiters) wake();
