@@ -10,7 +10,6 @@
 #include "app/sound.h"
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
-#include "engine/runtime/director.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/button_motion.h"
@@ -40,10 +39,8 @@ std::unique_ptr<Scene> LevelScreen::createScene() {
 }
 
 void LevelScreen::init() {
-    setTouchListener({[this](const Touch& t) { return onTouchBegan(t); }, nullptr, nullptr, true});
-    setKeyListener({[this](int code) { onKeyReleased(code); }});
-    setListenersEnabled(true);
-    Director::instance().dispatcher().setEnabled(true);
+    ListenToInput(
+        this, [this](const Touch& t) { return onTouchBegan(t); }, [this](int code) { onKeyReleased(code); });
 
     ApplyTallScreenRule(this);
     StartBannerFit(this);

@@ -5,7 +5,6 @@
 #include "app/routing.h"
 #include "app/screen_rules.h"
 #include "engine/action/actions.h"
-#include "engine/runtime/director.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/generator_class2.h"
@@ -21,10 +20,8 @@ std::unique_ptr<Scene> LoadingScreen::createScene() {
 
 void LoadingScreen::init() {
     // Touches are claimed and ignored; Back does nothing here.
-    setTouchListener({[](const Touch&) { return true; }, nullptr, nullptr, true});
-    setKeyListener({[](int) {}});
-    setListenersEnabled(true);
-    Director::instance().dispatcher().setEnabled(true);
+    ListenToInput(
+        this, [](const Touch&) { return true; }, [](int) {});
 
     ApplyTallScreenRule(this);
 

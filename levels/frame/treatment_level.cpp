@@ -43,12 +43,9 @@ act::Finite Eased(act::Finite move, TreatmentLevel::Ease ease) {
 // --- building -------------------------------------------------------------------------------------
 
 void TreatmentLevel::BuildFrame() {
-    setTouchListener({[this](const Touch& t) { return OnTouchBegan(t); },
-                      [this](const Touch& t) { OnTouchMoved(t); },
-                      [this](const Touch& t) { OnTouchEnded(t); }, true});
-    setKeyListener({[this](int code) { OnKeyReleased(code); }});
-    // The one dispatcher is shared by all scenes; a next button may have left it off.
-    Director::instance().dispatcher().setEnabled(true);
+    ListenToInput(
+        this, [this](const Touch& t) { return OnTouchBegan(t); }, [this](int code) { OnKeyReleased(code); },
+        [this](const Touch& t) { OnTouchMoved(t); }, [this](const Touch& t) { OnTouchEnded(t); });
 
     ApplyTallScreenRule(this);
     StartBannerFit(this);

@@ -5,7 +5,6 @@
 #include "app/screen_rules.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
-#include "engine/runtime/director.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/button_motion.h"
 #include "toolkit/generator_class2.h"
@@ -20,13 +19,13 @@ std::unique_ptr<Scene> StandInLevel::createScene(int level) {
 }
 
 void StandInLevel::init(int level) {
-    setTouchListener({[this](const Touch& t) { return onTouchBegan(t); }, nullptr, nullptr, true});
-    setKeyListener({[](int code) {
-        if (code != static_cast<int>(KeyCode::Back)) return;
-        PauseLastSound();
-        PushAdPopup();
-    }});
-    Director::instance().dispatcher().setEnabled(true);
+    ListenToInput(
+        this, [this](const Touch& t) { return onTouchBegan(t); },
+        [](int code) {
+            if (code != static_cast<int>(KeyCode::Back)) return;
+            PauseLastSound();
+            PushAdPopup();
+        });
     ApplyTallScreenRule(this);
     StartBannerFit(this);
     Background = Gen.GetSprite(
