@@ -3,6 +3,9 @@
 # Working files are 32-bit float WAV so that mixing never clips; levels are set once, in the finish step.
 
 SR=44100
+# Repeatable runs: sox seeds its random generators (dither, noise) the same way every time, so a build
+# makes the same sounds, and the same peaks, on every machine.
+export SOX_OPTS="-R"
 
 # calc EXPR: floating-point arithmetic for recipe parameters.
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
@@ -105,9 +108,9 @@ encode() {
 }
 
 # finish_fx WAV NAME [PEAK_DB]: a one-shot effect: trailing silence cut, clean edges, peak at PEAK_DB
-# (default -1 dBFS).
+# (default -1.5 dBFS: the mp3 coder overshoots sharp peaks by up to a decibel).
 finish_fx() {
-    local w="$1" name="$2" peak="${3:--1}" c="${1%.wav}.cut.wav" t="${1%.wav}.fin.wav"
+    local w="$1" name="$2" peak="${3:--1.5}" c="${1%.wav}.cut.wav" t="${1%.wav}.fin.wav"
     sox "$w" -e floating-point -b 32 "$c" reverse silence 1 0.001 -70d reverse
     sox "$c" -e floating-point -b 32 "$t" fade 0.001 -0 0.01 gain -n "$peak"
     encode "$t" "$name"

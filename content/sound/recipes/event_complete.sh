@@ -63,7 +63,7 @@ chime() {
         for (j = 0; j < 7; j++) printf "%.3f %.0f\n", t0 - 0.1 + rand() * 0.45, 3500 + rand() * 4500 }')
     place "c$n.wav" "${parts[@]}"
     sox "c$n.wav" -e floating-point -b 32 "c$n-r.wav" highpass 250 reverb 45 50 60 0 0 -4
-    finish_fx "c$n-r.wav" "EventCompleteSFX$n.mp3" -1
+    finish_fx "c$n-r.wav" "EventCompleteSFX$n.mp3" -1.5
 }
 
 # Semitones are from A4 (C5 is 3, G5 10, C6 15).

@@ -32,4 +32,4 @@ place fan.wav 0 1.1 p1.wav 0.15 1.1 p2.wav 0.3 1.2 p3.wav \
     0.6 0.12 sp1.wav 0.7 0.12 sp2.wav 0.8 0.12 sp3.wav 0.9 0.14 sp4.wav
 sox fan.wav -e floating-point -b 32 fan2.wav chorus 0.7 0.9 45 0.3 0.25 2 -s highpass 50 pad 0 0.4 \
     reverb 45 50 60 0 0 -6
-finish_fx fan2.wav "Level Complete particle.mp3" -1
+finish_fx fan2.wav "Level Complete particle.mp3" -1.5
