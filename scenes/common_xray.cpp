@@ -1,6 +1,5 @@
 #include "scenes/common_xray.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/ad/admob_manager.h"
@@ -11,6 +10,7 @@
 #include "engine/action/actions.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
+#include "toolkit/asset_names.h"
 #include "toolkit/button_motion.h"
 #include "toolkit/generator_class2.h"
 
@@ -20,12 +20,6 @@ namespace {
 constexpr std::uint8_t kReady = 254;
 constexpr std::uint8_t kUsed = 253;
 constexpr Vec2 kPicturePos{386, 486};
-
-std::string formatted(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 // Where the injury shows on each level's picture.
 Vec2 markerPosition(int level) {
@@ -49,10 +43,10 @@ void CommonXray::init() {
     StartBannerFit(this);
 
     background = Gen.GetSprite(this, 1, "QRV_120521_CommnVBG.png", {384, 512});
-    patient = Gen.GetSkeletonAnimation(this, 0.75f, formatted("QRV_120521_Char%d", CHARACTER_NO), {384, 48},
-                                       "Idle_eb_happy");
+    patient = Gen.GetSkeletonAnimation(this, 0.75f, PatientSkeleton(), {384, 48}, "Idle_eb_happy");
     scanner = Gen.GetSprite(this, 1, "QRV_120521_CommnVUPart.png", {-266, 512});
-    xrayImage = Gen.GetSprite(this, 1, formatted("QRV_120521_CommonVSkeleton%d.png", LEVEL_NO), kPicturePos);
+    xrayImage =
+        Gen.GetSprite(this, 1, NumberedName("QRV_120521_CommonVSkeleton%d.png", LEVEL_NO), kPicturePos);
     xrayImage->setOpacity(0);
     markerShade = Gen.GetSprite(this, 1, "QRV_120521_CommnVBlackBG.png", kPicturePos);
     markerShade->setOpacity(0);
@@ -143,7 +137,7 @@ void CommonXray::Sweep() {
 }
 
 void CommonXray::Reveal() {
-    xrayImage->setImage(formatted("QRV_120521_CommonVSkeleton%d1.png", LEVEL_NO));
+    xrayImage->setImage(NumberedName("QRV_120521_CommonVSkeleton%d1.png", LEVEL_NO));
     markerShade->runAction(act::fadeIn(0.5));
     marker->runAction(act::fadeIn(0.5));
     scanStage = 1;

@@ -1,6 +1,5 @@
 #include "scenes/level_screen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/ad/admob_manager.h"
@@ -12,6 +11,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
+#include "toolkit/asset_names.h"
 #include "toolkit/button_motion.h"
 #include "toolkit/generator_class2.h"
 
@@ -20,12 +20,6 @@ using namespace eng;
 namespace {
 constexpr const char* kDoorSound = "QRV_120521_XRSDoorSnd.mp3";
 constexpr const char* kIdle = "Idle_eb_happy_cloth";
-
-std::string formatted(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 // Two columns, three rows, top left to bottom right, in the panel's space.
 constexpr Vec2 kLevelButtonPos[6] = {{184, 812}, {584, 812}, {184, 477}, {584, 477}, {184, 142}, {584, 142}};
@@ -46,7 +40,7 @@ void LevelScreen::init() {
     StartBannerFit(this);
 
     CHARACTER_NO = random::uniformInt(1, 3);
-    const std::string character = formatted("QRV_120521_Char%d", CHARACTER_NO);
+    const std::string character = PatientSkeleton();
 
     background = Gen.GetSprite(this, 1, "QRV_120521_LVLBGBck.png", {384, 512});
     lift = Gen.GetSprite(this, 1, "QRV_120521_LVLLift.png", {384, 994});
@@ -63,8 +57,8 @@ void LevelScreen::init() {
     levelPanel = addChild(Layer::create(), 4);
     levelPanel->setScale(0);
     for (int i = 0; i < 6; ++i) {
-        levelButtons[i] =
-            Gen.GetSprite(levelPanel, 1, formatted("QRV_120521_LvlLevel%d.png", i + 1), kLevelButtonPos[i]);
+        levelButtons[i] = Gen.GetSprite(levelPanel, 1, NumberedName("QRV_120521_LvlLevel%d.png", i + 1),
+                                        kLevelButtonPos[i]);
     }
 
     leftDoor->runAction(act::moveBy(1.5, {-300, 0}));
@@ -134,7 +128,7 @@ void LevelScreen::PickLevel(int level) {
     PlaySound(kTapSound);
     button->runAction(PressBounce());
     LEVEL_NO = level;
-    PlaySound(formatted("QRV_120521_Lvl_Lvl%dSfx.mp3", level));
+    PlaySound(NumberedName("QRV_120521_Lvl_Lvl%dSfx.mp3", level));
     patient->setVisible(false);
     lift->setVisible(true);
     Gen.PlayCompPar(this, button->position(), false);

@@ -1,7 +1,5 @@
 #include "toolkit/generator_class2.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
@@ -10,6 +8,7 @@
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
+#include "toolkit/asset_names.h"
 
 using namespace eng;
 
@@ -19,12 +18,6 @@ namespace {
 constexpr const char* kHandImage = "Indication.png";
 constexpr int kHintZ = 100;
 constexpr int kCheerZ = 50;
-
-std::string formatted(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 // The hint hand, parked until its first cycle, with its fingertip at the anchor.
 Sprite* newHand(Node* parent, Vec2 anchor) {
@@ -123,14 +116,14 @@ void GeneratorClass2::ClearInstruction(Node* parent) {
 
 void GeneratorClass2::PlayCompPar(Node* node, Vec2 pos, bool withVoice) {
     const int n = random::uniformInt(1, 2);
-    auto burst = ParticleSystem::create(formatted("EventParticle%d.plist", n));
+    auto burst = ParticleSystem::create(NumberedName("EventParticle%d.plist", n));
     burst->setPosition(pos);
     node->addChild(std::move(burst), kCheerZ);
-    if (MUSIC == 1) PlaySound(formatted("EventCompleteSFX%d.mp3", random::uniformInt(1, 12)));
+    if (MUSIC == 1) PlaySound(NumberedName("EventCompleteSFX%d.mp3", random::uniformInt(1, 12)));
     // One voice per node within 3 s: the delay keeps the node busy, and a busy node gets no voice.
     if (withVoice && node->numberOfRunningActions() == 0) {
         node->runAction(act::delay(3.0));
-        if (MUSIC == 1) PlaySound(formatted("vac_snd_%d.mp3", random::uniformInt(1, 16)));
+        if (MUSIC == 1) PlaySound(NumberedName("vac_snd_%d.mp3", random::uniformInt(1, 16)));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
 #include <string>
 
 #include "app/globals.h"
@@ -10,6 +9,7 @@
 #include "engine/action/actions.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
+#include "toolkit/asset_names.h"
 #include "toolkit/generator_class2.h"
 
 using namespace eng;
@@ -39,12 +39,6 @@ const TreatmentLevel::Rub kCutsRub{kCreamRubSound, 0.52f, 2.0f, 1.2f};
 const TreatmentLevel::Rub kCrackRub{kCreamRubSound, 1.56f, 5.94f, 3.6f};
 const TreatmentLevel::Rub kStitchRub{kCreamRubSound, 0.78f, 2.97f, 3.6f};
 
-std::string Numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
 void AddOpacity(Node* n, int delta) {
     n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
 }
@@ -71,8 +65,7 @@ View1::View1() : TreatmentLevel(Level1Rules()) {}
 
 void View1::BuildLayout() {
     Background = Gen.GetSprite(this, 1, "QRV_120521_V1BG.png", {384, 512});
-    Patient = Gen.GetSkeletonAnimation(this, 1, Numbered("QRV_120521_Char%d", CHARACTER_NO), {576, -250},
-                                       "Idle_eb_sad");
+    Patient = Gen.GetSkeletonAnimation(this, 1, PatientSkeleton(), {576, -250}, "Idle_eb_sad");
     Table = Gen.GetSprite(this, 1, "QRV_120521_V1Table.png", {384, 512});
     Leg = Gen.GetSprite(this, 1, CHARACTER_NO == 2 ? "QRV_120521_V1Leg2.png" : "QRV_120521_V1Leg1.png",
                         {276, 488});
@@ -86,16 +79,16 @@ void View1::BuildLayout() {
 
     const Vec2 cuts[3] = {{307, 776}, {253, 448}, {133, 568}};
     for (int k = 0; k < 3; ++k)
-        CutInj[k] = Gen.GetSprite(this, 1, Numbered("QRV_120521_V1CutInj%d.png", k + 1), cuts[k]);
+        CutInj[k] = Gen.GetSprite(this, 1, NumberedName("QRV_120521_V1CutInj%d.png", k + 1), cuts[k]);
     const Vec2 cutCreams[3] = {{317, 774}, {253, 448}, {133, 568}};
     for (int k = 0; k < 3; ++k) {
         CutInjCream[k] =
-            Gen.GetSprite(this, 1, Numbered("QRV_120521_V1CutInjCream%d.png", k + 1), cutCreams[k]);
+            Gen.GetSprite(this, 1, NumberedName("QRV_120521_V1CutInjCream%d.png", k + 1), cutCreams[k]);
         CutInjCream[k]->setOpacity(0);
     }
     const Vec2 pimples[4] = {{280, 384}, {210, 274}, {144, 419}, {220, 667}};
     for (int k = 0; k < 4; ++k)
-        Pimple[k] = Gen.GetSprite(this, 1, Numbered("QRV_120521_V1Pimple%d.png", k + 1), pimples[k]);
+        Pimple[k] = Gen.GetSprite(this, 1, NumberedName("QRV_120521_V1Pimple%d.png", k + 1), pimples[k]);
     Glass[0] = Gen.GetSprite(this, 1, "QRV_120521_V1Glass.png", {347, 798});
     Glass[1] = Gen.GetSprite(this, 1, "QRV_120521_V1Glass.png", {287, 473});
     CuttedInj1 = Gen.GetSprite(this, 1, "QRV_120521_V1CuttedInj1.png", {287, 603});
@@ -110,7 +103,7 @@ void View1::BuildLayout() {
     StitchCream = Gen.GetSprite(this, 1, "QRV_120521_V1StitchCream.png", {287, 603});
     StitchCream->setOpacity(0);
     for (int k = 0; k < 2; ++k) {
-        Patto[k] = Gen.GetSprite(this, 1, Numbered("QRV_120521_V1Patto%d.png", k + 1), {211, 571});
+        Patto[k] = Gen.GetSprite(this, 1, NumberedName("QRV_120521_V1Patto%d.png", k + 1), {211, 571});
         Patto[k]->setOpacity(0);
     }
 
@@ -514,7 +507,7 @@ void View1::Stitch() {
     const Vec2 b[4] = {{112, 650}, {118, 630}, {117, 613}, {116, 594}};
     const int tap = DoneCount++;
     auto sew = act::call(
-        [this, tap] { CuttedInj1->setImage(Numbered("QRV_120521_V1CuttedInjStich%d.png", tap + 1)); });
+        [this, tap] { CuttedInj1->setImage(NumberedName("QRV_120521_V1CuttedInjStich%d.png", tap + 1)); });
     if (tap < 4) {
         UTool9->runAction(act::sequence(act::moveTo(0.3, a[tap]), std::move(sew), act::moveTo(0.2, b[tap])));
         // Armed at the tap: the next stitch can follow as soon as this one is drawn.
