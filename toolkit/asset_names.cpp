@@ -10,4 +10,6 @@ std::string NumberedName(const char* pattern, int n) {
     return buf;
 }
 
-std::string PatientSkeleton() { return NumberedName("QRV_120521_Char%d", CHARACTER_NO); }
+std::string PatientSkeleton() {
+    return NumberedName("QRV_120521_Char%d", CHARACTER_NO);
+}

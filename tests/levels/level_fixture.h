@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_stage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -46,34 +48,18 @@ class LevelTest : public ::testing::Test {
 
     void SetUp() override { useScreen(kPlainScreen); }
 
-    void TearDown() override {
-        eng::Director::instance().reset();
-        eng::setAudio(nullptr);
-        AdmobManager::UseSide(nullptr);
-    }
+    void TearDown() override { game_test::LeaveGame(); }
 
     /// Resets the engine and the globals for a screen (call before start()).
     void useScreen(const Screen& screen) {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        d.setDesignResolution({768, 1024});
-        eng::assets::setRoot(LD_TEST_ASSETS);
-        eng::setAudio(std::make_unique<eng::SilentAudio>());
+        game_test::ResetGame();
         AdmobManager::UseSide(std::make_unique<DesktopAdSide>(screen.bannerPixels));
         eng::random::seed(7);
         LEVEL_NO = 1;
-        CHARACTER_NO = 1;
-        MUSIC = 1;
-        MuteSnd2 = 0;
         iPhone5 = screen.tall;
-        BtnPosI5 = 0;
-        ToolPosI5 = 0;
         Device_Resosultion_Height = screen.tall ? 1280.0f : 1024.0f;
-        IS_MORE_GAMES = true;
         soundID = eng::audio().play("BG_MUSIC.mp3", true, 1.0f);
         eng::takeAudioJournal();
-        takeAdJournal();
-        eng::log::takeMissing();
     }
 
     void start() { director().runWithScene(View1::createScene()); }
@@ -161,11 +147,7 @@ class LevelTest : public ::testing::Test {
     // --- what was heard and asked -----------------------------------------------------------------------
     std::vector<eng::AudioCall> audioCalls() { return eng::takeAudioJournal(); }
     static std::vector<std::string> played(const std::vector<eng::AudioCall>& calls) {
-        std::vector<std::string> files;
-        for (const auto& c : calls) {
-            if (c.op == "play") files.push_back(c.file);
-        }
-        return files;
+        return game_test::PlayedFiles(calls);
     }
     std::vector<std::string> playedNow() { return played(audioCalls()); }
     static int count(const std::vector<std::string>& v, std::string_view s) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_stage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -29,32 +31,14 @@ class SceneTest : public ::testing::Test {
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        d.setDesignResolution({768, 1024});
-        eng::assets::setRoot(LD_TEST_ASSETS);
-        eng::setAudio(std::make_unique<eng::SilentAudio>());
-        AdmobManager::UseSide(nullptr);
+        game_test::ResetGame();
         eng::random::seed(7);
-        LEVEL_NO = 0;
-        CHARACTER_NO = 1;
-        MUSIC = 1;
-        MuteSnd2 = 0;
-        iPhone5 = false;
-        BtnPosI5 = 0;
-        ToolPosI5 = 0;
-        IS_MORE_GAMES = true;
         // As at start-up: the music loops whatever the switch says.
         soundID = eng::audio().play("BG_MUSIC.mp3", true, 1.0f);
         eng::takeAudioJournal();
-        takeAdJournal();
-        eng::log::takeMissing();
     }
 
-    void TearDown() override {
-        eng::Director::instance().reset();
-        eng::setAudio(nullptr);
-    }
+    void TearDown() override { game_test::LeaveGame(); }
 
     eng::Director& director() { return eng::Director::instance(); }
     double now() const { return eng::Director::instance().time(); }
@@ -113,11 +97,7 @@ class SceneTest : public ::testing::Test {
     /// Audio calls since the last look.
     std::vector<eng::AudioCall> audioCalls() { return eng::takeAudioJournal(); }
     static std::vector<std::string> played(const std::vector<eng::AudioCall>& calls) {
-        std::vector<std::string> files;
-        for (const auto& c : calls) {
-            if (c.op == "play") files.push_back(c.file);
-        }
-        return files;
+        return game_test::PlayedFiles(calls);
     }
     static bool has(const std::vector<std::string>& v, std::string_view s) {
         return std::find(v.begin(), v.end(), s) != v.end();

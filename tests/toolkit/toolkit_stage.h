@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_stage.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,25 +23,14 @@ namespace toolkit {
 class Stage : public testing::Test {
   protected:
     void SetUp() override {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        eng::assets::setRoot(LD_TEST_ASSETS);
-        eng::setAudio(std::make_unique<eng::SilentAudio>());
-        MUSIC = 1;
-        MuteSnd2 = 0;
-        d.setDesignResolution({768, 1024});
+        game_test::ResetGame();
         auto scene = eng::Scene::create();
         layer = scene->addChild(eng::Layer::create());
-        d.runWithScene(std::move(scene));
+        eng::Director::instance().runWithScene(std::move(scene));
         eng::takeAudioJournal();
     }
 
-    void TearDown() override {
-        eng::Director::instance().reset();
-        eng::setAudio(nullptr);
-        MUSIC = 1;
-        MuteSnd2 = 0;
-    }
+    void TearDown() override { game_test::LeaveGame(); }
 
     static void tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) eng::Director::instance().tick();
@@ -57,13 +48,7 @@ class Stage : public testing::Test {
     }
 
     /// The files of the play calls since the last take.
-    static std::vector<std::string> played() {
-        std::vector<std::string> files;
-        for (const eng::AudioCall& c : eng::takeAudioJournal()) {
-            if (c.op == "play") files.push_back(c.file);
-        }
-        return files;
-    }
+    static std::vector<std::string> played() { return game_test::PlayedFiles(eng::takeAudioJournal()); }
 
     eng::Layer* layer = nullptr;
 };

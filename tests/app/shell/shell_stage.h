@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_stage.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,46 +40,12 @@ inline std::unique_ptr<eng::Scene> namedScene(const std::string& name, eng::Laye
     return scene;
 }
 
-inline void resetGlobals() {
-    LEVEL_NO = 0;
-    CHARACTER_NO = 1;
-    MUSIC = 1;
-    MuteSnd2 = 0;
-    soundID = 0;
-    iPhone5 = false;
-    BtnPosI5 = 0;
-    ToolPosI5 = 0;
-    WinSize = {0, 0};
-    ResolutionSize = {0, 0};
-    Device_Resosultion_Height = 0;
-    IS_MORE_GAMES = true;
-}
-
 /// The headless engine as a test needs it: no scenes, the built assets, silent audio that records,
 /// the desktop ad side without a banner, the globals at their start values.
 class Stage : public testing::Test {
   protected:
-    void SetUp() override {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        eng::assets::setRoot(LD_TEST_ASSETS);
-        eng::setAudio(std::make_unique<eng::SilentAudio>());
-        eng::platform::setOptions({});
-        AdmobManager::UseSide(nullptr);
-        resetGlobals();
-        d.setFrameSize({768, 1024});
-        d.setDesignResolution({768, 1024});
-        eng::takeAudioJournal();
-        takeAdJournal();
-    }
-
-    void TearDown() override {
-        eng::Director::instance().reset();
-        AdmobManager::UseSide(nullptr);
-        eng::setAudio(nullptr);
-        eng::platform::setOptions({});
-        resetGlobals();
-    }
+    void SetUp() override { game_test::ResetGame(); }
+    void TearDown() override { game_test::LeaveGame(); }
 
     static void tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) eng::Director::instance().tick();
