@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ad_operations.h"
 #include "app/ad/ad_journal.h"
 #include "app/ad/admob_manager.h"
 #include "app/ad/desktop_ad_side.h"
@@ -11,24 +12,8 @@
 
 namespace {
 
-struct Operation {
-    void (*call)();
-    const char* journalName;
-};
-
-void getBannerHeight() {
-    AdmobManager::GetBannerHeight();
-}
-
-const Operation kOperations[] = {
-    {AdmobManager::ShowBannerAd, "showBannerAd"},
-    {AdmobManager::HideBannerAd, "hideBannerAd"},
-    {AdmobManager::ShowRectBannerAd, "showRectBannerAd"},
-    {AdmobManager::HideRectBannerAd, "hideRectBannerAd"},
-    {AdmobManager::ShowInterstitialAd, "showInterstitialAd"},
-    {AdmobManager::ShowMoreGames, "showMoreGames"},
-    {getBannerHeight, "getBannerHeight"},
-};
+using ad_test::kOperations;
+using ad_test::Operation;
 
 // Counts which hook each call reached, to show the recording base hands every call on.
 class CountingSide : public RecordingAdSide {
@@ -59,9 +44,9 @@ class AdJournal : public testing::Test {
 
 TEST_F(AdJournal, EachOperationRecordsItsPlatformMethodName) {
     for (const Operation& op : kOperations) {
-        SCOPED_TRACE(op.journalName);
+        SCOPED_TRACE(op.method);
         op.call();
-        EXPECT_EQ(takeAdJournal(), std::vector<std::string>{op.journalName});
+        EXPECT_EQ(takeAdJournal(), std::vector<std::string>{op.method});
     }
 }
 
@@ -72,7 +57,7 @@ TEST_F(AdJournal, KeepsCallsInOrderUntilTaken) {
     AdmobManager::ShowBannerAd();
     std::vector<std::string> expected;
     for (const Operation& op : kOperations) {
-        expected.emplace_back(op.journalName);
+        expected.emplace_back(op.method);
     }
     expected.emplace_back("showBannerAd");
     EXPECT_EQ(takeAdJournal(), expected);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ad_operations.h"
 #include "app/ad/ad_journal.h"
 #include "app/ad/admob_manager.h"
 #include "engine/platform/jni/jni_access.h"
@@ -14,29 +15,13 @@
 
 namespace {
 
-struct Operation {
-    void (*call)();
-    const char* javaMethod;
-};
-
-void getBannerHeight() {
-    AdmobManager::GetBannerHeight();
-}
-
-const Operation kOperations[] = {
-    {AdmobManager::ShowBannerAd, "showBannerAd"},
-    {AdmobManager::HideBannerAd, "hideBannerAd"},
-    {AdmobManager::ShowRectBannerAd, "showRectBannerAd"},
-    {AdmobManager::HideRectBannerAd, "hideRectBannerAd"},
-    {AdmobManager::ShowInterstitialAd, "showInterstitialAd"},
-    {AdmobManager::ShowMoreGames, "showMoreGames"},
-    {getBannerHeight, "getBannerHeight"},
-};
+using ad_test::kOperations;
+using ad_test::Operation;
 
 std::vector<std::string> allNames() {
     std::vector<std::string> names;
     for (const Operation& op : kOperations) {
-        names.emplace_back(op.javaMethod);
+        names.emplace_back(op.method);
     }
     return names;
 }
@@ -69,10 +54,10 @@ class AdBridgeJvm : public testing::Test {
 
 TEST_F(AdBridgeJvm, EachOperationCallsItsOwnJavaMethodOnce) {
     for (const Operation& op : kOperations) {
-        SCOPED_TRACE(op.javaMethod);
+        SCOPED_TRACE(op.method);
         op.call();
-        EXPECT_EQ(takeJavaCalls(), op.javaMethod);
-        EXPECT_EQ(takeAdJournal(), std::vector<std::string>{op.javaMethod});
+        EXPECT_EQ(takeJavaCalls(), op.method);
+        EXPECT_EQ(takeAdJournal(), std::vector<std::string>{op.method});
     }
 }
 
