@@ -38,14 +38,12 @@ void UpdateList::prefetch(std::size_t i, std::size_t count) const {
 
 void UpdateList::step(double dt) {
     ++frame_;
-    stepping_ = true;
     const std::size_t count = nodes_.size();
     for (std::size_t i = 0; i < count; ++i) {
         prefetch(i, count);
         Node* node = nodes_[i];
         if (node && node->isRunning()) node->stepFrame(dt, frame_);
     }
-    stepping_ = false;
     if (!holes_ && !idle_) return;
     // Drop the holes and the nodes whose work has all finished, keeping the order of the rest.
     std::size_t out = 0;

@@ -36,7 +36,6 @@ class UpdateList {
     std::vector<Node*> nodes_;
     std::vector<std::unique_ptr<Node>> released_;
     std::uint64_t frame_ = 0;
-    bool stepping_ = false;
     bool holes_ = false;  // a node left the list
     bool idle_ = false;   // a node may have no work left
 };

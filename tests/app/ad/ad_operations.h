@@ -10,7 +10,9 @@ struct Operation {
     const char* method;
 };
 
-inline void getBannerHeight() { AdmobManager::GetBannerHeight(); }
+inline void getBannerHeight() {
+    AdmobManager::GetBannerHeight();
+}
 
 inline constexpr Operation kOperations[] = {
     {AdmobManager::ShowBannerAd, "showBannerAd"},
