@@ -265,7 +265,7 @@ def level6_screens(out):
         sp += [S(f"{P6}Patti", 387, 531)]
         sp += [S(f"{P6}UTool10", *SCREWS[0]), S(f"{P6}UTool101", 388, 735), S(f"{P6}UTool102", 388, 372)]
         sp += top6() + [retractor(171, 513)]
-        sp += [S(f"{P6}UTool8", 209, 283, anchor=(0.41, 0.94), kids=[S(f"{P6}UTool8A2", 165, 155)])]
+        sp += [S(f"{P6}UTool8", 209, 283, anchor=(0.41, 0.94), kids=[S(f"{P6}UTool8A2", 165, 305)])]
         sp += [S(f"{P6}UTool11A1", 545, 793), S(f"{P6}UTool7A4", 575, 572)]
         sp += [tray_with((578, 37), P6, [9], SLOTS6)] + buttons()
         render(sp, os.path.join(out, f"level6_fixation_c{c}.png"))
@@ -329,6 +329,9 @@ def check(rows, label):
     print(f"{label}: step, overlap of the probe box with the target box at the hint's end (x, y)")
     for name, a, b in rows:
         ox, oy = overlap(a.box(), b.box())
+        if b.scale == 0:  # a picture at scale 0 is a point: how far inside the tool's box it lies
+            x0, y0, x1, y1 = a.box()
+            ox, oy = min(b.x - x0, x1 - b.x), min(b.y - y0, y1 - b.y)
         ok = ox >= 0 and oy >= 0
         bad += not ok
         print(f"  {name:22s} {ox:7.1f} {oy:7.1f}  {'ok' if ok else 'MISS'}")
