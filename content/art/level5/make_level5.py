@@ -126,8 +126,8 @@ def line_path(pic):
 
 def cut_shape(pic):
     (x0, y0), (x1, y1) = CUT_TOP, CUT_BOTTOM
-    mid = [(cut_x(y) + dx, y) for y, dx in ((600, 7), (540, 9), (480, 7))]
-    mid2 = [(cut_x(y) - dx, y) for y, dx in ((480, 7), (540, 9), (600, 7))]
+    mid = [(cut_x(y) + dx, y) for y, dx in ((600, 9), (540, 12), (480, 9))]
+    mid2 = [(cut_x(y) - dx, y) for y, dx in ((480, 9), (540, 12), (600, 9))]
     ring = [pic.at(x0, y0)] + [pic.at(*p) for p in mid] + [pic.at(x1, y1)] + [pic.at(*p) for p in mid2]
     return smooth(ring)
 
@@ -154,8 +154,10 @@ def stitch_marks(pic, n):
 
 def make_site():
     pic = site_pic()
+    # a pale edge under the dashes keeps the line clear on both skins
     save(f"{P}Line", pic.w, pic.h,
-         f'<path d="{line_path(pic)}" stroke="{PURPLE}" stroke-width="7" stroke-linecap="round" stroke-dasharray="14 10"/>')
+         f'<path d="{line_path(pic)}" stroke="#FFFFFF" stroke-opacity="0.75" stroke-width="13" stroke-linecap="round" stroke-dasharray="14 10"/>'
+         f'<path d="{line_path(pic)}" stroke="{PURPLE_DARK}" stroke-width="7" stroke-linecap="round" stroke-dasharray="14 10"/>')
     save(f"{P}Cut", pic.w, pic.h, cut_body(pic))
     for n in range(1, 8):
         save(f"{P}Stitch{n}", pic.w, pic.h, cut_body(pic) + stitch_marks(pic, n))

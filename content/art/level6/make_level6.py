@@ -101,9 +101,11 @@ def make_line():
     # meet it with the finger on the line; the drawn line is symmetric, as the bar is turned 180.
     pic = Pic(240, 700, CUT_X, CUT_MID)
     a, b = pic.at(CUT_X, CUT_TOP), pic.at(CUT_X, CUT_BOTTOM)
+    # a pale edge under the dashes keeps the line clear on both skins
+    line = f"M{f(a[0])},{f(a[1])} L{f(b[0])},{f(b[1])}"
     save(f"{P}LIne", pic.w, pic.h,
-         f'<path d="M{f(a[0])},{f(a[1])} L{f(b[0])},{f(b[1])}" stroke="{PURPLE}" stroke-width="8" '
-         f'stroke-linecap="round" stroke-dasharray="16 12"/>')
+         f'<path d="{line}" stroke="#FFFFFF" stroke-opacity="0.75" stroke-width="14" stroke-linecap="round" stroke-dasharray="16 12"/>'
+         f'<path d="{line}" stroke="{PURPLE_DARK}" stroke-width="8" stroke-linecap="round" stroke-dasharray="16 12"/>')
 
 
 WOUND = Pic(320, 760, CUT_X, CUT_MID)
@@ -527,9 +529,10 @@ def make_tray_tools():
     pic = pic_at((192, 86), 210, 120)
     save(f"{P}Tool7", pic.w, pic.h,
          f'<g transform="translate({f(pic.at(94, 96)[0])},{f(pic.at(94, 96)[1])}) scale(0.46)">{cement_gun(1)}</g>')
-    pic = pic_at((209, 136), 200, 150)
+    pic = pic_at((209, 136), 200, 160)
+    # the drill's drawing spans y 21 .. 310 of its picture: half size, its top 6 below this one's
     save(f"{P}Tool8", pic.w, pic.h,
-         f'<g transform="translate({f(pic.at(112, 70)[0])},{f(pic.at(112, 70)[1] - 0.52 * (0.06 * DRILL_H + 286))}) scale(0.52)">'
+         f'<g transform="translate(20,{f(6 - 0.5 * (0.06 * DRILL_H - 15))}) scale(0.5)">'
          + open_svg_body(f"{P}UTool8A1") + open_svg_body(f"{P}UTool8") + '</g>')
     pic = pic_at((188, 79), 200, 110)
     a, b = pic.at(100, 74), pic.at(280, 74)
