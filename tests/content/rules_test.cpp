@@ -153,14 +153,15 @@ TEST_F(ContentRules, ToolsAndTapTargetsFitAFingertip) {
     std::vector<std::string> targets = assetsMatching(std::regex(R"(QRV_120521_V\d+Tool\d+\.png)"));
     ASSERT_FALSE(targets.empty());
     for (const char* held : {"QRV_120521_V1UTool11.png", "QRV_120521_V1UTool3.png", "QRV_120521_V1UTool8.png",
-                             "QRV_120521_V1UTool81.png", "QRV_120521_V1UTool9.png", "QRV_120521_V1UTool10.png",
-                             "QRV_120521_CommnVIndicator.png"}) {
+                             "QRV_120521_V1UTool81.png", "QRV_120521_V1UTool9.png",
+                             "QRV_120521_V1UTool10.png", "QRV_120521_CommnVIndicator.png"}) {
         targets.emplace_back(held);
     }
     for (const std::string& name : targets) {
         const auto p = loadPicture(name);
         ASSERT_TRUE(p.has_value()) << name;
-        EXPECT_GE(std::min(p->width, p->height), kFingertip) << name << " is " << p->width << " x " << p->height;
+        EXPECT_GE(std::min(p->width, p->height), kFingertip)
+            << name << " is " << p->width << " x " << p->height;
     }
 }
 
@@ -199,8 +200,10 @@ TEST_F(ContentRules, TheMusicSitsWellUnderTheEffectsAndVoices) {
     }
     ASSERT_FALSE(effects.empty());
     ASSERT_FALSE(voices.empty());
-    EXPECT_LE(*music, median(effects) - kUnder) << "music " << *music << " dBFS, effects' median " << median(effects);
-    EXPECT_LE(*music, median(voices) - kUnder) << "music " << *music << " dBFS, voices' median " << median(voices);
+    EXPECT_LE(*music, median(effects) - kUnder)
+        << "music " << *music << " dBFS, effects' median " << median(effects);
+    EXPECT_LE(*music, median(voices) - kUnder)
+        << "music " << *music << " dBFS, voices' median " << median(voices);
 }
 
 }  // namespace
