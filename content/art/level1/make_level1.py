@@ -210,8 +210,8 @@ def make_injuries():
 <ellipse cx="{f(cx + 8)}" cy="{f(cy)}" rx="50" ry="44" fill="{SCAB}" fill-opacity="0.28"/>
 <g fill="#FFFFFF" fill-opacity="0.45"><circle cx="{f(cx - 18)}" cy="{f(cy - 20)}" r="3"/><circle cx="{f(cx + 30)}" cy="{f(cy + 6)}" r="3"/>
 <circle cx="{f(cx + 4)}" cy="{f(cy + 30)}" r="2.5"/><circle cx="{f(cx + 36)}" cy="{f(cy - 18)}" r="2.5"/></g>
-<path d="{cracks}" fill="none" stroke="{BLOOD_DARK}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>
-<path d="{cracks}" fill="none" stroke="#F08A7E" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>''')
+<path d="{cracks}" fill="none" stroke="#6B2E1A" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>
+<path d="{cracks}" fill="none" stroke="#E29A88" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>''')
     # the cream spread over the crack (fades in while rubbed, out while massaged)
     leg_overlay(f"{P}CrackCream", f'''
 <path d="{smooth([(cx - 80, cy), (cx - 50, cy - 48), (cx + 10, cy - 58), (cx + 74, cy - 30), (cx + 80, cy + 20), (cx + 30, cy + 56), (cx - 40, cy + 52)])}"
