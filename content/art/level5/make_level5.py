@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from toolart import (  # noqa: E402
-    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, CORAL, CREAM, CREAM_SHADE, G, GLASS, GREEN, GREEN_DARK, INK, ORANGE,
+    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, CORAL, CORAL_DARK, CREAM, CREAM_SHADE, G, GLASS, GREEN, GREEN_DARK, INK, ORANGE,
     ORANGE_DARK, PINK, PINK_DARK, PURPLE, PURPLE_DARK, RAW, SKIN, STEEL, STEEL_DARK, STEEL_LIGHT, TEAL,
     TEAL_DARK, WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, cream_blob, f, needle_holder_body,
     pen_body, plaster, pts, rot, save as save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
@@ -82,7 +82,7 @@ def make_marks():
     flap = smooth([(30, 30), (52, 22), (74, 30), (78, 50), (66, 62), (44, 60), (30, 50)])
     save(f"{P}DropSkin", w, h, f'''
 <g {G}>
-  <ellipse cx="50" cy="46" rx="34" ry="26" fill="{RAW}" stroke-width="3"/>
+  <ellipse cx="50" cy="46" rx="34" ry="26" fill="#F7B3B3" stroke-width="3"/>
   <ellipse cx="48" cy="48" rx="20" ry="13" fill="#EE8C8C" stroke="none"/>
   <path d="{flap}" fill="#FBE3D6" fill-opacity="0.9" stroke-width="3"/>
   <path d="M40,34 q12,-6 26,0" fill="none" stroke="#E9B7A2" stroke-width="3"/>
@@ -223,8 +223,8 @@ def make_laser():
                    closed=False)
     body = (f'<g {G}>'
             f'<path d="{cable}" fill="none" stroke-width="16"/><path d="{cable}" fill="none" stroke="{STEEL_DARK}" stroke-width="9"/>'
-            + along(pic, head, grip_end, capsule(0, 150, 19, BLUE) + band(100, 116, 21, BLUE_DARK)
-                    + f'<circle cx="60" cy="0" r="8" fill="{CORAL}" stroke-width="3"/>' + shine(20, 90, -9))
+            + along(pic, head, grip_end, capsule(0, 150, 19, CORAL) + band(100, 116, 21, CORAL_DARK)
+                    + f'<circle cx="60" cy="0" r="8" fill="{YELLOW}" stroke-width="3"/>' + shine(20, 90, -9))
             + along(pic, tip, head, f'<path d="M0,-5 L26,-14 L26,14 L0,5 Z" fill="{STEEL}" stroke-width="3"/>'
                     + f'<circle cx="2" cy="0" r="5" fill="{CORAL}" stroke-width="2"/>')
             + '</g>')
@@ -390,7 +390,7 @@ def make_patch_tool():
     h0, h1 = pic.at(-10, 20), pic.at(80, -70)
     body = (f'<g {G}>'
             f'<path d="M{f(h0[0])},{f(h0[1])} L{f(h1[0])},{f(h1[1])}" stroke-width="28"/>'
-            f'<path d="M{f(h0[0])},{f(h0[1])} L{f(h1[0])},{f(h1[1])}" stroke="{BLUE}" stroke-width="20"/>'
+            f'<path d="M{f(h0[0])},{f(h0[1])} L{f(h1[0])},{f(h1[1])}" stroke="{PURPLE}" stroke-width="20"/>'
             f'<rect x="{f(px - 60)}" y="{f(py - 30)}" width="120" height="60" rx="18" fill="{STEEL}" stroke-width="4"/>'
             '</g>' + plaster(px, py, -6, 120, 42))
     save(f"{P}UTool12", pic.w, pic.h, body)
@@ -447,9 +447,9 @@ def make_tray_tools():
         save(name, pic.w, pic.h, along(pic, tip, end, body))
 
     lying(f"{P}Tool1", (213, 114), 190, 110, (128, 92), (300, 112),
-          f'<g {G}>{capsule(20, 170, 17, BLUE)}{band(120, 134, 19, BLUE_DARK)}'
+          f'<g {G}>{capsule(20, 170, 17, CORAL)}{band(120, 134, 19, CORAL_DARK)}'
           f'<path d="M0,-4 L22,-12 L22,12 L0,4 Z" fill="{STEEL}" stroke-width="3"/>'
-          f'<circle cx="70" cy="0" r="7" fill="{CORAL}" stroke-width="3"/>{shine(30, 100, -8)}</g>')
+          f'<circle cx="70" cy="0" r="7" fill="{YELLOW}" stroke-width="3"/>{shine(30, 100, -8)}</g>')
     lying(f"{P}Tool2", (195, 138), 190, 130, (112, 94), (282, 104),
           f'<g {G}><path d="M0,-3 L40,-9 L40,9 L0,3 Z" fill="{GLASS}" stroke-width="3"/>'
           f'{capsule(36, 120, 16, GLASS)}<rect x="44" y="-9" width="50" height="18" rx="8" fill="{CREAM}" stroke="none"/>'
@@ -480,7 +480,7 @@ def make_tray_tools():
     c = pic.at(170, 92)
     save(f"{P}Tool13", pic.w, pic.h,
          f'<g {G}><path d="M{f(c[0] + 10)},{f(c[1] + 4)} L{f(c[0] + 78)},{f(c[1] + 12)}" stroke-width="24"/>'
-         f'<path d="M{f(c[0] + 10)},{f(c[1] + 4)} L{f(c[0] + 78)},{f(c[1] + 12)}" stroke="{BLUE}" stroke-width="16"/>'
+         f'<path d="M{f(c[0] + 10)},{f(c[1] + 4)} L{f(c[0] + 78)},{f(c[1] + 12)}" stroke="{PURPLE}" stroke-width="16"/>'
          f'<rect x="{f(c[0] - 56)}" y="{f(c[1] - 24)}" width="100" height="50" rx="16" fill="{STEEL}" stroke-width="4"/></g>'
          + plaster(c[0] - 6, c[1], -4, 100, 36))
 

@@ -256,12 +256,12 @@ def make_fixation():
 
 
 def make_creams_and_bandage():
-    # Cream on the stitched cut (300 x 500): the tube's own box and the finger rub's probe test it, so it
-    # is large round the cut.
-    c = Pic(300, 500, CUT_X, CUT_MID)
+    # Cream on the stitched cut (220 x 440): the finger rub's probe (the finger) tests it, so it reaches
+    # well round the cream; the tube's own box tests it too, so it is no larger than that.
+    c = Pic(220, 440, CUT_X, CUT_MID)
     save(f"{P}Cream1", c.w, c.h,
          "".join(cream_blob(*c.at(CUT_X + dx, y), 26, 18) for dx, y in ((-4, 700), (4, 610), (-2, 520), (3, 430), (0, 350))))
-    top, bottom = c.at(CUT_X, 780), c.at(CUT_X, 280)
+    top, bottom = c.at(CUT_X, 740), c.at(CUT_X, 322)
     save(f"{P}Cream2", c.w, c.h,
          f'<rect x="{f(top[0] - 48)}" y="{f(top[1])}" width="96" height="{f(bottom[1] - top[1])}" rx="48" fill="#FFF6EE" fill-opacity="0.7"/>'
          f'<path d="M{f(top[0] - 26)},{f(top[1] + 40)} v{f((bottom[1] - top[1]) * 0.55)}" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round"/>'
@@ -463,7 +463,7 @@ def make_closing_tools():
     # Cream tube: the nozzle 144 left and 4 above the finger (320 x 110): at (531, 527) it reaches the cut.
     pic = Pic(320, 110)
     for name, sq in ((f"{P}UTool13", False), (f"{P}UTool131", True)):
-        save(name, pic.w, pic.h, along(pic, (-144, 4), (156, 4), tube_body(300, BLUE, BLUE_DARK, sq)))
+        save(name, pic.w, pic.h, along(pic, (-144, 4), (156, 4), tube_body(300, ORANGE, ORANGE_DARK, sq)))
     # Bandage roll (170 x 170), the roll under the finger.
     save(f"{P}UTool14", 170, 170, bandage_roll(170, 170, 1.0))
 
@@ -554,7 +554,7 @@ def make_tray_tools():
     save(f"{P}Tool11", pic.w, pic.h, f'<g transform="translate({f(pic.at(112, 80)[0] - 0.58 * 13)},{f(pic.at(112, 80)[1] - 0.58 * 45)}) scale(0.58)">'
                                      + open_svg_body(f"{P}UTool11A1") + '</g>')
     lying(f"{P}Tool12", (203, 137), 190, 130, (118, 100), (292, 110), needle_holder_body(176))
-    lying(f"{P}Tool13", (206, 93), 190, 110, (118, 80), (298, 84), tube_body(182, BLUE, BLUE_DARK))
+    lying(f"{P}Tool13", (206, 93), 190, 110, (118, 80), (298, 84), tube_body(182, ORANGE, ORANGE_DARK))
     pic = pic_at((206, 101), 170, 120)
     save(f"{P}Tool14", pic.w, pic.h, f'<g transform="translate(0,-16) scale(1)">{bandage_roll(170, 150, 0.72)}</g>')
 
