@@ -116,8 +116,8 @@ def opening(half):
     top, bottom = CUT_TOP, CUT_BOTTOM
     if half <= 0:
         half = 7
-    right = [(CUT_X + half * math.sin(math.pi * k / 12), top - (top - bottom) * k / 12) for k in range(13)]
-    left = [(CUT_X - half * math.sin(math.pi * k / 12), top - (top - bottom) * k / 12) for k in range(12, -1, -1)]
+    right = [(CUT_X + half * math.sin(math.pi * k / 12) ** 0.6, top - (top - bottom) * k / 12) for k in range(13)]
+    left = [(CUT_X - half * math.sin(math.pi * k / 12) ** 0.6, top - (top - bottom) * k / 12) for k in range(12, -1, -1)]
     return [WOUND.at(*p) for p in right[:-1] + left[:-1]]
 
 
