@@ -359,7 +359,7 @@ def make_germ_popup():
     save(f"{P}Germ1EB", 182, 196, brows(91, 62, 24))
     # Germ2 264 x 170: twin purple germs, one face each; the brows sit at (52, 87) and (211, 76)
     g2 = (blob(182, 88, 72, 70, 3, "#B388EB", "#7E57C2") + blob(72, 84, 62, 66, 2, "#B388EB", "#7E57C2")
-          + eyes(56, 100, 18, 10) + smile(56, 122, 18) + eyes(208, 108, 20, 11) + smile(208, 132, 20))
+          + eyes(54, 102, 18, 10) + smile(54, 124, 18) + eyes(210, 114, 20, 11) + smile(210, 138, 20))
     save(f"{P}Germ2", 264, 170, g2)
     save(f"{P}Germ2EB1", 80, 40, brows(40, 20, 18))
     save(f"{P}Germ2EB2", 80, 40, brows(40, 20, 20))
@@ -380,11 +380,11 @@ def make_germ_popup():
 
 # --- the X-ray and bone pop-ups --------------------------------------------------------------------
 
-BONES = {  # picture 104 x 118 each: a toe bone, drawn upright
-    1: [(52, 8), (30, 20), (36, 58), (30, 98), (52, 110), (74, 98), (68, 58), (74, 20)],
-    2: [(52, 10), (24, 22), (34, 60), (26, 96), (52, 108), (80, 96), (70, 60), (80, 22)],
-    3: [(52, 14), (20, 26), (30, 60), (20, 92), (52, 104), (84, 92), (74, 60), (84, 26)],
-    4: [(52, 6), (34, 18), (40, 58), (34, 100), (52, 112), (70, 100), (64, 58), (70, 18)],
+BONES = {  # picture 104 x 118 each: a toe bone, drawn upright, each its own shape
+    1: [(52, 6), (22, 14), (20, 34), (36, 50), (34, 80), (18, 98), (30, 114), (52, 108), (74, 114), (86, 98), (70, 80), (68, 50), (84, 34), (82, 14)],
+    2: [(40, 8), (14, 22), (22, 44), (36, 58), (48, 82), (40, 102), (62, 114), (90, 104), (86, 82), (70, 60), (66, 36), (70, 14)],
+    3: [(52, 18), (12, 24), (10, 48), (26, 60), (12, 76), (16, 98), (52, 102), (88, 98), (92, 76), (78, 60), (94, 48), (92, 24)],
+    4: [(64, 8), (40, 12), (36, 32), (46, 46), (34, 72), (14, 92), (22, 112), (48, 110), (62, 92), (70, 64), (86, 40), (88, 18)],
 }
 BONE_SLOTS = [(171, 621), (303, 630), (434, 631), (591, 642)]
 
@@ -397,7 +397,7 @@ def bone_shape(k, fill="#FFFDF7", stroke=INK, sw=4, dx=0.0, dy=0.0, extra=""):
 def make_bones():
     for k in BONES:
         save(f"{P}Bone{k}", 104, 118,
-             bone_shape(k) + f'<path d="M44,34 Q40,58 44,84" fill="none" stroke="{CREAM_SHADE}" stroke-width="6" stroke-linecap="round"/>')
+             bone_shape(k) + f'<path d="M46,40 Q44,58 48,76" fill="none" stroke="{CREAM_SHADE}" stroke-width="6" stroke-linecap="round"/>')
     # the bone pop-up: a light-box with the toe's outline and the four empty places, dashed
     w, h = 680, 760
     pic = Pic(w, h, 384, 512)
