@@ -253,8 +253,10 @@ void TreatmentLevel::Tap(const Grip& grip) {
     grip.action();
 }
 
-Vec2 TreatmentLevel::FollowFinger(const Drag& d, Vec2 p) {
-    const Vec2 at = p + d.grip;
+Vec2 TreatmentLevel::FollowFinger(const Drag& d, Vec2 p) const {
+    // The held tool may live in a pop-up of its own: it follows the finger in its parent's space.
+    const Node* space = d.held->parent();
+    const Vec2 at = space == this ? p + d.grip : space->toNodeSpace(toWorldSpace(p + d.grip));
     return d.xOnly ? Vec2{at.x, d.held->position().y} : at;
 }
 
@@ -442,7 +444,8 @@ void TreatmentLevel::SwapTray(Node* tray, const TraySwap& form, std::function<vo
 }
 
 void TreatmentLevel::PutBack(Sprite* held, Sprite* home, std::function<void()> then) {
-    held->runAction(act::sequence(act::moveTo(0.5, InLayer(home)), act::place(kParked),
+    const Vec2 homeInHeldSpace = held->parent()->toNodeSpace(home->parent()->toWorldSpace(home->position()));
+    held->runAction(act::sequence(act::moveTo(0.5, homeInHeldSpace), act::place(kParked),
                                   act::call([home, then = std::move(then)] {
                                       home->setVisible(true);
                                       if (then) then();

@@ -276,7 +276,7 @@ class TreatmentLevel : public eng::Layer {
     void PickUp(const Grip& grip, eng::Vec2 p);
     void Tap(const Grip& grip);
     /// Where the held tool goes for a finger at p.
-    static eng::Vec2 FollowFinger(const Drag& d, eng::Vec2 p);
+    eng::Vec2 FollowFinger(const Drag& d, eng::Vec2 p) const;
     /// The drag is let go: its own release, the rub loop stopped, the tool returned or left, re-arming.
     void Release(Drag& d);
     void ShowHint(const Hint& hint);
