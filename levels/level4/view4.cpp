@@ -271,6 +271,10 @@ void View4::FrameBuilt() {
     puzzle.probe = TipProbe;
     puzzle.count = &DoneCount;
     Bones.emplace(std::move(puzzle));
+    // The zone marker is also the target of three taps, each armed at its own opacity.
+    AddTap(ZoneMarker, kTapSound, [this] { ZoomIn(); }, {kZoomInArmed, kZoomInArmed - 1});
+    AddTap(ZoneMarker, kTapSound, [this] { OpenGermPopup(); }, {kGermPopupArmed, kGermPopupArmed - 1});
+    AddTap(ZoneMarker, kTapSound, [this] { OpenBonePopup(); }, {kBonePopupArmed, kBonePopupArmed - 1});
 }
 
 // The held uses and what touch-began looks at, each in its fixed order.
@@ -318,9 +322,6 @@ void View4::RegisterTools() {
                                   ScannerDrag,    FirstCreamDrag, SecondCreamDrag, BandageDrag, PlastersDrag};
     for (int k = 0; k < 15; ++k) AddPickUp(Tool[k], trayDrags[k]);
     AddPickUp(UTool10, TweezersDrag);
-    AddTap(ZoneMarker, kTapSound, [this] { ZoomIn(); }, {kZoomInArmed, kZoomInArmed - 1});
-    AddTap(ZoneMarker, kTapSound, [this] { OpenGermPopup(); }, {kGermPopupArmed, kGermPopupArmed - 1});
-    AddTap(ZoneMarker, kTapSound, [this] { OpenBonePopup(); }, {kBonePopupArmed, kBonePopupArmed - 1});
     AddTap(UTool14, kTapSound, [this] { Plaster(); });
     AddTouchTest([this](Vec2 p) { return TakeBone(p); });
 }
