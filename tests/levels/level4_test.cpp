@@ -43,7 +43,7 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
         SCOPED_TRACE("after step " + std::to_string(step));
         switch (step) {
             case 0:
-                EXPECT_EQ(v.LegDust->opacity(), 0) << "no ghost of the dirt";
+                EXPECT_EQ(int{v.LegDust->opacity()}, 0) << "no ghost of the dirt";
                 EXPECT_TRUE(v.WaterDrops->visible());
                 EXPECT_FALSE(v.ShowerSpray->isActive());
                 EXPECT_FALSE(v.RubSoundOn());
@@ -64,7 +64,7 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
             case 2:
                 EXPECT_FALSE(v.Leg->visible());
                 EXPECT_TRUE(v.ZLeg->visible());
-                EXPECT_EQ(v.ZoneMarker->opacity(), View4::kZoomInArmed - 1);
+                EXPECT_EQ(int{v.ZoneMarker->opacity()}, View4::kZoomInArmed - 1);
                 at(v.Tray, kTrayLeft);
                 break;
             case 3:
@@ -76,34 +76,34 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 at(v.Tray, kTrayLeft);
                 break;
             case 4:
-                EXPECT_EQ(v.NailDirt->opacity(), 0);
+                EXPECT_EQ(int{v.NailDirt->opacity()}, 0);
                 parked(v.UTool4);
                 onlyTool(5);
                 break;
             case 5:
-                for (eng::Sprite* line : v.WaterLine) EXPECT_EQ(line->opacity(), 255);
+                for (eng::Sprite* line : v.WaterLine) EXPECT_EQ(int{line->opacity()}, 255);
                 EXPECT_EQ(v.UTool5->image(), "QRV_120521_V4UTool5.png");
                 parked(v.UTool5);
                 onlyTool(6);
                 break;
             case 6:
-                for (eng::Sprite* line : v.WaterLine) EXPECT_EQ(line->opacity(), 0);
-                EXPECT_EQ(v.NailGerm->opacity(), 255);
+                for (eng::Sprite* line : v.WaterLine) EXPECT_EQ(int{line->opacity()}, 0);
+                EXPECT_EQ(int{v.NailGerm->opacity()}, 255);
                 parked(v.UTool6);
                 onlyTool(7);
                 at(v.Tray, kTrayAway);
                 break;
             case 7:
                 EXPECT_FLOAT_EQ(v.GermPopup->scale(), 1);
-                EXPECT_EQ(v.BlackBg->opacity(), 255);
-                EXPECT_EQ(v.ZoneMarker->opacity(), View4::kGermPopupArmed - 1);
+                EXPECT_EQ(int{v.BlackBg->opacity()}, 255);
+                EXPECT_EQ(int{v.ZoneMarker->opacity()}, View4::kGermPopupArmed - 1);
                 at(v.Tray, kTrayLeft);
                 break;
             case 8:
                 for (eng::Sprite* germ : v.Germ) EXPECT_FLOAT_EQ(germ->scale(), 0);
                 EXPECT_FALSE(v.NailGerm->visible());
                 EXPECT_FLOAT_EQ(v.GermPopup->scale(), 0);
-                EXPECT_EQ(v.BlackBg->opacity(), 0);
+                EXPECT_EQ(int{v.BlackBg->opacity()}, 0);
                 EXPECT_EQ(v.DoneCount, 0);
                 parked(v.UTool7);
                 onlyTool(8);
@@ -112,13 +112,13 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 break;
             case 9:
                 EXPECT_EQ(v.NailB1->image(), "QRV_120521_V4NailB.png");
-                EXPECT_GE(v.UTool8Up->opacity(), 245);
+                EXPECT_GE(int{v.UTool8Up->opacity()}, 245);
                 parked(v.UTool8);
                 onlyTool(9);
                 at(v.ProgressBack, {474, static_cast<float>(1850 + ToolPosI5)});
                 break;
             case 10:
-                EXPECT_EQ(v.NailInj->opacity(), 0);
+                EXPECT_EQ(int{v.NailInj->opacity()}, 0);
                 parked(v.UTool9);
                 onlyTool(10);
                 at(v.Tray2, {578, 157});
@@ -142,14 +142,14 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 break;
             case 13:
                 EXPECT_FLOAT_EQ(v.XrayPopup->scale(), 1);
-                EXPECT_EQ(v.BlackBg2->opacity(), 255);
+                EXPECT_EQ(int{v.BlackBg2->opacity()}, 255);
                 at(v.UTool11, {339 - 800, 355});
                 at(v.Tray, kTrayAway);
                 EXPECT_TRUE(v.Tool[11]->visible());
                 break;
             case 14:
                 EXPECT_FLOAT_EQ(v.BonePopupLayer->scale(), 1);
-                EXPECT_EQ(v.ZoneMarker->opacity(), View4::kBonePopupArmed - 1);
+                EXPECT_EQ(int{v.ZoneMarker->opacity()}, View4::kBonePopupArmed - 1);
                 break;
             case 15:
                 for (int k = 0; k < 4; ++k) {
@@ -160,7 +160,7 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 if (nth == 3) {
                     EXPECT_FLOAT_EQ(v.BonePopupLayer->scale(), 0);
                     EXPECT_FLOAT_EQ(v.XrayPopup->scale(), 0);
-                    EXPECT_EQ(v.BlackBg2->opacity(), 0);
+                    EXPECT_EQ(int{v.BlackBg2->opacity()}, 0);
                     EXPECT_EQ(v.BonePop->image(), CHARACTER_NO == 2 ? "QRV_120521_V4BonePop22.png"
                                                                     : "QRV_120521_V4BonePop12.png");
                     at(v.Tray, kTrayLeft);
@@ -187,7 +187,7 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 at(v.UTool14, {293, 685});
                 break;
             case 20:
-                for (int k = 0; k < 5; ++k) EXPECT_EQ(v.Pato[k]->opacity(), k <= nth ? 255 : 0) << "plaster " << k + 1;
+                for (int k = 0; k < 5; ++k) EXPECT_EQ(int{v.Pato[k]->opacity()}, k <= nth ? 255 : 0) << "plaster " << k + 1;
                 if (nth == 4) {
                     parked(v.UTool14);
                     onlyTool(15);
@@ -247,5 +247,192 @@ TEST_P(Level4PlayThrough, FromTheFirstArmingToLevelSelection) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, Level4PlayThrough, ::testing::Values(kPlainScreen, kTallScreen),
                          [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --- counted rubs: each stopped one move short (the finger lifts), then finished ---------------------
+
+struct RubCase {
+    const char* name;
+    int step;
+    int moves;  // accepted moves that finish the step
+    int drag;
+    Vec2 tip;   // the probe's offset from the finger
+    float progress;
+};
+
+const RubCase kRubCases[] = {
+    {"shower", 0, 82, View4::ShowerDrag, Level4Test::kShowerTip, 1.17f},
+    {"towel", 1, 100, View4::TowelDrag, {0, 0}, 1.0f},
+    {"cloth", 9, 123, View4::ClothDrag, {0, 0}, 0.78f},
+};
+
+void PrintTo(const RubCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Level4Rubs : public Level4Test, public ::testing::WithParamInterface<RubCase> {};
+
+TEST_P(Level4Rubs, FinishAfterTheirCountAndNotBefore) {
+    const RubCase& c = GetParam();
+    start();
+    playToStep(c.step);
+    ASSERT_EQ(level().StepNo, c.step);
+    View4& v = level();
+    audioCalls();
+    eng::Sprite* tool = armedTool();
+    ASSERT_NE(tool, nullptr);
+    const Vec2 place = tipOn(v.ZoneMarker, c.tip);
+    grab(tool);
+    move(place);  // the first move onto the target is the first rub
+    for (int i = 1; i < c.moves - 1; ++i) move(place + Vec2{(i % 2) ? 5.0f : -5.0f, 0});
+    EXPECT_TRUE(dragOn(c.drag)) << "done after " << c.moves - 1 << " moves";
+    EXPECT_NEAR(v.ProgressBar->percentage(), static_cast<float>(c.moves - 1) * c.progress, 0.05f);
+    if (c.step == 0) {
+        EXPECT_EQ(int{v.LegDust->opacity()}, 12);
+    }
+    if (c.step == 1) {
+        EXPECT_EQ(v.DoneCount, c.moves - 1);
+    }
+    if (c.step == 9) {
+        EXPECT_EQ(int{v.UTool8Up->opacity()}, 2 * (c.moves - 1));
+    }
+
+    // The finger lifts one move short: the loop stops by its own id, the tool goes back, the step comes again.
+    const auto before = audioCalls();
+    int loopId = 0;
+    for (const auto& call : before) {
+        if (call.op == "play" && call.loop) loopId = call.id;
+    }
+    ASSERT_GT(loopId, 0) << "the step's loop plays";
+    up();
+    bool stopped = false;
+    for (const auto& call : audioCalls()) stopped |= call.op == "stop" && call.id == loopId;
+    EXPECT_TRUE(stopped) << "the loop stops when the finger lifts";
+    EXPECT_FALSE(v.RubSoundOn());
+    ASSERT_TRUE(waitArmed(2.0));
+    EXPECT_EQ(armedTool(), tool);
+
+    // Taken again, one more move finishes it: nothing done was lost.
+    grab(tool);
+    move(place);
+    const auto after = audioCalls();
+    int secondId = 0;
+    bool secondStopped = false;
+    for (const auto& call : after) {
+        if (call.op == "play" && call.loop) secondId = call.id;
+        secondStopped |= call.op == "stop" && call.id == secondId && secondId > 0;
+    }
+    EXPECT_GT(secondId, 0);
+    EXPECT_TRUE(secondStopped) << "the loop stops by its own id when the step is done";
+    EXPECT_NE(MuteSnd2, secondId) << "the loop never takes the last effect's place";
+    EXPECT_FALSE(dragOn(c.drag)) << "the drag ends with the step even while the finger stays down";
+    EXPECT_FALSE(v.RubSoundOn());
+    EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 100);
+    if (c.step == 0) {
+        EXPECT_EQ(int{v.LegDust->opacity()}, 0) << "rubbed clean, not left faint";
+        EXPECT_FALSE(v.ShowerSpray->isActive());
+    }
+    if (c.step == 1) {
+        EXPECT_EQ(v.DoneCount, 0);
+    }
+    up();
+    ASSERT_TRUE(waitArmed(4.0));
+    EXPECT_EQ(v.StepNo, c.step + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Level4Rubs, ::testing::ValuesIn(kRubCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the patient's pictures, and the touches the Parts single out ---------------------------------
+
+TEST_F(Level4Test, ThePicturesMatchThePatient) {
+    const struct {
+        int character;
+        const char* leg;
+        const char* closeUp;
+        const char* film;
+    } cases[] = {{1, "QRV_120521_V4Leg1.png", "QRV_120521_V4ZLeg1.png", "QRV_120521_V4BonePop11.png"},
+                 {2, "QRV_120521_V4Leg2.png", "QRV_120521_V4ZLeg2.png", "QRV_120521_V4BonePop21.png"},
+                 {3, "QRV_120521_V4Leg1.png", "QRV_120521_V4ZLeg1.png", "QRV_120521_V4BonePop11.png"}};
+    for (const auto& c : cases) {
+        useScreen(kPlainScreen);
+        CHARACTER_NO = c.character;
+        start();
+        EXPECT_EQ(level().Leg->image(), c.leg) << c.character;
+        EXPECT_EQ(level().ZLeg->image(), c.closeUp) << c.character;
+        EXPECT_EQ(level().BonePop->image(), c.film) << c.character;
+    }
+}
+
+TEST_F(Level4Test, AHiddenTrayToolAtTheSamePlaceDoesNotAnswer) {
+    start();
+    playToStep(1);
+    View4& v = level();
+    // The shower lies hidden where the towel is offered; only the armed towel is taken.
+    ASSERT_TRUE(v.Tool[0]->boundingBox().containsPoint(v.Tray->toNodeSpace(worldOf(v.Tool[1]))));
+    grab(v.Tool[1]);
+    EXPECT_TRUE(dragOn(View4::TowelDrag));
+    EXPECT_FALSE(dragOn(View4::ShowerDrag));
+    EXPECT_FALSE(v.Tool[1]->visible());
+    up();
+}
+
+TEST_F(Level4Test, AGermAlreadyHitIsNotCountedAgain) {
+    start();
+    playToStep(8);
+    View4& v = level();
+    grab(armedTool());
+    carryTo(tipOn(v.Germ[2], kZapperTip));
+    const int killed = v.DoneCount;
+    EXPECT_GE(killed, 1);
+    EXPECT_NE(v.Germ[2]->scale(), 1.0f) << "shrinking, marked as hit";
+    audioCalls();
+    wiggle(finger(), 6);
+    EXPECT_EQ(v.DoneCount, killed);
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 0);
+    up();
+    // Let go, the killer goes back and is offered again, with the hint on the next germ still there.
+    ASSERT_TRUE(waitArmed(2.0));
+    EXPECT_EQ(armedTool(), v.Tool[6]);
+    EXPECT_NE(hint(), nullptr);
+}
+
+TEST_F(Level4Test, ABoneLetGoFliesBackAndASetBoneIsNeverTakenAgain) {
+    start();
+    playToStep(15);
+    View4& v = level();
+    for (eng::Sprite* b : v.LooseBone) EXPECT_EQ(int{b->opacity()}, TreatmentLevel::kArmed) << "all four are armed";
+
+    // Bone 2 let go away from its place: it flies back, shows again, and is armed again after 0.7 s.
+    grab(v.LooseBone[1]);
+    EXPECT_FALSE(v.LooseBone[1]->visible());
+    EXPECT_EQ(v.HeldBone->image(), "QRV_120521_V4Bone2.png");
+    carryTo(worldOf(v.BoneSlot[0]));  // another bone's place does not take it
+    EXPECT_FALSE(v.BoneSlot[0]->visible());
+    up();
+    runFor(0.55);
+    EXPECT_TRUE(v.LooseBone[1]->visible());
+    EXPECT_TRUE(near(v.HeldBone->position(), kParked));
+    ASSERT_TRUE(waitArmed(0.3));
+    EXPECT_EQ(int{v.LooseBone[1]->opacity()}, TreatmentLevel::kArmed);
+
+    // Bone 1 set: its old place does nothing any more, and the pop-up stays open.
+    grab(v.LooseBone[0]);
+    carryTo(worldOf(v.BoneSlot[0]));
+    up();
+    ASSERT_TRUE(waitArmed(2.0));
+    EXPECT_TRUE(v.BoneSlot[0]->visible());
+    EXPECT_EQ(v.DoneCount, 1);
+    audioCalls();
+    down(worldAt({593, 380}));
+    EXPECT_FALSE(dragOn(View4::BoneDrag));
+    EXPECT_EQ(count(playedNow(), "Tap Button.mp3"), 0);
+    up();
+    EXPECT_FLOAT_EQ(v.BonePopupLayer->scale(), 1);
+    EXPECT_EQ(v.StepNo, 15);
+}
 
 }  // namespace
