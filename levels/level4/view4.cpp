@@ -29,7 +29,6 @@ constexpr std::string_view kPlasterSound = "QRV_120521_V1PatoSFX.mp3";
 constexpr std::string_view kZoomIn = "ZoomIn2.mp3";
 constexpr std::string_view kZoomOut = "ZoomOut1.mp3";
 constexpr std::string_view kEntrySound = "entry_sfx.mp3";
-constexpr std::string_view kExitSound = "exit_sfx.mp3";
 
 // The zone marker's places.
 constexpr Vec2 kLegZone{203, 428};
@@ -57,8 +56,8 @@ struct PlasterTap {
     Vec2 out;
     Vec2 back;
 };
-constexpr PlasterTap kPlasterTaps[4] = {{{57, 666}, {299, 619}}, {{51, 610}, {301, 558}}, {{35, 544}, {292, 490}},
-                                        {{50, 483}, {293, 446}}};
+constexpr PlasterTap kPlasterTaps[4] = {
+    {{57, 666}, {299, 619}}, {{51, 610}, {301, 558}}, {{35, 544}, {292, 490}}, {{50, 483}, {293, 446}}};
 constexpr Vec2 kLastPlasterOut{68, 390};
 
 void AddOpacity(Node* n, int delta) {
@@ -75,8 +74,8 @@ TreatmentLevel::Rules Level4Rules() {
 
 // An idle move of a germ: the four moves over and over.
 act::Any Wander(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-    return act::forever(act::sequence(act::moveBy(0.5, a), act::moveBy(0.5, b), act::moveBy(0.5, c),
-                                      act::moveBy(0.5, d)));
+    return act::forever(
+        act::sequence(act::moveBy(0.5, a), act::moveBy(0.5, b), act::moveBy(0.5, c), act::moveBy(0.5, d)));
 }
 
 // An eyebrow that now and then frowns.
@@ -131,7 +130,8 @@ void View4::MakeScene() {
     const Vec2 sores[3] = {{258, 748}, {342, 720}, {414, 754}};
     for (int k = 0; k < 3; ++k) GlassB[k] = Gen.GetSprite(ZLeg, 1, "QRV_120521_V4GlassB.png", sores[k]);
     for (int k = 0; k < 3; ++k) {
-        Glass[k] = Gen.GetSprite(GlassB[k], 1, "QRV_120521_V4Glass.png", Gen.GetCenter(GlassB[k]) + Vec2{0, 20});
+        Glass[k] =
+            Gen.GetSprite(GlassB[k], 1, "QRV_120521_V4Glass.png", Gen.GetCenter(GlassB[k]) + Vec2{0, 20});
     }
     const Vec2 lines[5] = {{368, 883}, {389, 868}, {366, 850}, {366, 832}, {392, 813}};
     for (int k = 0; k < 5; ++k) {
@@ -177,9 +177,9 @@ void View4::MakeGermPopup() {
     }
     GermMouth = Gen.GetSprite(Germ[2], 1, "QRV_120521_V4GermMouth1.png", {85, 77});
     Sprite* mouth = GermMouth;
-    GermMouth->runAction(act::forever(
-        act::sequence(act::delay(3.0), act::call([mouth] { mouth->setImage("QRV_120521_V4GermMouth2.png"); }),
-                      act::delay(1.0), act::call([mouth] { mouth->setImage("QRV_120521_V4GermMouth1.png"); }))));
+    GermMouth->runAction(act::forever(act::sequence(
+        act::delay(3.0), act::call([mouth] { mouth->setImage("QRV_120521_V4GermMouth2.png"); }),
+        act::delay(1.0), act::call([mouth] { mouth->setImage("QRV_120521_V4GermMouth1.png"); }))));
     Germ[0]->runAction(act::forever(act::jumpBy(0.5, {0, 0}, 20, 1)));
     Germ[1]->runAction(Wander({-10, 0}, {10, 0}, {20, 0}, {-20, 0}));
     Germ[2]->runAction(Wander({0, -10}, {0, 10}, {0, 20}, {0, -20}));
@@ -245,10 +245,12 @@ void View4::MakeBonePopup() {
     const Vec2 loose[4] = {{593, 380}, {384, 332}, {380, 458}, {179, 384}};
     const Vec2 slots[4] = {{171, 621}, {303, 630}, {434, 631}, {591, 642}};
     for (int k = 0; k < 4; ++k) {
-        LooseBone[k] = Gen.GetSprite(BonePopupLayer, 1, NumberedName("QRV_120521_V4Bone%d.png", k + 1), loose[k]);
+        LooseBone[k] =
+            Gen.GetSprite(BonePopupLayer, 1, NumberedName("QRV_120521_V4Bone%d.png", k + 1), loose[k]);
     }
     for (int k = 0; k < 4; ++k) {
-        BoneSlot[k] = Gen.GetSprite(BonePopupLayer, 1, NumberedName("QRV_120521_V4Bone%d.png", k + 1), slots[k]);
+        BoneSlot[k] =
+            Gen.GetSprite(BonePopupLayer, 1, NumberedName("QRV_120521_V4Bone%d.png", k + 1), slots[k]);
         BoneSlot[k]->setVisible(false);
     }
     HeldBone = Gen.GetSprite(this);
@@ -279,9 +281,10 @@ void View4::FrameBuilt() {
 
 // The held uses and what touch-began looks at, each in its fixed order.
 void View4::RegisterTools() {
-    auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
-                       void (View4::*onMove)()) {
-        [[maybe_unused]] const int added = AddDrag(held, home, step, probe, [this, onMove] { (this->*onMove)(); });
+    auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step,
+                      std::optional<Vec2> probe, void (View4::*onMove)()) {
+        [[maybe_unused]] const int added =
+            AddDrag(held, home, step, probe, [this, onMove] { (this->*onMove)(); });
         assert(added == id);
     };
     // clang-format off
@@ -317,9 +320,10 @@ void View4::RegisterTools() {
     drag(BoneDrag).returnsHome = false;
     drag(BoneDrag).onRelease = [this] { Bones->Return(); };
 
-    const DragId trayDrags[15] = {ShowerDrag,     TowelDrag,    InjectionDrag,  ScraperDrag,     SprayDrag,
-                                  SecondSprayDrag, GermKillerDrag, ClothDrag,    RollOnDrag,      TweezersDrag,
-                                  ScannerDrag,    FirstCreamDrag, SecondCreamDrag, BandageDrag, PlastersDrag};
+    const DragId trayDrags[15] = {ShowerDrag,      TowelDrag,       InjectionDrag,  ScraperDrag,
+                                  SprayDrag,       SecondSprayDrag, GermKillerDrag, ClothDrag,
+                                  RollOnDrag,      TweezersDrag,    ScannerDrag,    FirstCreamDrag,
+                                  SecondCreamDrag, BandageDrag,     PlastersDrag};
     for (int k = 0; k < 15; ++k) AddPickUp(Tool[k], trayDrags[k]);
     AddPickUp(UTool10, TweezersDrag);
     AddTap(UTool14, kTapSound, [this] { Plaster(); });
@@ -335,7 +339,9 @@ TreatmentLevel::Arming View4::ArmZoneTap(Vec2 at, unsigned char opacity) const {
 }
 
 std::optional<TreatmentLevel::Arming> View4::StepArming(int step) {
-    auto toZone = [this](int tool, Vec2 zone) { return ArmTool(Tool[tool - 1], MoveHint(Tool[tool - 1], zone), zone); };
+    auto toZone = [this](int tool, Vec2 zone) {
+        return ArmTool(Tool[tool - 1], MoveHint(Tool[tool - 1], zone), zone);
+    };
     auto toSprite = [this](int tool, Node* target, Vec2 zone) {
         return ArmTool(Tool[tool - 1], MoveHint(Tool[tool - 1], target), zone);
     };
@@ -479,8 +485,8 @@ void View4::Inject() {
         act::moveTo(0.5, {528, 763}), act::call([this, frames] {
             InjectMark->setVisible(true);
             PlaySound(kInjectionSound);
-            UTool3->runAction(
-                act::sequence(act::animate(frames, 0.3), act::call([this] { InjectMark->setVisible(false); })));
+            UTool3->runAction(act::sequence(act::animate(frames, 0.3),
+                                            act::call([this] { InjectMark->setVisible(false); })));
         }),
         act::delay(1.8), act::moveTo(0.5, InLayer(Tool[2])), act::place(kParked), act::call([this] {
             Tool[2]->setImage("QRV_120521_V4Tool31.png");
@@ -502,15 +508,14 @@ void View4::SprayNail() {
     if (!Hits(UTool5, ZoneMarker)) return;
     EndDrag(SprayDrag);
     for (Sprite* line : WaterLine) line->runAction(act::sequence(act::delay(0.5), act::fadeIn(1.3)));
-    UTool5->runAction(act::sequence(act::moveTo(0.5, {495, 554}), act::call([this] {
-                                        UTool5->setImage("QRV_120521_V4UTool51.png");
-                                        PlaySound(kSpraySound);
-                                        Gen.PlayParAny(UTool5, "QRV_120521_V4SpreyPar.plist", {16, 316}, true, 1,
-                                                       1.0f, 0);
-                                    }),
-                                    act::delay(1.3),
-                                    act::call([this] { UTool5->setImage("QRV_120521_V4UTool5.png"); }),
-                                    HomeAndSwap(5, 6, 6)));
+    UTool5->runAction(
+        act::sequence(act::moveTo(0.5, {495, 554}), act::call([this] {
+                          UTool5->setImage("QRV_120521_V4UTool51.png");
+                          PlaySound(kSpraySound);
+                          Gen.PlayParAny(UTool5, "QRV_120521_V4SpreyPar.plist", {16, 316}, true, 1, 1.0f, 0);
+                      }),
+                      act::delay(1.3), act::call([this] { UTool5->setImage("QRV_120521_V4UTool5.png"); }),
+                      HomeAndSwap(5, 6, 6)));
 }
 
 void View4::SprayNailAgain() {
@@ -585,12 +590,12 @@ void View4::CloseGermPopup() {
             },
             [this] {
                 BlackBg->runAction(act::fadeOut(0.5));
-                GermPopup->runAction(act::sequence(act::call([] { PlaySound(kZoomIn); }),
-                                                   act::backIn(act::scaleTo(0.5, 0)), act::call([this] {
-                                                       ShowProgress();
-                                                       Slide(Tray, {500, 0}, kEntrySound, Ease::BackIn, 0,
-                                                             [this] { GoToStep(9, 0.4f); });
-                                                   })));
+                GermPopup->runAction(act::sequence(
+                    act::call([] { PlaySound(kZoomIn); }), act::backIn(act::scaleTo(0.5, 0)),
+                    act::call([this] {
+                        ShowProgress();
+                        Slide(Tray, {500, 0}, kEntrySound, Ease::BackIn, 0, [this] { GoToStep(9, 0.4f); });
+                    })));
             });
     });
 }
@@ -658,17 +663,16 @@ void View4::PullSplinters() {
 void View4::ScanToe() {
     if (!Hits(TipProbe, ZoneMarker)) return;
     EndDrag(ScannerDrag);
-    UTool11->runAction(act::sequence(act::moveTo(0.5, {339, 355}), act::call([this] {
-                                         BlackBg2->runAction(act::fadeIn(0.5));
-                                         XrayPopup->runAction(act::sequence(
-                                             act::call([] { PlaySound(kZoomIn); }), act::backOut(act::scaleTo(0.5, 1)),
-                                             act::call([this] {
-                                                 Leave(Tray, {-500, 0}, Ease::BackIn, 0,
-                                                       [this] { Tool[11]->setVisible(true); });
-                                                 GoToStep(14, 0.7f);
-                                             })));
-                                     }),
-                                     act::delay(0.5), act::moveBy(0.5, {-800, 0})));
+    UTool11->runAction(act::sequence(
+        act::moveTo(0.5, {339, 355}), act::call([this] {
+            BlackBg2->runAction(act::fadeIn(0.5));
+            XrayPopup->runAction(act::sequence(
+                act::call([] { PlaySound(kZoomIn); }), act::backOut(act::scaleTo(0.5, 1)), act::call([this] {
+                    Leave(Tray, {-500, 0}, Ease::BackIn, 0, [this] { Tool[11]->setVisible(true); });
+                    GoToStep(14, 0.7f);
+                })));
+        }),
+        act::delay(0.5), act::moveBy(0.5, {-800, 0})));
 }
 
 void View4::OpenBonePopup() {
@@ -702,7 +706,8 @@ void View4::BoneSet(int count) {
     }
     BonePopupLayer->runAction(act::sequence(
         act::call([] { PlaySound(kZoomOut); }), act::backIn(act::scaleTo(0.5, 0)), act::call([this] {
-            BonePop->setImage(CHARACTER_NO == 2 ? "QRV_120521_V4BonePop22.png" : "QRV_120521_V4BonePop12.png");
+            BonePop->setImage(CHARACTER_NO == 2 ? "QRV_120521_V4BonePop22.png"
+                                                : "QRV_120521_V4BonePop12.png");
         }),
         act::delay(0.2), act::call([this] {
             BlackBg2->runAction(act::fadeOut(0.5));
@@ -749,23 +754,23 @@ void View4::CreamNail() {
 void View4::WrapBandage() {
     if (!Hits(TipProbe, Bandage)) return;
     EndDrag(BandageDrag);
-    HeldBandage->runAction(act::sequence(act::moveTo(0.5, Bandage->position()), act::place(kParked),
-                                         act::call([this] {
-                                             Bandage->setVisible(true);
-                                             PlaySound(kBandageSound);
-                                             Cheer(Bandage->position());
-                                             Tool[13]->setVisible(true);
-                                             SwapTray(
-                                                 Tray, kSwap,
-                                                 [this] {
-                                                     Tool[13]->setVisible(false);
-                                                     Tool[14]->setVisible(true);
-                                                 },
-                                                 [this] {
-                                                     DoneCount = 0;
-                                                     GoToStep(19, 0.7f);
-                                                 });
-                                         })));
+    HeldBandage->runAction(
+        act::sequence(act::moveTo(0.5, Bandage->position()), act::place(kParked), act::call([this] {
+                          Bandage->setVisible(true);
+                          PlaySound(kBandageSound);
+                          Cheer(Bandage->position());
+                          Tool[13]->setVisible(true);
+                          SwapTray(
+                              Tray, kSwap,
+                              [this] {
+                                  Tool[13]->setVisible(false);
+                                  Tool[14]->setVisible(true);
+                              },
+                              [this] {
+                                  DoneCount = 0;
+                                  GoToStep(19, 0.7f);
+                              });
+                      })));
 }
 
 void View4::BringPlasters() {
@@ -780,8 +785,8 @@ void View4::Plaster() {
     PlaySound(kPlasterSound);
     Pato[tap]->runAction(act::fadeIn(0.35));
     if (tap < 4) {
-        UTool14->runAction(
-            act::sequence(act::moveTo(0.25, kPlasterTaps[tap].out), act::moveTo(0.25, kPlasterTaps[tap].back)));
+        UTool14->runAction(act::sequence(act::moveTo(0.25, kPlasterTaps[tap].out),
+                                         act::moveTo(0.25, kPlasterTaps[tap].back)));
         GoToStep(20, 0.6f);
         return;
     }

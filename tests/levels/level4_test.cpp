@@ -14,12 +14,23 @@ const std::vector<int> kArmings = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 1
                                    14, 15, 15, 15, 15, 16, 17, 18, 19, 20, 20, 20, 20, 20};
 
 const char* const kLevelSounds[] = {
-    "QRV_120521_V4Shower.mp3",         "QRV_120521_V3TowelrubSFX.mp3",    "QRV_120521_V2InjectionSnd.mp3",
-    "QRV_120521_V2SpraySingleSfx.mp3", "QRV_120521_V2GermKillSnd.mp3",    "Qrv_120521_V1_RollSfx.mp3",
-    "QRV_120521_V1PluckerSnd.mp3",     "QRV_120521_V3Bone_MatchSFX.mp3",  "QRV_120521_V1CreamDropSFX.mp3",
-    "QRV_120521_V2BandageSnd.mp3",     "QRV_120521_V1PatoSFX.mp3",        "ZoomIn2.mp3",
-    "ZoomOut1.mp3",                    "Tap Button.mp3",                  "entry_sfx.mp3",
-    "exit_sfx.mp3",                    "Level Complete particle.mp3",
+    "QRV_120521_V4Shower.mp3",
+    "QRV_120521_V3TowelrubSFX.mp3",
+    "QRV_120521_V2InjectionSnd.mp3",
+    "QRV_120521_V2SpraySingleSfx.mp3",
+    "QRV_120521_V2GermKillSnd.mp3",
+    "Qrv_120521_V1_RollSfx.mp3",
+    "QRV_120521_V1PluckerSnd.mp3",
+    "QRV_120521_V3Bone_MatchSFX.mp3",
+    "QRV_120521_V1CreamDropSFX.mp3",
+    "QRV_120521_V2BandageSnd.mp3",
+    "QRV_120521_V1PatoSFX.mp3",
+    "ZoomIn2.mp3",
+    "ZoomOut1.mp3",
+    "Tap Button.mp3",
+    "entry_sfx.mp3",
+    "exit_sfx.mp3",
+    "Level Complete particle.mp3",
 };
 
 constexpr Vec2 kTrayRight{578, 227};
@@ -38,7 +49,8 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
         };
         auto parked = [&](const eng::Node* n) { at(n, kParked); };
         auto onlyTool = [&](int k) {
-            for (int j = 1; j <= 15; ++j) EXPECT_EQ(v.Tool[j - 1]->visible(), j == k) << "step " << step << " tool " << j;
+            for (int j = 1; j <= 15; ++j)
+                EXPECT_EQ(v.Tool[j - 1]->visible(), j == k) << "step " << step << " tool " << j;
         };
         SCOPED_TRACE("after step " + std::to_string(step));
         switch (step) {
@@ -187,7 +199,8 @@ class Level4PlayThrough : public Level4Test, public ::testing::WithParamInterfac
                 at(v.UTool14, {293, 685});
                 break;
             case 20:
-                for (int k = 0; k < 5; ++k) EXPECT_EQ(int{v.Pato[k]->opacity()}, k <= nth ? 255 : 0) << "plaster " << k + 1;
+                for (int k = 0; k < 5; ++k)
+                    EXPECT_EQ(int{v.Pato[k]->opacity()}, k <= nth ? 255 : 0) << "plaster " << k + 1;
                 if (nth == 4) {
                     parked(v.UTool14);
                     onlyTool(15);
@@ -259,7 +272,7 @@ struct RubCase {
     int step;
     int moves;  // accepted moves that finish the step
     int drag;
-    Vec2 tip;   // the probe's offset from the finger
+    Vec2 tip;  // the probe's offset from the finger
     float progress;
 };
 
@@ -300,7 +313,8 @@ TEST_P(Level4Rubs, FinishAfterTheirCountAndNotBefore) {
         EXPECT_EQ(int{v.UTool8Up->opacity()}, 2 * (c.moves - 1));
     }
 
-    // The finger lifts one move short: the loop stops by its own id, the tool goes back, the step comes again.
+    // The finger lifts one move short: the loop stops by its own id, the tool goes back, the step comes
+    // again.
     const auto before = audioCalls();
     int loopId = 0;
     for (const auto& call : before) {
@@ -404,7 +418,8 @@ TEST_F(Level4Test, ABoneLetGoFliesBackAndASetBoneIsNeverTakenAgain) {
     start();
     playToStep(15);
     View4& v = level();
-    for (eng::Sprite* b : v.LooseBone) EXPECT_EQ(int{b->opacity()}, TreatmentLevel::kArmed) << "all four are armed";
+    for (eng::Sprite* b : v.LooseBone)
+        EXPECT_EQ(int{b->opacity()}, TreatmentLevel::kArmed) << "all four are armed";
 
     // Bone 2 let go away from its place: it flies back, shows again, and is armed again after 0.7 s.
     grab(v.LooseBone[1]);
