@@ -371,7 +371,10 @@ def make_germ_popup():
     # Germ4 124 x 210: a tall blue germ
     save(f"{P}Germ4", 124, 210, blob(62, 105, 54, 96, 7, "#6EC6FF", "#3A86FF", 8) + eyes(62, 84, 18, 11) + smile(62, 126, 18))
     save(f"{P}Germ4EB", 124, 210, brows(62, 62, 18))
-    # the puff where a germ was
+
+
+def make_germ_splash():
+    # the puff where a germ was (shared with the earlier germ close-up: one source is enough once both are in)
     puff = "".join(f'<circle cx="{f(80 + 52 * math.cos(a))}" cy="{f(80 + 52 * math.sin(a))}" r="16" fill="{GREEN}" '
                    f'stroke="{INK}" stroke-width="3"/>' for a in [k * math.pi / 4 for k in range(8)])
     save(f"{P}GermPar", 160, 160, puff + f'<circle cx="80" cy="80" r="26" fill="{WHITE}" stroke="{INK}" stroke-width="3"/>'
@@ -660,6 +663,7 @@ if __name__ == "__main__":
     make_glass()
     make_creams_and_wraps()
     make_germ_popup()
+    make_germ_splash()
     make_bones()
     make_xray_films()
     make_dish()

@@ -1,13 +1,15 @@
 # The tools of the toe treatment: the shower and the towel over the whole leg, the injection, the two
 # sprays, the germ killer, the bandage, and the click of a bone settling into its place. Friendly,
-# cartoon sounds rather than realistic ones.
+# cartoon sounds rather than realistic ones. The towel, injection, spray, germ and bandage sounds are
+# shared with the earlier levels' tools: the last block below makes them too, so that this level is
+# complete on its own; one recipe is enough once both are in.
 # out: QRV_120521_V4Shower.mp3
+# out: QRV_120521_V3Bone_MatchSFX.mp3
 # out: QRV_120521_V3TowelrubSFX.mp3
 # out: QRV_120521_V2InjectionSnd.mp3
 # out: QRV_120521_V2SpraySingleSfx.mp3
 # out: QRV_120521_V2GermKillSnd.mp3
 # out: QRV_120521_V2BandageSnd.mp3
-# out: QRV_120521_V3Bone_MatchSFX.mp3
 
 # Shower (a loop while the shower head is held): a soft hiss of falling water with a gentle patter of
 # drops; 2 s, the seam falls in the steady hiss.
@@ -18,6 +20,15 @@ gen sh_d2.wav $(ping sine 1300/2100 0.05 40)
 place sh.wav 0 0.8 sh_hiss.wav 0 0.35 sh_patter.wav 0.3 0.12 sh_d1.wav 1.1 0.1 sh_d2.wav 1.6 0.1 sh_d1.wav
 sox sh.wav -e floating-point -b 32 sh2.wav trim 0 2 fade t 0.004 -0 0.004
 finish_loop sh2.wav QRV_120521_V4Shower.mp3 rms=-22
+
+# Bone in its place: a wooden "tok" and two rising chime notes.
+gen bm_tok.wav $(ping sine 520/380 0.08 50)
+bell bm_n1.wav "$(hz 7)" 0.45 0.8
+bell bm_n2.wav "$(hz 14)" 0.6 0.8
+place bm.wav 0 0.9 bm_tok.wav 0.06 0.45 bm_n1.wav 0.16 0.45 bm_n2.wav
+finish_fx bm.wav QRV_120521_V3Bone_MatchSFX.mp3 -3
+
+# --- shared with the earlier levels ---------------------------------------------------------------
 
 # Towel rub (a loop): two soft, fluffy strokes in 1 s, a band of low noise swaying to and fro.
 tstroke() {
@@ -54,10 +65,3 @@ noise ba_roll.wav 0.5 pinknoise bandpass 1800 1.5q tremolo 30 60 gain -n -3 fade
 gen ba_pat.wav $(ping sine 180/110 0.12 45)
 place ba.wav 0 0.6 ba_roll.wav 0.45 0.9 ba_pat.wav
 finish_fx ba.wav QRV_120521_V2BandageSnd.mp3 -3
-
-# Bone in its place: a wooden "tok" and two rising chime notes.
-gen bm_tok.wav $(ping sine 520/380 0.08 50)
-bell bm_n1.wav "$(hz 7)" 0.45 0.8
-bell bm_n2.wav "$(hz 14)" 0.6 0.8
-place bm.wav 0 0.9 bm_tok.wav 0.06 0.45 bm_n1.wav 0.16 0.45 bm_n2.wav
-finish_fx bm.wav QRV_120521_V3Bone_MatchSFX.mp3 -3
