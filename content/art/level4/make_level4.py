@@ -404,6 +404,15 @@ def make_bones():
     # the bone pop-up: a light-box with the toe's outline and the four empty places, dashed
     w, h = 680, 760
     pic = Pic(w, h, 384, 512)
+    # a faint foot seen through the light-box: its toes hold the four places
+    foot = []
+    for (x, y) in BONE_SLOTS:
+        c = pic.at(x, y + 14)
+        foot.append(f'<ellipse cx="{f(c[0])}" cy="{f(c[1])}" rx="62" ry="92" fill="#3A6E9E" fill-opacity="0.45" '
+                    f'stroke="#BFE6FF" stroke-opacity="0.35" stroke-width="4"/>')
+    lo, hi = pic.at(110, 534), pic.at(658, 600)
+    foot.insert(0, f'<rect x="{f(lo[0])}" y="{f(hi[1])}" width="{f(hi[0] - lo[0])}" height="{f(lo[1] - hi[1])}" rx="30" '
+                   f'fill="#3A6E9E" fill-opacity="0.45" stroke="none"/>')
     places = []
     for k, (x, y) in enumerate(BONE_SLOTS, start=1):
         ox, oy = pic.at(x, y)
@@ -412,7 +421,7 @@ def make_bones():
     body = (f'<g {G}><rect x="8" y="8" width="664" height="744" rx="50" fill="{STEEL}" stroke-width="5"/>'
             f'<rect x="36" y="36" width="608" height="688" rx="34" fill="#1E3A5F" stroke-width="4"/>'
             f'<rect x="60" y="370" width="560" height="330" rx="24" fill="#24476F" stroke="none"/></g>'
-            + "".join(places))
+            + "".join(foot) + "".join(places))
     save(f"{P}BonePopup", w, h, body)
 
 
