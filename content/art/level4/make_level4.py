@@ -27,8 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 INK = svgkit.INK
 P = "QRV_120521_V4"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#D9A066", "#B97F4A")}
-NAIL = {1: ("#FFE9E0", "#F5C9BC"), 2: ("#F2D3C0", "#D9AE94")}
+SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
+NAIL = {1: ("#FFE9E0", "#F5C9BC"), 2: ("#E9C9B4", "#C9A084")}
 BLOOD, BLOOD_DARK = "#D64545", "#9E2A2A"
 BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
 STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
@@ -37,7 +37,7 @@ TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
 BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
 MINT, MINT2 = "#CDEFE3", "#A8E6CF"
 WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
-MUD, MUD_DARK = "#8A6F55", "#5E4A38"
+MUD, MUD_DARK = "#A89A86", "#4A3F35"
 GERM, GERM_DARK = "#8BC34A", "#5E8F2A"
 
 G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
@@ -157,7 +157,7 @@ def make_leg_dust():
         x = 80 + (i * 67) % 300
         y = 60 + (i * 131) % 660
         cx, cy = p.at(x, y)
-        out.append(f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{4 + i % 4}" fill="{MUD_DARK}" fill-opacity="0.7" stroke="none"/>')
+        out.append(f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{4 + i % 4}" fill="{MUD}" fill-opacity="0.9"/>')
     out.append('</g>')
     clip = f'<clipPath id="dustclip"><path d="{smooth(p.pts(FOOT))}"/>' + "".join(
         ell(p.at(*c), rx, ry, "#000") for c, rx, ry, _ in TOES) + '</clipPath>'
@@ -266,7 +266,7 @@ def make_glass():
     # the sore spot round a splinter (and so the splinter's box): gentle pink, a tiny dark slit
     w, h = 70, 60
     save(f"{P}GlassB", w, h,
-         f'<ellipse cx="35" cy="34" rx="30" ry="22" fill="{CORAL}" fill-opacity="0.45"/>'
+         f'<ellipse cx="35" cy="34" rx="30" ry="22" fill="{CORAL}" fill-opacity="0.6" stroke="{PINK}" stroke-width="3"/>'
          f'<path d="M24,36 q11,-6 22,0" fill="none" stroke="{BLOOD_DARK}" stroke-width="4" stroke-linecap="round"/>')
     # the splinter sticking out: a bright glass sliver
     w, h = 44, 64
