@@ -451,3 +451,41 @@ TEST_F(Level4Test, ABoneLetGoFliesBackAndASetBoneIsNeverTakenAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shower held when Back brings the prompt: the lift is lost under it, so the shower is let go at
+// once; its loop stops by its own id and its water stops, and after No it is offered again.
+TEST_F(Level4Test, TheShowerHeldUnderThePromptStopsItsLoopAndWater) {
+    start();
+    playToStep(0);
+    View4& v = level();
+    audioCalls();
+    grab(armedTool());
+    slideTo(tipOn(v.ZoneMarker, kShowerTip));
+    int loopId = 0;
+    for (const auto& call : audioCalls()) {
+        if (call.op == "play" && call.loop && call.file == "QRV_120521_V4Shower.mp3") loopId = call.id;
+    }
+    ASSERT_GT(loopId, 0);
+    EXPECT_TRUE(v.ShowerSpray->isActive());
+    back();
+    runFor(0.1);
+    ASSERT_EQ(sceneName(), "Ad_Popup");
+    bool stopped = false;
+    for (const auto& call : audioCalls()) stopped |= call.op == "stop" && call.id == loopId;
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(v.ShowerSpray->isActive());
+    EXPECT_FALSE(v.drags()[View4::ShowerDrag].on);
+    back();  // the prompt's Back returns to the level
+    runFor(0.1);
+    ASSERT_EQ(sceneName(), "View4");
+    ASSERT_TRUE(waitArmed(2.0));
+    EXPECT_EQ(armedTool(), v.Tool[0]);
+    EXPECT_FALSE(v.RubSoundOn());
+    for (const auto& call : audioCalls()) {
+        EXPECT_FALSE(call.op == "resume" && call.id == loopId) << "a stopped loop never comes back";
+    }
+}
+
+}  // namespace
