@@ -95,6 +95,45 @@ EFFECTS = {
         tangentialAcceleration=0, tangentialAccelVariance=60,
         particleLifespan=4.0, particleLifespanVariance=0.8,
         textureFileName="Particle_Confetti.png"),
+    # The shower's water: a fan of fine drops falling from the head.
+    "QRV_120521_V4ShowerPar": dict(
+        maxParticles=120, angle=270, angleVariance=10, duration=-1,
+        **colours("start", (0.7, 0.88, 1, 0.9), (0.05, 0.05, 0, 0.1)),
+        **colours("finish", (0.8, 0.92, 1, 0.2)),
+        startParticleSize=12, startParticleSizeVariance=4,
+        finishParticleSize=8, finishParticleSizeVariance=3,
+        sourcePositionVariancex=34, sourcePositionVariancey=2,
+        gravityy=-700, speed=260, speedVariance=60,
+        particleLifespan=0.45, particleLifespanVariance=0.1),
+    # The second spray: a pale green mist blown to the right.
+    "QRV_120521_V4SpreyPar2": dict(
+        maxParticles=60, angle=0, angleVariance=14, duration=1,
+        **colours("start", (0.75, 1, 0.7, 0.85), (0.05, 0, 0.1, 0.1)),
+        **colours("finish", (0.8, 1, 0.75, 0)),
+        startParticleSize=14, startParticleSizeVariance=6,
+        finishParticleSize=34, finishParticleSizeVariance=10,
+        gravityy=-40, speed=220, speedVariance=50,
+        particleLifespan=0.6, particleLifespanVariance=0.15),
+    # Shared with the earlier levels' effects (made here too, so that level 4 is complete on its own):
+    # Drops left on the washed leg: a few bright beads appear over the foot, glint and run down a little.
+    "QRV_120521_V3_waterDropsP": dict(
+        maxParticles=24, angle=270, angleVariance=10, duration=-1,
+        **colours("start", (0.75, 0.9, 1, 0.95), (0.05, 0.05, 0, 0.05)),
+        **colours("finish", (0.75, 0.9, 1, 0)),
+        startParticleSize=18, startParticleSizeVariance=6,
+        finishParticleSize=12, finishParticleSizeVariance=4,
+        sourcePositionVariancex=130, sourcePositionVariancey=150,
+        gravityy=-60, speed=10, speedVariance=8,
+        particleLifespan=1.6, particleLifespanVariance=0.4),
+    # The first spray: a fine mist blown to the left from the nozzle.
+    "QRV_120521_V4SpreyPar": dict(
+        maxParticles=60, angle=180, angleVariance=14, duration=1,
+        **colours("start", (0.85, 0.97, 1, 0.85), (0.1, 0.03, 0, 0.1)),
+        **colours("finish", (0.85, 0.97, 1, 0)),
+        startParticleSize=14, startParticleSizeVariance=6,
+        finishParticleSize=34, finishParticleSizeVariance=10,
+        gravityy=-40, speed=220, speedVariance=50,
+        particleLifespan=0.6, particleLifespanVariance=0.15),
 }
 
 

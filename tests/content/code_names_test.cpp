@@ -32,6 +32,11 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V1Pimple%d.png", 1, 4},
     {"QRV_120521_V1Patto%d.png", 1, 2},
     {"QRV_120521_V1CuttedInjStich%d.png", 1, 5},
+    {"QRV_120521_V4Tool%d.png", 1, 15},
+    {"QRV_120521_V4UTool3A%d.png", 1, 6},
+    {"QRV_120521_V4Germ%d.png", 1, 4},
+    {"QRV_120521_V4Pato%d.png", 1, 5},
+    {"QRV_120521_V4Bone%d.png", 1, 4},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};
