@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/globals.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
 #include "engine/scene/sprite.h"
@@ -11,11 +12,6 @@
 #include "toolkit/generator_class2.h"
 
 using namespace eng;
-
-namespace {
-// Far off-screen, where no touch reaches.
-constexpr Vec2 kParked{100000, 100000};
-}  // namespace
 
 BonePuzzle::BonePuzzle(Setup setup) : setup_(std::move(setup)) {}
 
