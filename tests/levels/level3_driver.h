@@ -146,6 +146,15 @@ class Level3Test : public LevelTest {
         }
         return step;
     }
+    /// Plays from the start until `step` is armed.
+    bool playUntil(int step) {
+        for (int i = 0; i < 80; ++i) {
+            if (!runUntil([&] { return armed(); })) return false;
+            if (v().StepNo == step) return true;
+            playStep();
+        }
+        return false;
+    }
     /// The lowest piece whose place is still empty.
     int nextPiece() {
         for (int k = 1; k <= View3::kPieces; ++k) {

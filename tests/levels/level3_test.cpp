@@ -259,3 +259,158 @@ INSTANTIATE_TEST_SUITE_P(Screens, Level3PlayThrough, ::testing::Values(kPlainScr
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// --- rubbing: how many moves each rub takes, what a lifted finger keeps, and what it hides -------------
+
+struct RubCase {
+    const char* name;
+    int step;
+    int drag;
+    eng::Vec2 target;  // where the hint points
+    eng::Sprite* View3::*gauge;
+    int perMove;
+    int moves;  // counted moves to finish
+};
+void PrintTo(const RubCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RubCase kRubCases[] = {
+    {"spray", 0, View3::SprayDrag, {339, 397}, &View3::LegDrop, 2, 123},
+    {"foam", 1, View3::FoamDrag, {339, 397}, &View3::LegFoam, 2, 123},
+    {"trimmer", 2, View3::TrimmerDrag, {339, 397}, &View3::LegFoam, -2, 123},
+    {"second_spray", 3, View3::SecondSprayDrag, {339, 397}, &View3::LegDrop, 2, 123},
+    {"towel", 4, View3::TowelDrag, {339, 397}, &View3::LegDrop, -2, 123},
+    {"swab", 6, View3::SwabDrag, {307, 583}, &View3::YDropSpread, 2, 123},
+    {"laser", 12, View3::LaserDrag, {322, 653}, &View3::CutDust, -2, 123},
+    {"finger", 20, View3::FingerRubDrag, {322, 653}, &View3::CreamS, 4, 63},
+};
+
+class Level3Rubs : public Level3Test, public ::testing::WithParamInterface<RubCase> {};
+
+TEST_P(Level3Rubs, StoppedOneMoveShortTheyKeepTheirProgressAndFinishWithTheNext) {
+    const RubCase& c = GetParam();
+    start();
+    ASSERT_TRUE(playUntil(c.step));
+    View3& l = v();
+    eng::Sprite* gauge = l.*c.gauge;
+    const int from = gauge->opacity();
+    eng::Sprite* tool = armedSprite();
+    const eng::Vec2 w = at(c.target);
+    auto grab = [&] {
+        if (tool) {
+            down(worldOf(tool));
+        } else {
+            down(w + eng::Vec2{0, 40});
+        }
+    };
+
+    // Off the target nothing counts and no loop starts.
+    grab();
+    move(at({700, 950}));
+    move(at({720, 930}));
+    EXPECT_EQ(gauge->opacity(), from);
+    EXPECT_FALSE(l.RubSoundOn());
+    for (int i = 0; i < c.moves - 1; ++i) move(w + eng::Vec2{i % 2 == 0 ? 5.0f : -5.0f, 0});
+    EXPECT_EQ(gauge->opacity(), from + (c.moves - 1) * c.perMove);
+    EXPECT_TRUE(l.drags()[c.drag].on) << "not done one move short";
+    EXPECT_TRUE(l.RubSoundOn());
+    const float bar = l.ProgressBar->percentage();
+    EXPECT_GT(bar, 90);
+    EXPECT_LT(bar, 100);
+    up();
+    EXPECT_FALSE(l.RubSoundOn());
+    EXPECT_FALSE(l.drags()[c.drag].on);
+    // Whatever the tool showed while held is hidden again when it is let go.
+    for (const eng::Node* fx :
+         {static_cast<const eng::Node*>(l.SprayFx), static_cast<const eng::Node*>(l.TrimmerFx),
+          static_cast<const eng::Node*>(l.LaserFx)}) {
+        EXPECT_FALSE(fx->visible());
+    }
+    runFor(0.75);
+    EXPECT_EQ(l.StepNo, c.step);
+    EXPECT_FALSE(l.TouchLock) << "offered again";
+    EXPECT_NE(hint(), nullptr);
+    EXPECT_EQ(gauge->opacity(), from + (c.moves - 1) * c.perMove) << "the progress stays";
+    EXPECT_FLOAT_EQ(l.ProgressBar->percentage(), bar);
+
+    grab();
+    move(w);
+    EXPECT_FALSE(l.drags()[c.drag].on) << "done with the next counted move";
+    EXPECT_EQ(gauge->opacity(), c.perMove > 0 ? 255 : 0);
+    EXPECT_FLOAT_EQ(l.ProgressBar->percentage(), 100);
+    EXPECT_FALSE(l.RubSoundOn());
+    up();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Level3Rubs, ::testing::ValuesIn(kRubCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the level's other edges ---------------------------------------------------------------------------
+
+TEST_F(Level3Test, TheLegMatchesThePatient) {
+    for (const auto& [character, leg] :
+         {std::pair{1, "QRV_120521_V3Leg1.png"}, std::pair{2, "QRV_120521_V3Leg2.png"},
+          std::pair{3, "QRV_120521_V3Leg1.png"}}) {
+        useScreen(kPlainScreen);
+        CHARACTER_NO = character;
+        start();
+        tick();
+        EXPECT_EQ(v().Leg->image(), leg) << "character " << character;
+    }
+}
+
+TEST_F(Level3Test, OnATallScreenTheButtonsAndTheBarSitHigherAndTheTrayStays) {
+    useScreen(kTallScreen);
+    start();
+    runFor(1.0);
+    EXPECT_FLOAT_EQ(v().LevelBtn->position().y, 950 + 120);
+    EXPECT_FLOAT_EQ(v().ProgressBack->position().y, 950 + 120);
+    EXPECT_TRUE(near(v().Tray->position(), {573, 79}));
+    EXPECT_TRUE(near(v().Leg->position(), {384, 512}));
+}
+
+TEST_F(Level3Test, ATapOnTheHandleWhileItTurnsIsIgnored) {
+    start();
+    ASSERT_TRUE(playUntil(11));
+    audioCalls();
+    tapAt(worldOf(v().PluckerH));
+    EXPECT_EQ(v().PluckerH->opacity(), TreatmentLevel::kUsed);
+    runFor(0.3);
+    tapAt(worldOf(v().PluckerH));
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V3HandleOpenSFX.mp3"), 1);
+    runFor(1.2);
+    EXPECT_TRUE(near(v().PluckerL->position(), {133, 214}));
+    EXPECT_TRUE(near(v().PluckerR->position(), {277, 214}));
+}
+
+TEST_F(Level3Test, StitchesFollowEachOtherAfterHalfASecond) {
+    start();
+    ASSERT_TRUE(playUntil(18));
+    tapAt(worldOf(v().UTool12));
+    EXPECT_EQ(v().TapCount, 1);
+    runFor(0.3);
+    tapAt(worldOf(v().UTool12));  // too soon: still moving down the cut
+    EXPECT_EQ(v().TapCount, 1);
+    runFor(0.3);
+    EXPECT_EQ(v().UTool12->opacity(), TreatmentLevel::kArmed);
+    EXPECT_EQ(v().Wound->image(), "QRV_120521_V3Stitch2.png");
+    tapAt(worldOf(v().UTool12));
+    EXPECT_EQ(v().TapCount, 2);
+}
+
+TEST_F(Level3Test, TheSecondSprayGoesBackToItsOwnPlace) {
+    start();
+    ASSERT_TRUE(playUntil(3));
+    down(worldOf(v().Tool[3]));
+    slideTo(at({339, 397}), 4);
+    up();
+    runFor(0.55);
+    EXPECT_TRUE(v().Tool[3]->visible());
+    EXPECT_FALSE(v().Tool[0]->visible());
+    EXPECT_TRUE(parked(v().UTool11));
+}
+
+}  // namespace

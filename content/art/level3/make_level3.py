@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 INK = svgkit.INK
 P = "QRV_120521_V3"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#D9A066", "#B97F4A")}
+SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
 STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
 TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
 BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
@@ -107,7 +107,7 @@ def make_leg():
   <path d="{leg_outline(p)}" fill="{shade}" stroke="none"/>
   <g clip-path="url(#leg)"><path d="{leg_outline(Pic(p.w, p.h, p.cx - 26, p.cy))}" fill="{skin}" stroke="none"/></g>
   <path d="{leg_outline(p)}" fill="none" stroke-width="4"/>
-  <ellipse cx="{f(knee[0])}" cy="{f(knee[1])}" rx="92" ry="70" fill="none" stroke="{shade}" stroke-width="7"/>
+  <path d="M{f(knee[0] - 70)},{f(knee[1] + 20)} Q{f(knee[0])},{f(knee[1] + 70)} {f(knee[0] + 70)},{f(knee[1] + 20)}" fill="none" stroke="{shade}" stroke-width="7"/>
   <path d="{shin}" fill="none" stroke="{shade}" stroke-width="6" stroke-opacity="0.6"/>
   <path d="M{f(ank_l[0])},{f(ank_l[1])} q22,-16 40,-2 M{f(ank_r[0])},{f(ank_r[1])} q-22,-16 -40,-2" fill="none" stroke="{shade}" stroke-width="6"/>
 </g>'''
@@ -293,12 +293,18 @@ def make_bandages():
     bands = {1: (650, 850), 2: (520, 700), 3: (410, 560)}
     for k, (lo, hi) in bands.items():
         y0, y1 = p.at(0, hi)[1], p.at(0, lo)[1]
-        tilt = -6 if k % 2 else 6
-        body = (f'<g clip-path="url(#band)"><g transform="rotate({tilt} {p.w / 2} {f((y0 + y1) / 2)})">'
-                f'<rect x="-40" y="{f(y0)}" width="{p.w + 80}" height="{f(y1 - y0)}" fill="{WHITE}" {G} stroke-width="4"/>'
-                + "".join(f'<path d="M-40,{f(y0 + (y1 - y0) * t)} H{p.w + 40}" stroke="{CREAM_SHADE}" stroke-width="4"/>'
-                          for t in (0.33, 0.66))
-                + '</g></g>')
+        sag = 14
+        band = (f'M-20,{f(y0)} Q{p.w / 2},{f(y0 + 2 * sag)} {p.w + 20},{f(y0)} '
+                f'L{p.w + 20},{f(y1)} Q{p.w / 2},{f(y1 + 2 * sag)} -20,{f(y1)} Z')
+        lines = "".join(f'<path d="M-20,{f(y0 + (y1 - y0) * t)} Q{p.w / 2},{f(y0 + (y1 - y0) * t + 2 * sag)} '
+                        f'{p.w + 20},{f(y0 + (y1 - y0) * t)}" fill="none" stroke="{CREAM_SHADE}" stroke-width="4"/>'
+                        for t in (0.33, 0.66))
+        # the band's edges at the sides of the leg are shaded, so it reads as wrapped round it
+        body = (f'<defs><clipPath id="strip"><path d="{band}"/></clipPath></defs>'
+                f'<g clip-path="url(#band)"><path d="{band}" fill="{WHITE}" {G} stroke-width="4"/>{lines}'
+                f'<g clip-path="url(#strip)"><path d="{leg_outline(p, grow=10)}" fill="none" stroke="{CREAM_SHADE}" '
+                f'stroke-width="22"/></g></g>'
+                f'<g clip-path="url(#band)"><path d="{band}" fill="none" {G} stroke-width="4"/></g>')
         save(f"{P}Pato{k}", p.w, p.h, body, clip)
 
 
@@ -323,9 +329,9 @@ def held_bottle():
             f'<rect x="50" y="96" width="120" height="232" rx="30" fill="{BLUE}" stroke-width="4"/>'
             f'<rect x="70" y="150" width="80" height="80" rx="10" fill="{WHITE}" stroke-width="3"/>'
             f'<path d="M92,190 h36 M110,172 v36" stroke="{CORAL}" stroke-width="8"/>'
-            f'<rect x="80" y="62" width="60" height="38" rx="8" fill="{TEAL}" stroke-width="3"/>'
-            f'<path d="M80,10 H150 Q160,10 160,22 V58 Q160,66 150,66 H70 Q62,66 62,56 V30 H6 V10 Z" fill="{TEAL}" stroke-width="4"/>'
-            f'<path d="M150,66 q26,6 26,40 l-14,4 q-4,-22 -16,-26 Z" fill="{TEAL}" stroke-width="3"/>'
+            f'<rect x="80" y="62" width="60" height="38" rx="8" fill="{CORAL}" stroke-width="3"/>'
+            f'<path d="M80,10 H150 Q160,10 160,22 V58 Q160,66 150,66 H70 Q62,66 62,56 V30 H6 V10 Z" fill="{CORAL}" stroke-width="4"/>'
+            f'<path d="M150,66 q26,6 26,40 l-14,4 q-4,-22 -16,-26 Z" fill="{CORAL}" stroke-width="3"/>'
             f'<path d="M62,110 v200" stroke="{WHITE}" stroke-opacity="0.7" stroke-width="8"/>'
             '</g>')
 
@@ -358,22 +364,22 @@ def trimmer(w, h, angle=0):
     cx, cy = w / 2, h / 2
     L = max(w, h) * 0.9
     return (f'<g transform="rotate({angle} {f(cx)} {f(cy)})" {G}>'
-            f'<rect x="{f(cx - 36)}" y="{f(cy - L / 2 + 40)}" width="72" height="{f(L - 40)}" rx="34" fill="{TEAL}" stroke-width="4"/>'
+            f'<rect x="{f(cx - 36)}" y="{f(cy - L / 2 + 40)}" width="72" height="{f(L - 40)}" rx="34" fill="{ORANGE}" stroke-width="4"/>'
             f'<rect x="{f(cx - 50)}" y="{f(cy - L / 2)}" width="100" height="46" rx="10" fill="{STEEL}" stroke-width="4"/>'
             + "".join(f'<path d="M{f(cx - 44 + i * 11)},{f(cy - L / 2)} v-10" stroke-width="3"/>' for i in range(9))
-            + f'<circle cx="{f(cx)}" cy="{f(cy + 10)}" r="14" fill="{YELLOW}" stroke-width="3"/>'
+            + f'<circle cx="{f(cx)}" cy="{f(cy + 10)}" r="14" fill="{WHITE}" stroke-width="3"/>'
             f'<path d="M{f(cx - 22)},{f(cy - L / 2 + 70)} v{f(L * 0.5)}" stroke="{WHITE}" stroke-opacity="0.6" stroke-width="6"/>'
             '</g>')
 
 
 def towel(w, h, folded=True):
     if folded:
-        return (f'<g {G}><rect x="10" y="{f(h * 0.3)}" width="{w - 20}" height="{f(h * 0.6)}" rx="16" fill="{TEAL}" stroke-width="4"/>'
-                f'<rect x="10" y="{f(h * 0.12)}" width="{w - 20}" height="{f(h * 0.3)}" rx="14" fill="#7FD6CF" stroke-width="4"/>'
+        return (f'<g {G}><rect x="10" y="{f(h * 0.3)}" width="{w - 20}" height="{f(h * 0.6)}" rx="16" fill="{YELLOW}" stroke-width="4"/>'
+                f'<rect x="10" y="{f(h * 0.12)}" width="{w - 20}" height="{f(h * 0.3)}" rx="14" fill="#FFE3A3" stroke-width="4"/>'
                 f'<path d="M24,{f(h * 0.78)} H{w - 24}" stroke="{WHITE}" stroke-width="5" stroke-dasharray="10 8"/></g>')
     pts = [(20, h * 0.3), (w * 0.5, 12), (w - 16, h * 0.25), (w - 30, h * 0.8), (w * 0.4, h - 12), (14, h * 0.75)]
-    return (f'<g {G}><path d="{smooth(pts)}" fill="{TEAL}" stroke-width="4"/>'
-            f'<path d="M{f(w * 0.25)},{f(h * 0.4)} q{f(w * 0.25)},-20 {f(w * 0.5)},0 M{f(w * 0.25)},{f(h * 0.6)} q{f(w * 0.25)},-20 {f(w * 0.5)},0" fill="none" stroke="#7FD6CF" stroke-width="6"/></g>')
+    return (f'<g {G}><path d="{smooth(pts)}" fill="{YELLOW}" stroke-width="4"/>'
+            f'<path d="M{f(w * 0.25)},{f(h * 0.4)} q{f(w * 0.25)},-20 {f(w * 0.5)},0 M{f(w * 0.25)},{f(h * 0.6)} q{f(w * 0.25)},-20 {f(w * 0.5)},0" fill="none" stroke="#FFE3A3" stroke-width="6"/></g>')
 
 
 def dropper(tip, back, bulb_col=CORAL, squeezed=False):
@@ -447,8 +453,8 @@ def scalpel(tip, back):
     return (f'<g transform="translate({f(x0)},{f(y0)}) rotate({f(ang)})" {G}>'
             f'<path d="M0,2 Q30,-22 80,-16 L84,12 Q40,14 0,2 Z" fill="{STEEL}" stroke-width="3"/>'
             f'<path d="M8,0 Q40,-14 76,-10" fill="none" stroke="{WHITE}" stroke-width="3"/>'
-            f'<rect x="80" y="-14" width="{f(L - 80)}" height="26" rx="10" fill="{TEAL}" stroke-width="4"/>'
-            + "".join(f'<path d="M{f(110 + i * 16)},-8 v14" stroke="{TEAL_DARK}" stroke-width="4"/>' for i in range(5))
+            f'<rect x="80" y="-14" width="{f(L - 80)}" height="26" rx="10" fill="{CORAL}" stroke-width="4"/>'
+            + "".join(f'<path d="M{f(110 + i * 16)},-8 v14" stroke="#D64545" stroke-width="4"/>' for i in range(5))
             + '</g>')
 
 
@@ -456,7 +462,7 @@ def laser_head(x, y, L=220):
     """A laser handpiece whose emitting end is at (x, y), lying to its left."""
     return (f'<g {G}>'
             f'<rect x="{f(x - L)}" y="{f(y - 26)}" width="{f(L - 30)}" height="52" rx="22" fill="{STEEL}" stroke-width="4"/>'
-            f'<rect x="{f(x - L + 40)}" y="{f(y - 26)}" width="40" height="52" fill="{TEAL}" stroke-width="3"/>'
+            f'<rect x="{f(x - L + 40)}" y="{f(y - 26)}" width="40" height="52" fill="{CORAL}" stroke-width="3"/>'
             f'<path d="M{f(x - 32)},{f(y - 18)} L{f(x)},{f(y - 8)} V{f(y + 8)} L{f(x - 32)},{f(y + 18)} Z" fill="{STEEL_DARK}" stroke-width="3"/>'
             f'<circle cx="{f(x)}" cy="{f(y)}" r="7" fill="{CORAL}" stroke-width="2"/>'
             f'<path d="M{f(x - L + 16)},{f(y - 14)} H{f(x - 50)}" stroke="{WHITE}" stroke-opacity="0.7" stroke-width="6"/>'
@@ -489,9 +495,9 @@ def needle_holder(w, h, tip):
             f'<path d="M{f(jx)},{f(jy)} L{f(jx - 170)},{f(jy + 24)}" stroke="{STEEL_DARK}" stroke-width="12"/>'
             f'<path d="M{f(jx)},{f(jy)} L{f(jx - 170)},{f(jy - 24)} M{f(jx)},{f(jy)} L{f(jx - 170)},{f(jy + 24)}" stroke="{STEEL}" stroke-width="6"/>'
             f'<circle cx="{f(jx - 192)}" cy="{f(jy - 30)}" r="22" fill="none" stroke="{INK}" stroke-width="12"/>'
-            f'<circle cx="{f(jx - 192)}" cy="{f(jy - 30)}" r="22" fill="none" stroke="{TEAL}" stroke-width="6"/>'
+            f'<circle cx="{f(jx - 192)}" cy="{f(jy - 30)}" r="22" fill="none" stroke="{ORANGE}" stroke-width="6"/>'
             f'<circle cx="{f(jx - 192)}" cy="{f(jy + 30)}" r="22" fill="none" stroke="{INK}" stroke-width="12"/>'
-            f'<circle cx="{f(jx - 192)}" cy="{f(jy + 30)}" r="22" fill="none" stroke="{TEAL}" stroke-width="6"/>'
+            f'<circle cx="{f(jx - 192)}" cy="{f(jy + 30)}" r="22" fill="none" stroke="{ORANGE}" stroke-width="6"/>'
             f'<path d="M{f(jx - 10)},{f(jy)} L{f(jx + 16)},{f(jy)}" stroke="{STEEL_DARK}" stroke-width="14"/>'
             f'<path d="M{f(jx + 6)},{f(jy - 22)} A34,34 0 0 1 {f(tx)},{f(ty)}" fill="none" stroke="{INK}" stroke-width="7"/>'
             f'<path d="M{f(jx + 6)},{f(jy - 22)} A34,34 0 0 1 {f(tx)},{f(ty)}" fill="none" stroke="{STEEL}" stroke-width="3"/>'
@@ -538,7 +544,7 @@ def make_retractor():
 <g {G}>
   <rect x="60" y="{rack_y - 16}" width="290" height="32" rx="12" fill="{STEEL}" stroke-width="4"/>
   {"".join(f'<path d="M{80 + i * 16},{rack_y - 16} v12" stroke-width="3"/>' for i in range(17))}
-  <rect x="330" y="{rack_y - 30}" width="44" height="60" rx="12" fill="{TEAL}" stroke-width="4"/>
+  <rect x="330" y="{rack_y - 30}" width="44" height="60" rx="12" fill="{YELLOW}" stroke-width="4"/>
   <path d="M70,{rack_y - 6} H320" stroke="{WHITE}" stroke-opacity="0.7" stroke-width="5"/>
 </g>''')
     for side, hook in (("L", 1), ("R", -1)):
@@ -569,7 +575,7 @@ def make_retractor():
   <rect x="78" y="26" width="16" height="{th - 60}" rx="6" fill="{STEEL}" stroke-width="3"/>
   <rect x="132" y="26" width="16" height="{th - 60}" rx="6" fill="{STEEL}" stroke-width="3"/>
   <path d="M86,26 q0,-14 14,-12 M140,26 q0,-14 -14,-12" fill="none" stroke-width="6"/>
-  <rect x="196" y="{th - 62}" width="30" height="42" rx="9" fill="{TEAL}" stroke-width="3"/>
+  <rect x="196" y="{th - 62}" width="30" height="42" rx="9" fill="{YELLOW}" stroke-width="3"/>
   <path d="M62,{th - 24} q24,-10 48,0 q-4,18 -24,18 q-20,0 -24,-18 Z" fill="{YELLOW}" stroke-width="3"/>
 </g>''')
 
@@ -578,8 +584,8 @@ def make_retractor():
 
 def make_tools():
     # tray pictures: standing ones rise from the tray's cloth, lying ones lie on it
-    save(f"{P}Tool1", 150, 260, bottle(150, 260, BLUE, TEAL))
-    save(f"{P}Tool4", 150, 260, bottle(150, 260, BLUE, TEAL))
+    save(f"{P}Tool1", 150, 260, bottle(150, 260, BLUE, CORAL))
+    save(f"{P}Tool4", 150, 260, bottle(150, 260, BLUE, CORAL))
     save(f"{P}Tool2", 140, 260, foam_can(140, 260))
     save(f"{P}Tool3", 290, 120, trimmer(290, 120, 90))
     save(f"{P}Tool5", 240, 120, towel(240, 120))
