@@ -31,7 +31,6 @@ constexpr std::string_view kCementSound = "QRV_120521_V3CementGunSFX.mp3";
 constexpr std::string_view kStitchSound = "QRV_120521_V1Stichsnd.mp3";
 constexpr std::string_view kBandageSound = "QRV_120521_V1PatoSFX.mp3";
 constexpr std::string_view kEntrySound = "entry_sfx.mp3";
-constexpr std::string_view kExitSound = "exit_sfx.mp3";
 
 // The place of the skin overlays (wet skin, foam, hair), of the antiseptic and of the cut.
 constexpr Vec2 kSkin{339, 397};
