@@ -413,4 +413,46 @@ TEST_F(Level3Test, TheSecondSprayGoesBackToItsOwnPlace) {
     EXPECT_TRUE(parked(v().UTool11));
 }
 
+TEST_F(Level3Test, ARetractorLetGoShortOfTheCutGoesBackClosedAndIsOfferedAgain) {
+    start();
+    ASSERT_TRUE(playUntil(10));
+    down(worldOf(v().Tool[10]));
+    slideTo(at({450, 300}), 6);  // below the cut: no hit yet
+    EXPECT_TRUE(v().drags()[View3::RetractorDrag].on);
+    up();
+    runFor(0.55);
+    EXPECT_TRUE(parked(v().PluckerB));
+    EXPECT_TRUE(v().Tool[10]->visible());
+    EXPECT_TRUE(near(v().PluckerL->position(), {167, 214}));
+    EXPECT_NE(v().PluckerH->opacity(), TreatmentLevel::kArmed) << "the handle waits for the retractor";
+    runFor(0.2);
+    EXPECT_EQ(v().StepNo, 10);
+    EXPECT_EQ(v().Tool[10]->opacity(), TreatmentLevel::kArmed);
+}
+
+TEST_F(Level3Test, APenBroughtUpFromBelowStillDrawsTheLineFromTheTopDown) {
+    start();
+    ASSERT_TRUE(playUntil(8));
+    down(worldOf(v().Tool[8]));
+    slideTo(at({423, 300}), 6);
+    slideTo(at({423, 760}), 12);  // up into the line's box from below: the pen's tip meets it there
+    EXPECT_FALSE(v().drags()[View3::PenDrag].on);
+    up();
+    // it goes to the top of the line first, and only there does the line start
+    EXPECT_TRUE(runUntil([&] { return v().MarkLine->percentage() > 0; }, 0.6));
+    EXPECT_TRUE(near(v().UTool8->position(), {489, 828}, 6.0f));
+    float lastY = v().UTool8->position().y, lastFill = 0;
+    for (int i = 0; i < 4; ++i) {
+        runFor(0.45);
+        EXPECT_LT(v().UTool8->position().y, lastY) << "the pen goes down the line";
+        EXPECT_GT(v().MarkLine->percentage(), lastFill);
+        lastY = v().UTool8->position().y;
+        lastFill = v().MarkLine->percentage();
+    }
+    runFor(0.3);
+    EXPECT_FLOAT_EQ(v().MarkLine->percentage(), 100);
+    // Turned half round, the bar's filled part is its top on the screen.
+    EXPECT_FLOAT_EQ(v().MarkLine->rotation(), 180);
+}
+
 }  // namespace
