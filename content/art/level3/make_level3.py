@@ -36,7 +36,7 @@ TISSUE, TISSUE_DARK = "#FF9FA8", "#E87A86"
 BONE, BONE_SHADE = "#FFF3D6", "#E8D3A8"
 WATER = "#BFE6FF"
 IODINE, IODINE_DARK = "#F4A261", "#D9822B"
-HAIR = "#5A3B28"
+HAIR = "#2E1E14"
 
 G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
 
@@ -232,9 +232,12 @@ def make_cuts():
     # the marker's line: thin in a wide box (the pen's and the cutter's tips work left of the finger)
     p = Pic(300, 360, 323, 660)
     top, bottom = p.at(CUT_X, CUT_TOP), p.at(CUT_X, CUT_BOTTOM)
+    # a light halo under the dashes, so that the line reads on either skin
+    line = f'M{f(top[0])},{f(top[1])} L{f(bottom[0])},{f(bottom[1])}'
     save(f"{P}MarkLine", p.w, p.h,
-         f'<path d="M{f(top[0])},{f(top[1])} L{f(bottom[0])},{f(bottom[1])}" stroke="#7B4FBF" stroke-width="6" '
-         f'stroke-linecap="round" stroke-dasharray="14 10"/>')
+         f'<path d="{line}" stroke="{WHITE}" stroke-opacity="0.75" stroke-width="12" stroke-linecap="round" '
+         f'stroke-dasharray="14 10"/>'
+         f'<path d="{line}" stroke="#6A3FB5" stroke-width="6" stroke-linecap="round" stroke-dasharray="14 10"/>')
 
 
 STITCH_YS = [819, 768, 714, 663, 612, 560, 506]
