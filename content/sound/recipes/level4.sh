@@ -1,12 +1,10 @@
 # The tools of the toe treatment: the shower and the towel over the whole leg, the injection, the two
 # sprays, the germ killer, the bandage, and the click of a bone settling into its place. Friendly,
-# cartoon sounds rather than realistic ones. The towel, injection, spray, germ and bandage sounds are
-# shared with the earlier levels' tools: the last block below makes them too, so that this level is
-# complete on its own; one recipe is enough once both are in.
+# cartoon sounds rather than realistic ones. The towel and injection sounds come with
+# level 3; the spray, germ and bandage sounds are shared with level 2's tools: the last block below
+# makes them too, so that this level is complete on its own; one recipe is enough once both are in.
 # out: QRV_120521_V4Shower.mp3
 # out: QRV_120521_V3Bone_MatchSFX.mp3
-# out: QRV_120521_V3TowelrubSFX.mp3
-# out: QRV_120521_V2InjectionSnd.mp3
 # out: QRV_120521_V2SpraySingleSfx.mp3
 # out: QRV_120521_V2GermKillSnd.mp3
 # out: QRV_120521_V2BandageSnd.mp3
@@ -29,23 +27,6 @@ place bm.wav 0 0.9 bm_tok.wav 0.06 0.45 bm_n1.wav 0.16 0.45 bm_n2.wav
 finish_fx bm.wav QRV_120521_V3Bone_MatchSFX.mp3 -3
 
 # --- shared with the earlier levels ---------------------------------------------------------------
-
-# Towel rub (a loop): two soft, fluffy strokes in 1 s, a band of low noise swaying to and fro.
-tstroke() {
-    noise "$1" 0.42 brownnoise bandpass "$2" 1.4q bend "0,$3,0.2" "0,$((-$3)),0.2" gain -n -3 fade h 0.12 0.42 0.18
-}
-tstroke tw1.wav 420 200
-tstroke tw2.wav 500 -180
-place tw.wav 0.02 1 tw1.wav 0.52 0.9 tw2.wav
-sox tw.wav -e floating-point -b 32 tw2x.wav lowpass 2500 pad 0 0.2 trim 0 1.0 fade t 0.003 -0 0.003
-finish_loop tw2x.wav QRV_120521_V3TowelrubSFX.mp3 rms=-22
-
-# Injection: a tiny click of the plunger, a soft rising "pssh" and a friendly little ding when it is done.
-noise in_click.wav 0.01 whitenoise highpass 2500 gain -n -3 fade t 0 0.01 0.008
-noise in_push.wav 1.2 pinknoise bandpass 1400 2q bend 0,400,1.1 gain -n -3 fade h 0.2 1.2 0.4
-bell in_ding.wav 1568 0.5 0.7
-place in.wav 0 0.4 in_click.wav 0.05 0.35 in_push.wav 1.3 0.4 in_ding.wav
-finish_fx in.wav QRV_120521_V2InjectionSnd.mp3 -3
 
 # One spray: a quick pump click and a short airy "psssht".
 noise sp_click.wav 0.012 whitenoise highpass 3000 gain -n -3 fade t 0 0.012 0.01
