@@ -29,10 +29,6 @@ struct BadFile {
     const char* error;  ///< a part of the expected message
 };
 
-std::string texture(const std::string& payload) {
-    return plistDict("<key>textureImageData</key><string>" + payload + "</string>");
-}
-
 std::string repeat(std::string_view s, std::size_t n) {
     std::string out;
     out.reserve(s.size() * n);
@@ -47,14 +43,6 @@ std::string skeleton(const std::string& rest) {
 }
 
 std::vector<BadFile> badFiles() {
-    const std::vector<unsigned char> zeros(1 << 20, 0);
-    const std::vector<unsigned char> bomb = deflateBytes(zeros, 15 + 16, 16);  // 16 MiB unpacked
-    std::vector<unsigned char> gz =
-        deflateBytes(bytes("\x89PNG\r\n\x1a\n and some more bytes of an image"), 15 + 16);
-    const std::vector<unsigned char> truncated(gz.begin(),
-                                               gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2));
-    gz[12] ^= 0xFF;
-
     return {
         // Particle descriptions.
         {"empty particle file", Kind::Particle, "", "empty file"},
@@ -86,12 +74,8 @@ std::vector<BadFile> badFiles() {
          "blendFuncSource: unknown blend factor"},
         {"texture name not a string", Kind::Particle, plistDict("<key>textureFileName</key><real>1</real>"),
          "textureFileName: expected a string"},
-        {"bad base64", Kind::Particle, texture("H4sI*AAA"), "textureImageData: bad base64"},
-        {"gzip bomb", Kind::Particle, texture(base64(bomb)), "unpacked data too large"},
-        {"truncated gzip", Kind::Particle, texture(base64(truncated)), "compressed data is truncated"},
-        {"corrupt gzip", Kind::Particle, texture(base64(gz)), "compressed data is corrupt"},
-        {"texture neither gzip nor zlib", Kind::Particle, texture(base64(bytes("plain text, not packed"))),
-         "textureImageData: embedded texture"},
+        {"binary property list", Kind::Particle, "bplist00\xd1\x01\x02",
+         "binary property lists are not supported"},
 
         // Skeletons.
         {"empty skeleton file", Kind::Skeleton, "", "empty file"},
@@ -200,6 +184,42 @@ TEST(BadFiles, EachGivesAnErrorAndNothingElse) {
         }
         EXPECT_FALSE(read) << f.what;
         EXPECT_NE(error.find(f.error), std::string::npos) << f.what << ": got \"" << error << "\"";
+    }
+}
+
+// The embedded picture only stands in for a missing texture file: a broken one leaves the rest readable.
+TEST(BadFiles, BrokenEmbeddedTexturesLeaveTheDescriptionReadable) {
+    const std::vector<unsigned char> zeros(1 << 20, 0);
+    const std::vector<unsigned char> bomb = deflateBytes(zeros, 15 + 16, 16);  // 16 MiB unpacked
+    std::vector<unsigned char> gz =
+        deflateBytes(bytes("\x89PNG\r\n\x1a\n and some more bytes of an image"), 15 + 16);
+    const std::vector<unsigned char> truncated(gz.begin(),
+                                               gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2));
+    gz[12] ^= 0xFF;
+    const struct {
+        const char* what;
+        std::string payload;
+        const char* error;
+    } cases[] = {
+        {"bad base64", "H4sI*AAA", "textureImageData: bad base64"},
+        {"gzip bomb", base64(bomb), "unpacked data too large"},
+        {"truncated gzip", base64(truncated), "compressed data is truncated"},
+        {"corrupt gzip", base64(gz), "compressed data is corrupt"},
+        {"neither gzip nor zlib", base64(bytes("plain text, not packed")), "textureImageData: embedded texture"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<ParticleDesc> d =
+            readParticleDesc(bytes(plistDict(std::string("<key>textureFileName</key><string>dot.png</string>"
+                                                          "<key>maxParticles</key><real>3</real>") +
+                                              "<key>textureImageData</key><string>" + c.payload + "</string>")),
+                             &error);
+        ASSERT_TRUE(d) << c.what << ": " << error;
+        EXPECT_EQ(d->maxParticles, 3) << c.what;
+        EXPECT_EQ(d->textureFileName, "dot.png") << c.what;
+        EXPECT_TRUE(d->textureImage.empty()) << c.what;
+        EXPECT_NE(d->textureImageError.find(c.error), std::string::npos)
+            << c.what << ": got \"" << d->textureImageError << "\"";
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -96,8 +98,13 @@ TEST(ParticleDesc, EmissionRate) {
         {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>2</real>"
          "<key>emissionRate</key><real>30</real>",
          30.0f},
-        {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>0</real>", 0.0f},
-        {"<key>maxParticles</key><real>100</real>", 0.0f},
+        // No lifespan: the whole pool at once (an explosion's burst), whatever the variance.
+        {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>0</real>"
+         "<key>particleLifespanVariance</key><real>0.5</real>",
+         ParticleDesc::kEmitAll},
+        {"<key>maxParticles</key><real>100</real>", ParticleDesc::kEmitAll},
+        {"<key>maxParticles</key><real>0</real>", 0.0f},
+        {"<key>maxParticles</key><real>100</real><key>emissionRate</key><real>20</real>", 20.0f},
         // Both capped before dividing.
         {"<key>maxParticles</key><real>9000</real><key>particleLifespan</key><real>120</real>",
          5000.0f / 60.0f},
@@ -107,7 +114,10 @@ TEST(ParticleDesc, EmissionRate) {
         std::string error;
         const std::optional<ParticleDesc> d = read(c.body, &error);
         ASSERT_TRUE(d) << c.body << ": " << error;
-        EXPECT_FLOAT_EQ(d->emissionRate, c.rate) << c.body;
+        if (std::isinf(c.rate))
+            EXPECT_EQ(d->emissionRate, c.rate) << c.body;
+        else
+            EXPECT_FLOAT_EQ(d->emissionRate, c.rate) << c.body;
     }
 }
 

@@ -226,7 +226,8 @@ TEST(SkeletonData, SamplesLinearSteppedAndBezierKeys) {
 
     EXPECT_EQ(sampleTranslate(arm.translate, 1.0f), Vec2(5, -10));
     EXPECT_EQ(sampleTranslate(arm.translate, 4.0f), Vec2(10, -20));
-    EXPECT_EQ(sampleScale(arm.scale, 0.0f), Vec2(2, 1));
+    EXPECT_EQ(sampleScale(arm.scale, 0.0f), Vec2(1, 1));  // before its first key: the setup scale
+    EXPECT_EQ(sampleScale(arm.scale, 1.0f), Vec2(2, 1));
     EXPECT_EQ(sampleScale(arm.scale, 9.0f), Vec2(2, 1));
 
     ASSERT_EQ(wave.slots.size(), 1u);
@@ -236,9 +237,10 @@ TEST(SkeletonData, SamplesLinearSteppedAndBezierKeys) {
         float time;
         int name;
     };
-    for (const AttCase c : {AttCase{0.0f, fist}, {0.5f, fist}, {1.49f, fist}, {1.5f, -1}, {8.0f, -1}}) {
+    for (const AttCase c : {AttCase{0.5f, fist}, {1.49f, fist}, {1.5f, -1}, {8.0f, -1}}) {
         EXPECT_EQ(sampleAttachment(hand.attachment, c.time), c.name) << c.time;
     }
+    EXPECT_EQ(sampleAttachment(hand.attachment, 0.49f), std::nullopt);  // the setup attachment stays
     EXPECT_EQ(sampleColor(hand.color, 1.0f), (Color4F{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(sampleColor(hand.color, 3.0f), (Color4F{0, 0, 0, 0}));
 }
