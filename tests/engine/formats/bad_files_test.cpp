@@ -146,6 +146,58 @@ std::vector<BadFile> badFiles() {
                   "{}]}}}}"),
          "too many keys"},
 
+        {"format version from the future", Kind::Skeleton, R"({"skeleton": {"spine": "5.0.1"}})",
+         "skeleton.spine: format version 5.0.1 is not supported (2.x to 4.x are)"},
+        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})", "unreadable format version"},
+        {"4.x curve with too few numbers", Kind::Skeleton,
+         R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
+             {"translate": [{"curve": [0.1, 0, 0.9, 1]}, {"time": 1}]}}}}})",
+         "translate[0].curve: expected 8 numbers"},
+        {"unknown inheritance", Kind::Skeleton, R"({"bones": [{"name": "b", "transform": "sideways"}]})",
+         "bones[0]: unknown transform inheritance \"sideways\""},
+        {"unknown blend", Kind::Skeleton,
+         R"({"bones": [{"name": "b"}], "slots": [{"name": "s", "bone": "b", "blend": "burn"}]})",
+         "slots[0].blend: unknown blend mode"},
+        {"ik chain not parent and child", Kind::Skeleton,
+         R"({"bones": [{"name": "a"}, {"name": "b"}, {"name": "t"}],
+             "ik": [{"name": "k", "bones": ["a", "b"], "target": "t"}]})",
+         "ik[0].bones: the second bone must be the child of the first"},
+        {"ik on its own target", Kind::Skeleton,
+         R"({"bones": [{"name": "a"}], "ik": [{"name": "k", "bones": ["a"], "target": "a"}]})",
+         "a bone cannot reach for itself"},
+        {"ik keys of an unknown constraint", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"ik": {"knee": [{"time": 0}]}}})"),
+         "animations.w.ik.knee: unknown constraint"},
+        {"mesh triangle out of range", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
+             "triangles": [0, 1, 3], "vertices": [0, 0, 1, 0, 1, 1]}}}})"),
+         "skins.default.s.m.triangles: index out of range"},
+        {"weighted mesh on an unknown bone", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0],
+             "triangles": [], "vertices": [1, 7, 0, 0, 1]}}}})"),
+         "skins.default.s.m.vertices: unknown bone"},
+        {"weighted mesh cut short", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 1],
+             "triangles": [], "vertices": [1, 0, 0, 0, 1, 2, 1]}}}})"),
+         "skins.default.s.m.vertices: too few values"},
+        {"linked mesh without its parent", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"l": {"type": "linkedmesh", "parent": "m"}}}})"),
+         "skins.default.s.l: linked mesh \"m\" not found"},
+        {"deform keys of a region", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"r": {}}}},
+             "animations": {"w": {"deform": {"default": {"s": {"r": [{"time": 0}]}}}}})"),
+         "animations.w.deform.default.s.r: no mesh of that name in the skin"},
+        {"deform keys longer than the mesh", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [0, 0]}}}},
+             "animations": {"w": {"deform": {"default": {"s": {"m": [{"offset": 1, "vertices": [1, 2]}]}}}}})"),
+         "more vertices than the mesh has"},
+        {"draw order offset outside the slots", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]}})"),
+         "animations.w.drawOrder[0]: offset of \"s\" out of place"},
+        {"unknown event", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"events": [{"time": 0, "name": "boom"}]}})"),
+         "animations.w.events[0]: unknown event \"boom\""},
+
         // Atlases.
         {"empty atlas", Kind::Atlas, "", "no pages"},
         {"setting before the page", Kind::Atlas, "size: 4, 4\np.png\n",
@@ -265,6 +317,27 @@ TEST(BadFiles, LoadersLogOneLinePerBrokenOrMissingFile) {
     EXPECT_EQ(log::takeMissing(), (std::vector<std::string>{"bad.plist", "bad.json", "bad.atlas",
                                                             "absent.plist", "absent.json", "../bad.atlas"}));
     log::setQuiet(false);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(BadFiles, WhatIsLeftOutIsLoggedOnceAFile) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "formats_left_out";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "paths.json", std::ios::binary)
+        << R"({"bones": [{"name": "root"}], "path": [{"name": "p", "bones": ["root"], "target": "s"}]})";
+    assets::setRoot(dir.string());
+    log::setQuiet(false);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(loadSkeletonData("paths.json"));
+    const std::string out = testing::internal::GetCapturedStderr();
+    log::setQuiet(true);
+    EXPECT_EQ(out, "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
+    EXPECT_TRUE(log::takeMissing().empty());  // it did load
 }
 
 }  // namespace
