@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkIndex(b, d->bones.size(), false);
             FUZZ_CHECK(b != k.target);
         }
-        if (k.bones.size() == 2) FUZZ_CHECK(d->bones[static_cast<std::size_t>(k.bones[1])].parent == k.bones[0]);
+        if (k.bones.size() == 2)
+            FUZZ_CHECK(d->bones[static_cast<std::size_t>(k.bones[1])].parent == k.bones[0]);
         checkIndex(k.target, d->bones.size(), false);
         FUZZ_CHECK(std::isfinite(k.mix) && std::isfinite(k.softness));
     }

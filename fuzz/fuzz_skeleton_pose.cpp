@@ -20,14 +20,17 @@ namespace {
 
 const std::filesystem::path& folder() {
     static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() / ("ld_fuzz_pose_" + std::to_string(::getpid()));
+        const auto d =
+            std::filesystem::temp_directory_path() / ("ld_fuzz_pose_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        std::ofstream(d / "f.atlas") << "f.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                                        "a\n  xy: 0, 0\n  size: 16, 16\nm\n  rotate: true\n  xy: 16, 0\n  size: 32, 16\n"
-                                        "  orig: 40, 20\n  offset: 2, 3\n";
+        std::ofstream(d / "f.atlas")
+            << "f.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+               "a\n  xy: 0, 0\n  size: 16, 16\nm\n  rotate: true\n  xy: 16, 0\n  size: 32, 16\n"
+               "  orig: 40, 20\n  offset: 2, 3\n";
         // The page only needs a PNG header for its size.
-        const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0, 0, 64, 0, 0, 0, 64, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,  0, 0,
+                                     13,   'I', 'H', 'D', 'R',  0,    0,    0,    64, 0, 0,
+                                     0,    64,  8,   6,   0,    0,    0,    0,    0,  0, 0};
         std::ofstream(d / "f.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
         eng::assets::setRoot(d.string());
         eng::log::setQuiet(true);

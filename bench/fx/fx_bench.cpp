@@ -90,12 +90,19 @@ void writeSkeleton(const std::filesystem::path& dir) {
 void writeRig(const std::filesystem::path& dir) {
     std::ostringstream j;
     j << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"})";
-    for (int i = 0; i < 30; ++i) j << R"(,{"name":"s)" << i << R"(","parent":")" << (i ? "s" + std::to_string(i - 1) : "root")
-                                   << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":1,"length":10})";
+    for (int i = 0; i < 30; ++i) {
+        j << R"(,{"name":"s)" << i << R"(","parent":")";
+        if (i)
+            j << 's' << i - 1;
+        else
+            j << "root";
+        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":1,"length":10})";
+    }
     for (const char* side : {"L", "R"}) {
         j << R"(,{"name":"thigh)" << side << R"(","parent":"root","rotation":-90,"length":40})"
           << R"(,{"name":"shin)" << side << R"(","parent":"thigh)" << side << R"(","x":40,"length":40})"
-          << R"(,{"name":"goal)" << side << R"(","parent":"root","x":)" << (side[0] == 'L' ? -10 : 10) << R"(,"y":-60})";
+          << R"(,{"name":"goal)" << side << R"(","parent":"root","x":)" << (side[0] == 'L' ? -10 : 10)
+          << R"(,"y":-60})";
     }
     j << R"(,{"name":"head","parent":"s29","x":10,"transform":"noRotationOrReflection"}],)";
     j << R"("ik":[{"name":"legL","bones":["thighL","shinL"],"target":"goalL"},)"
@@ -128,8 +135,9 @@ void writeRig(const std::filesystem::path& dir) {
               "\nrig.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nm\n"
               "  rotate: false\n  xy: 0, 0\n  size: 64, 64\n  orig: 64, 64\n  offset: 0, 0\n  index: -1\n");
     // The page's size is all the mesh needs of it: a PNG header.
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0,    0,   0,   64,  0,    0,    0,    64,   8, 6, 0, 0,  0,   0,   0,   0,   0};
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,  0, 0,
+                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    64, 0, 0,
+                                 0,    64,  8,   6,   0,    0,    0,    0,    0,  0, 0};
     std::ofstream(dir / "rig.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
 }
 

@@ -531,7 +531,8 @@ class Loader {
                 if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
                 k.bones.push_back(it->second);
             }
-            if (k.bones.empty() || k.bones.size() > 2) return failBool(where + ".bones", "expected 1 or 2 bones");
+            if (k.bones.empty() || k.bones.size() > 2)
+                return failBool(where + ".bones", "expected 1 or 2 bones");
             if (k.bones.size() == 2 && d_.bones[static_cast<std::size_t>(k.bones[1])].parent != k.bones[0])
                 return failBool(where + ".bones", "the second bone must be the child of the first");
             for (const int b : k.bones) {
@@ -689,7 +690,8 @@ class Loader {
         }
         // Older files name weighted meshes apart.
         const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
-        if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" && kind != "weightedmesh") {
+        if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
+            kind != "weightedmesh") {
             note("\"" + kind + "\" attachments");
             return true;
         }
@@ -740,7 +742,8 @@ class Loader {
         for (const Link& l : links_) {
             AttachmentData* self = findAttachment(l.skin, l.slot, l.name);
             const int parentName = findName(l.parent);
-            const AttachmentData* parent = parentName < 0 ? nullptr : findAttachment(l.parentSkin, l.slot, parentName);
+            const AttachmentData* parent =
+                parentName < 0 ? nullptr : findAttachment(l.parentSkin, l.slot, parentName);
             if (!self) continue;  // a duplicate key that lost
             if (!parent || parent->kind != AttachmentData::Kind::Mesh || parent->mesh.vertexCount == 0)
                 return failBool(l.where, "linked mesh \"" + l.parent + "\" not found");
@@ -758,7 +761,8 @@ class Loader {
     AttachmentData* findAttachment(const std::string& skin, int slot, int name) {
         const int s = d_.findSkin(skin);
         if (s < 0) return nullptr;
-        for (AttachmentData& a : d_.skins[static_cast<std::size_t>(s)].slots[static_cast<std::size_t>(slot)]) {
+        for (AttachmentData& a :
+             d_.skins[static_cast<std::size_t>(s)].slots[static_cast<std::size_t>(slot)]) {
             if (a.name == name) return &a;
         }
         return nullptr;
@@ -786,8 +790,9 @@ class Loader {
         } else if (c->isNumber() && !v4()) {
             // The older split form: "curve": cx1, "c2": cy1, "c3": cx2, "c4": cy2.
             out.points.resize(4);
-            if (!number(key, "curve", out.points[0], 0, where) || !number(key, "c2", out.points[1], 0, where) ||
-                !number(key, "c3", out.points[2], 1, where) || !number(key, "c4", out.points[3], 1, where)) {
+            if (!number(key, "curve", out.points[0], 0, where) ||
+                !number(key, "c2", out.points[1], 0, where) || !number(key, "c3", out.points[2], 1, where) ||
+                !number(key, "c4", out.points[3], 1, where)) {
                 return false;
             }
         } else {
@@ -799,7 +804,8 @@ class Loader {
     }
 
     // The normalised curve of one channel from time t0 and value v0 to the next key's t1 and v1.
-    Curve finishCurve(const RawCurve& raw, std::size_t channel, float t0, float t1, float v0, float v1) const {
+    Curve finishCurve(const RawCurve& raw, std::size_t channel, float t0, float t1, float v0,
+                      float v1) const {
         Curve out;
         out.type = raw.type;
         if (raw.type != Curve::Type::Bezier) return out;
@@ -899,25 +905,27 @@ class Loader {
 
     bool vec2Keys(const Value& owner, std::string_view name, float def, float mul, std::vector<Vec2Key>& out,
                   float& duration, const std::string& where) {
-        return timeline<2>(owner, name, out, duration, where,
-                           [&](const Value& k, Vec2Key& key, std::array<float, 2>& v, const std::string& kw) {
-                               if (!number(k, "x", key.value.x, def, kw) || !number(k, "y", key.value.y, def, kw))
-                                   return false;
-                               key.value = key.value * mul;
-                               v = {key.value.x, key.value.y};
-                               return true;
-                           });
+        return timeline<2>(
+            owner, name, out, duration, where,
+            [&](const Value& k, Vec2Key& key, std::array<float, 2>& v, const std::string& kw) {
+                if (!number(k, "x", key.value.x, def, kw) || !number(k, "y", key.value.y, def, kw))
+                    return false;
+                key.value = key.value * mul;
+                v = {key.value.x, key.value.y};
+                return true;
+            });
     }
 
     bool scalarKeys(const Value& owner, std::string_view name, float def, float mul,
                     std::vector<ScalarKey>& out, float& duration, const std::string& where) {
-        return timeline<1>(owner, name, out, duration, where,
-                           [&](const Value& k, ScalarKey& key, std::array<float, 1>& v, const std::string& kw) {
-                               if (!number(k, "value", key.value, def, kw)) return false;
-                               key.value *= mul;
-                               v = {key.value};
-                               return true;
-                           });
+        return timeline<1>(
+            owner, name, out, duration, where,
+            [&](const Value& k, ScalarKey& key, std::array<float, 1>& v, const std::string& kw) {
+                if (!number(k, "value", key.value, def, kw)) return false;
+                key.value *= mul;
+                v = {key.value};
+                return true;
+            });
     }
 
     bool boneTimeline(const json::Member& m, AnimationData& anim, std::vector<bool>& seen,
@@ -933,8 +941,9 @@ class Loader {
             timeline<1>(m.value, "rotate", t.rotate, anim.duration, where,
                         [&](const Value& k, RotateKey& key, std::array<float, 1>& v, const std::string& kw) {
                             // 4.x calls the angle "value"; some older writers did too.
-                            const char* field = v4() ? (k.find("value") || !k.find("angle") ? "value" : "angle")
-                                                     : (k.find("angle") || !k.find("value") ? "angle" : "value");
+                            const char* field =
+                                v4() ? (k.find("value") || !k.find("angle") ? "value" : "angle")
+                                     : (k.find("angle") || !k.find("value") ? "angle" : "value");
                             if (!number(k, field, key.angle, 0, kw)) return false;
                             v = {key.angle};
                             return true;
@@ -958,13 +967,14 @@ class Loader {
         return true;
     }
 
-    bool colorKeys(const Value& owner, std::string_view name, std::size_t channels, std::vector<ColorKey>& out,
-                   float& duration, const std::string& where) {
+    bool colorKeys(const Value& owner, std::string_view name, std::size_t channels,
+                   std::vector<ColorKey>& out, float& duration, const std::string& where) {
         auto read = [&](const Value& k, ColorKey& key, auto& v, const std::string& kw) {
             const std::string* hex = nullptr;
             if (!optString(k, "color", hex, kw)) return false;
             if (hex) {
-                if (hex->size() != channels * 2) return failBool(kw + ".color", channels == 4 ? "expected RRGGBBAA" : "expected RRGGBB");
+                if (hex->size() != channels * 2)
+                    return failBool(kw + ".color", channels == 4 ? "expected RRGGBBAA" : "expected RRGGBB");
                 if (!color(*hex, key.color, kw + ".color")) return false;
             }
             const float c[4] = {key.color.r, key.color.g, key.color.b, key.color.a};
@@ -1010,14 +1020,15 @@ class Loader {
             ok = ok && scalarKeys(m.value, "alpha", 0, 1, t.alpha, anim.duration, where);
             if (m.value.find("rgba2") || m.value.find("rgb2")) note("two-colour tint");
         } else {
-            ok = timeline<4>(m.value, "color", t.color, anim.duration, where,
-                             [&](const Value& k, ColorKey& key, std::array<float, 4>& v, const std::string& kw) {
-                                 const std::string* hex = nullptr;
-                                 if (!optString(k, "color", hex, kw) || (hex && !color(*hex, key.color, kw + ".color")))
-                                     return false;
-                                 v = {key.color.r, key.color.g, key.color.b, key.color.a};
-                                 return true;
-                             });
+            ok = timeline<4>(
+                m.value, "color", t.color, anim.duration, where,
+                [&](const Value& k, ColorKey& key, std::array<float, 4>& v, const std::string& kw) {
+                    const std::string* hex = nullptr;
+                    if (!optString(k, "color", hex, kw) || (hex && !color(*hex, key.color, kw + ".color")))
+                        return false;
+                    v = {key.color.r, key.color.g, key.color.b, key.color.a};
+                    return true;
+                });
             if (m.value.find("twoColor")) note("two-colour tint");
         }
         if (!ok) return false;
@@ -1034,19 +1045,19 @@ class Loader {
             IkTimeline t;
             t.constraint = c;
             // The keys sit directly under the constraint's name.
-            const bool ok = keysOf<2>(m.value, t.keys, anim.duration, w,
-                                          [&](const Value& k, IkKey& key, std::array<float, 2>& v, const std::string& kw) {
-                                              if (!number(k, "mix", key.mix, 1, kw) ||
-                                                  !number(k, "softness", key.softness, 0, kw) ||
-                                                  !boolean(k, "bendPositive", key.bendPositive, true, kw) ||
-                                                  !boolean(k, "compress", key.compress, false, kw) ||
-                                                  !boolean(k, "stretch", key.stretch, false, kw)) {
-                                                  return false;
-                                              }
-                                              key.softness *= scale_;
-                                              v = {key.mix, key.softness};
-                                              return true;
-                                          });
+            const bool ok = keysOf<2>(
+                m.value, t.keys, anim.duration, w,
+                [&](const Value& k, IkKey& key, std::array<float, 2>& v, const std::string& kw) {
+                    if (!number(k, "mix", key.mix, 1, kw) || !number(k, "softness", key.softness, 0, kw) ||
+                        !boolean(k, "bendPositive", key.bendPositive, true, kw) ||
+                        !boolean(k, "compress", key.compress, false, kw) ||
+                        !boolean(k, "stretch", key.stretch, false, kw)) {
+                        return false;
+                    }
+                    key.softness *= scale_;
+                    v = {key.mix, key.softness};
+                    return true;
+                });
             if (!ok) return false;
             if (!t.keys.empty()) anim.ik.push_back(std::move(t));
         }
@@ -1060,23 +1071,23 @@ class Loader {
         t.slot = slot;
         t.attachmentId = mesh.id;
         const std::size_t length = mesh.mesh.vertices.size();
-        const bool ok = keysOf<1>(keys, t.keys, anim.duration, where,
-                                  [&](const Value& k, DeformKey& key, std::array<float, 1>& v, const std::string& kw) {
-                                      int offset = 0;
-                                      std::vector<float> values;
-                                      if (!integer(k, "offset", offset, 0, kw) ||
-                                          !numbers(k, "vertices", values, length, kw)) {
-                                          return false;
-                                      }
-                                      if (offset < 0 || static_cast<std::size_t>(offset) + values.size() > length)
-                                          return failBool(kw, "more vertices than the mesh has");
-                                      key.offsets.assign(length, 0.0f);
-                                      for (std::size_t i = 0; i < values.size(); ++i)
-                                          key.offsets[static_cast<std::size_t>(offset) + i] = values[i] * scale_;
-                                      v = {0};
-                                      return true;
-                                  },
-                                  true);
+        const bool ok = keysOf<1>(
+            keys, t.keys, anim.duration, where,
+            [&](const Value& k, DeformKey& key, std::array<float, 1>& v, const std::string& kw) {
+                int offset = 0;
+                std::vector<float> values;
+                if (!integer(k, "offset", offset, 0, kw) || !numbers(k, "vertices", values, length, kw)) {
+                    return false;
+                }
+                if (offset < 0 || static_cast<std::size_t>(offset) + values.size() > length)
+                    return failBool(kw, "more vertices than the mesh has");
+                key.offsets.assign(length, 0.0f);
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    key.offsets[static_cast<std::size_t>(offset) + i] = values[i] * scale_;
+                v = {0};
+                return true;
+            },
+            true);
         if (!ok) return false;
         if (!t.keys.empty()) anim.deform.push_back(std::move(t));
         return true;
@@ -1099,7 +1110,8 @@ class Loader {
                     const std::string wa = wl + "." + at.key;
                     const int name = findName(at.key);
                     const AttachmentData* mesh =
-                        name < 0 ? nullptr : d_.skins[static_cast<std::size_t>(skin)].find(slot->second, name);
+                        name < 0 ? nullptr
+                                 : d_.skins[static_cast<std::size_t>(skin)].find(slot->second, name);
                     const Value* keys = &at.value;
                     if (v4()) {
                         if (!expect(at.value, Value::Type::Object, wa)) return false;
@@ -1109,7 +1121,8 @@ class Loader {
                     }
                     if (!mesh || mesh->kind != AttachmentData::Kind::Mesh)
                         return failBool(wa, "no mesh of that name in the skin");
-                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : ""))) return false;
+                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : "")))
+                        return false;
                 }
             }
         }
@@ -1147,7 +1160,8 @@ class Loader {
                     if (s < original) return failBool(kw, "offsets out of slot order");
                     while (original != s) unchanged.push_back(static_cast<int>(original++));
                     const long long at = static_cast<long long>(original) + offset;
-                    if (at < 0 || at >= static_cast<long long>(n) || order[static_cast<std::size_t>(at)] != -1)
+                    if (at < 0 || at >= static_cast<long long>(n) ||
+                        order[static_cast<std::size_t>(at)] != -1)
                         return failBool(kw, "offset of \"" + *slotName + "\" out of place");
                     order[static_cast<std::size_t>(at)] = static_cast<int>(original++);
                 }
@@ -1213,7 +1227,8 @@ class Loader {
                     if (!slotTimeline(sm, anim, seen, where + ".slots." + sm.key)) return false;
                 }
             }
-            if (const Value* v = am.value.find("ik"); v && !ikTimelines(*v, anim, where + ".ik")) return false;
+            if (const Value* v = am.value.find("ik"); v && !ikTimelines(*v, anim, where + ".ik"))
+                return false;
             for (const char* key : {"deform", "ffd", "attachments"}) {
                 // 4.x keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
                 if ((std::string_view(key) == "attachments") != v4()) continue;
@@ -1229,7 +1244,8 @@ class Loader {
             for (const char* key : {"transform", "path", "paths", "physics"}) {
                 const Value* v = am.value.find(key);
                 if (v && v->isObject() && !v->object().empty())
-                    note(std::string(key == std::string_view("paths") ? "path" : key) + " constraint timelines");
+                    note(std::string(key == std::string_view("paths") ? "path" : key) +
+                         " constraint timelines");
             }
             d_.animations.push_back(std::move(anim));
         }

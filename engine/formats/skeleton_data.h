@@ -171,7 +171,7 @@ struct SlotTimeline {
     int slot = 0;
     std::vector<AttachmentKey> attachment;
     std::vector<ColorKey> color;
-    bool colorSetsAlpha = true;   ///< false for 4.x "rgb" timelines
+    bool colorSetsAlpha = true;    ///< false for 4.x "rgb" timelines
     std::vector<ScalarKey> alpha;  ///< 4.x "alpha" timelines
 };
 

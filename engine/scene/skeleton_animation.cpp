@@ -230,7 +230,8 @@ struct SkeletonAnimation::Impl {
         for (const BoneTimeline& tl : anim.bones) {
             BonePose& p = bones[static_cast<std::size_t>(tl.bone)];
             const BoneData& setup = data->bones[static_cast<std::size_t>(tl.bone)];
-            if (!before(tl.rotate, time)) p.rotation = setup.rotation + sampleRotation(tl.rotate, time, shortWay);
+            if (!before(tl.rotate, time))
+                p.rotation = setup.rotation + sampleRotation(tl.rotate, time, shortWay);
             if (!before(tl.translate, time)) {
                 const Vec2 t = sampleTranslate(tl.translate, time);
                 p.x = setup.x + t.x;
@@ -465,7 +466,8 @@ struct SkeletonAnimation::Impl {
             const Affine& t = world[static_cast<std::size_t>(k.target)];
             const Vec2 target{t.tx, t.ty};
             if (k.bones.size() == 1) {
-                reachOne(static_cast<std::size_t>(k.bones[0]), target, p.compress, p.stretch, k.uniform, p.mix);
+                reachOne(static_cast<std::size_t>(k.bones[0]), target, p.compress, p.stretch, k.uniform,
+                         p.mix);
             } else {
                 reachTwo(static_cast<std::size_t>(k.bones[0]), static_cast<std::size_t>(k.bones[1]), target,
                          p.bendPositive ? 1 : -1, p.stretch, p.softness, p.mix);
@@ -526,7 +528,7 @@ struct SkeletonAnimation::Impl {
             s.att = data->attachment(skin, static_cast<int>(i), s.attachment);
             const auto it = s.att ? prepared.find(s.att) : prepared.end();
             s.prepared = it != prepared.end() ? &it->second : nullptr;
-            if (s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
+            if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
         }
     }
 
@@ -610,7 +612,8 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
                 // Room for the largest mesh the slot can show, so that posing never allocates.
                 Impl::SlotPose& s = m.slots[slot];
                 s.deformed.resize(std::max(s.deformed.size(), att.mesh.vertices.size()));
-                s.vertices.resize(std::max(s.vertices.size(), static_cast<std::size_t>(att.mesh.vertexCount)));
+                s.vertices.resize(
+                    std::max(s.vertices.size(), static_cast<std::size_t>(att.mesh.vertexCount)));
             }
         }
     }
@@ -717,7 +720,7 @@ void SkeletonAnimation::draw(DrawList& list, const Affine& world, float alpha) c
     for (const int index : m.drawOrder) {
         const auto i = static_cast<std::size_t>(index);
         const Impl::SlotPose& s = m.slots[i];
-        if (!s.prepared || s.prepared->texture < 0) continue;
+        if (!s.att || !s.prepared || s.prepared->texture < 0) continue;
         const Impl::Prepared& q = *s.prepared;
         const Color4F& tint = s.att->color;
         const float a = s.color.a * tint.a * alpha;
@@ -728,10 +731,12 @@ void SkeletonAnimation::draw(DrawList& list, const Affine& world, float alpha) c
         const BlendMode blend = blendOf(m.data->slots[i].blend, q.premultiplied);
         if (s.att->kind == AttachmentData::Kind::Mesh) {
             const std::vector<int>& tris = s.att->mesh.triangles;
-            const std::size_t n = std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
+            const std::size_t n =
+                std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
             if (n == 0 || tris.empty()) continue;
             DrawList::Slots out = list.append(q.texture, blend, n, tris.size());
-            for (std::size_t v = 0; v < n; ++v) out.vertices[v] = {world.apply(s.vertices[v]), color, q.meshUv[v]};
+            for (std::size_t v = 0; v < n; ++v)
+                out.vertices[v] = {world.apply(s.vertices[v]), color, q.meshUv[v]};
             for (std::size_t t = 0; t < tris.size(); ++t) out.indices[t] = out.base + tris[t];
             continue;
         }

@@ -148,7 +148,8 @@ std::vector<BadFile> badFiles() {
 
         {"format version from the future", Kind::Skeleton, R"({"skeleton": {"spine": "5.0.1"}})",
          "skeleton.spine: format version 5.0.1 is not supported (2.x to 4.x are)"},
-        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})", "unreadable format version"},
+        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})",
+         "unreadable format version"},
         {"4.x curve with too few numbers", Kind::Skeleton,
          R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
              {"translate": [{"curve": [0.1, 0, 0.9, 1]}, {"time": 1}]}}}}})",
@@ -183,12 +184,12 @@ std::vector<BadFile> badFiles() {
         {"linked mesh without its parent", Kind::Skeleton,
          skeleton(R"(, "skins": {"default": {"s": {"l": {"type": "linkedmesh", "parent": "m"}}}})"),
          "skins.default.s.l: linked mesh \"m\" not found"},
-        {"deform keys of a region", Kind::Skeleton,
-         skeleton(R"(, "skins": {"default": {"s": {"r": {}}}},
+        {"deform keys of a region", Kind::Skeleton, skeleton(R"(, "skins": {"default": {"s": {"r": {}}}},
              "animations": {"w": {"deform": {"default": {"s": {"r": [{"time": 0}]}}}}})"),
          "animations.w.deform.default.s.r: no mesh of that name in the skin"},
         {"deform keys longer than the mesh", Kind::Skeleton,
-         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [0, 0]}}}},
+         skeleton(
+             R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [0, 0]}}}},
              "animations": {"w": {"deform": {"default": {"s": {"m": [{"offset": 1, "vertices": [1, 2]}]}}}}})"),
          "more vertices than the mesh has"},
         {"draw order offset outside the slots", Kind::Skeleton,
@@ -257,15 +258,16 @@ TEST(BadFiles, BrokenEmbeddedTexturesLeaveTheDescriptionReadable) {
         {"gzip bomb", base64(bomb), "unpacked data too large"},
         {"truncated gzip", base64(truncated), "compressed data is truncated"},
         {"corrupt gzip", base64(gz), "compressed data is corrupt"},
-        {"neither gzip nor zlib", base64(bytes("plain text, not packed")), "textureImageData: embedded texture"},
+        {"neither gzip nor zlib", base64(bytes("plain text, not packed")),
+         "textureImageData: embedded texture"},
     };
     for (const auto& c : cases) {
         std::string error;
-        const std::optional<ParticleDesc> d =
-            readParticleDesc(bytes(plistDict(std::string("<key>textureFileName</key><string>dot.png</string>"
-                                                          "<key>maxParticles</key><real>3</real>") +
-                                              "<key>textureImageData</key><string>" + c.payload + "</string>")),
-                             &error);
+        const std::optional<ParticleDesc> d = readParticleDesc(
+            bytes(plistDict(std::string("<key>textureFileName</key><string>dot.png</string>"
+                                        "<key>maxParticles</key><real>3</real>") +
+                            "<key>textureImageData</key><string>" + c.payload + "</string>")),
+            &error);
         ASSERT_TRUE(d) << c.what << ": " << error;
         EXPECT_EQ(d->maxParticles, 3) << c.what;
         EXPECT_EQ(d->textureFileName, "dot.png") << c.what;
@@ -336,7 +338,8 @@ TEST(BadFiles, WhatIsLeftOutIsLoggedOnceAFile) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(loadSkeletonData("paths.json"));
     const std::string out = testing::internal::GetCapturedStderr();
     log::setQuiet(true);
-    EXPECT_EQ(out, "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
+    EXPECT_EQ(out,
+              "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
     EXPECT_TRUE(log::takeMissing().empty());  // it did load
 }
 

@@ -338,7 +338,8 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
         "ik": {"leg": [{"time": 0, "mix": 0.5, "bendPositive": true}]},
         "deform": {"default": {"a": {"m": [{"time": 0, "offset": 1, "vertices": [5]}]}}}
       }}
-    })", 2.0f);
+    })",
+                                2.0f);
     EXPECT_EQ(d.version, "3.8.99");
     EXPECT_EQ(d.majorVersion, 3);
     EXPECT_EQ(d.bones[3].inherit, Inherit::NoScale);

@@ -56,9 +56,9 @@ TEST_F(ParticleFiles, TheNamedFileComesBeforeTheEmbeddedPicture) {
         const char* what;
         const char* file;
         std::string embedded;
-        bool fileTexture;       // drawn with dot.png
-        bool embeddedTexture;   // drawn with the embedded picture
-        std::size_t missing;    // files reported
+        bool fileTexture;      // drawn with dot.png
+        bool embeddedTexture;  // drawn with the embedded picture
+        std::size_t missing;   // files reported
     };
     const Case cases[] = {
         {"file there, embedded broken", "dot.png", "H4sI*AAA", true, false, 0},

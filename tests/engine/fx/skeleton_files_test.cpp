@@ -127,7 +127,8 @@ TEST_F(SkeletonFiles, FourXCurvesAreAbsoluteAndPerChannel) {
         {&v3, "turn", 0.5f, -45, {0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.json == &v4 ? "4.x " : "3.x ") << c.animation << " at " << c.time);
+        SCOPED_TRACE(testing::Message()
+                     << (c.json == &v4 ? "4.x " : "3.x ") << c.animation << " at " << c.time);
         SkeletonAnimation* s = add(*c.json);
         ASSERT_TRUE(s->setAnimation(0, c.animation, false));
         s->step(c.time);
@@ -183,7 +184,8 @@ std::string legs(const std::string& ikOptions, const std::string& animations = "
         {"name": "aim", "parent": "root", "x": -20, "length": 5}, {"name": "spot", "parent": "root", "x": -20, "y": 5}],
       "ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "goal")" +
            ikOptions + R"(}, {"name": "look", "order": 1, "bones": ["aim"], "target": "spot"}],
-      "animations": )" + animations + "}";
+      "animations": )" +
+           animations + "}";
 }
 
 TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
@@ -197,7 +199,11 @@ TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
         {"bending positively", "", 0, 90, {10, 10}},
         {"bending the other way", R"(, "bendPositive": false)", 90, 0, {10, 10}},
         // Half the mix: each bone turns half way from its own pose (0) to the solution.
-        {"mixed half way", R"(, "bendPositive": false, "mix": 0.5)", 45, 45 - 45, {7.0710678f + 10, 7.0710678f}},
+        {"mixed half way",
+         R"(, "bendPositive": false, "mix": 0.5)",
+         45,
+         45 - 45,
+         {7.0710678f + 10, 7.0710678f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
