@@ -418,7 +418,8 @@ struct SkeletonAnimation::Impl {
         const Vec2 c = inv.apply(childAt) - Vec2{pp.x, pp.y};
         const float l1 = c.length();
         float l2 = cd.length * csx;
-        if (l1 < 1e-4f) {
+        // Without two real segments there is no triangle to solve: the parent alone turns to the target.
+        if (l1 < 1e-4f || l2 < 1e-4f) {
             reachOne(parent, target, false, stretch, false, alpha);
             return;
         }

@@ -177,9 +177,11 @@ TEST_F(SkeletonFiles, AChosenSkinDrawsItsAttachmentsOverTheDefaultOnes) {
 // Upper and lower leg, 10 long each, from the origin along x; the goal at (10, 10). The law of cosines:
 // cos(bend) = (200 - 100 - 100) / (2 * 10 * 10) = 0, a bend of 90 degrees; the upper bone then points at
 // 45 - atan2(10, 10) = 0 degrees (bending the other way: 45 + 45 = 90).
-std::string legs(const std::string& ikOptions, const std::string& animations = "{}") {
+std::string legs(const std::string& ikOptions, const std::string& animations = "{}",
+                 const std::string& lowerLength = "10") {
     return R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
-        {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+        {"name": "lower", "parent": "upper", "x": 10, "length": )" +
+           lowerLength + R"(},
         {"name": "goal", "parent": "root", "x": 10, "y": 10},
         {"name": "aim", "parent": "root", "x": -20, "length": 5}, {"name": "spot", "parent": "root", "x": -20, "y": 5}],
       "ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "goal")" +
@@ -216,6 +218,12 @@ TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
         EXPECT_NEAR(angleOf(*s, "aim"), 90, 1e-3);  // the one-bone constraint turns straight at (-20, 5)
         drop(s);
     }
+
+    // A child of no length leaves no triangle to solve: the upper bone alone turns to the goal, at 45.
+    SkeletonAnimation* stub = add(legs("", "{}", "0"));
+    EXPECT_NEAR(angleOf(*stub, "upper"), 45, 1e-3);
+    EXPECT_NEAR(angleOf(*stub, "lower"), 45, 1e-3);
+    drop(stub);
 
     // The goal moved to (5, 10), still within reach: the tip follows it. A mix keyed from 0 to 1 lets the
     // animated pose (straight, tip at (20, 0)) show at first.
