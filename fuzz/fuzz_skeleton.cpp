@@ -1,4 +1,5 @@
 // Skeleton JSON from arbitrary bytes; whatever loads is then posed, as a runtime would, at a few times.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(d->bones[static_cast<std::size_t>(k.bones[1])].parent == k.bones[0]);
         checkIndex(k.target, d->bones.size(), false);
         FUZZ_CHECK(std::isfinite(k.mix) && std::isfinite(k.softness));
+    }
+    for (const eng::TransformData& t : d->transform) {
+        checkIndex(t.target, d->bones.size(), false);
+        for (const int b : t.bones) {
+            checkIndex(b, d->bones.size(), false);
+            FUZZ_CHECK(b != t.target);
+        }
+        FUZZ_CHECK(std::is_sorted(t.bones.begin(), t.bones.end()));
     }
     // Every mesh's arrays agree with each other, so that posing it never reads past an end.
     std::map<int, std::size_t> deformable;  // attachment id -> number of vertex values
@@ -100,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::DeformKey& k : t.keys) FUZZ_CHECK(k.offsets.size() == deformable[t.attachmentId]);
         }
         for (const eng::IkTimeline& t : anim.ik) checkIndex(t.constraint, d->ik.size(), false);
+        for (const eng::TransformTimeline& t : anim.transform)
+            checkIndex(t.constraint, d->transform.size(), false);
         for (const eng::DrawOrderKey& k : anim.drawOrder) {
             if (k.order.empty()) continue;
             FUZZ_CHECK(k.order.size() == d->slots.size());

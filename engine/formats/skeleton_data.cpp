@@ -171,6 +171,9 @@ int SkeletonData::findAnimation(std::string_view name) const {
 int SkeletonData::findIk(std::string_view name) const {
     return findByName(ik, name);
 }
+int SkeletonData::findTransform(std::string_view name) const {
+    return findByName(transform, name);
+}
 int SkeletonData::findEvent(std::string_view name) const {
     return findByName(events, name);
 }
@@ -231,11 +234,11 @@ class Loader {
             if (version && !readVersion(*version)) return std::nullopt;
         }
         if (!bones(root.find("bones")) || !slots(root.find("slots")) || !ik(root.find("ik")) ||
-            !events(root.find("events")) || !skins(root.find("skins")) || !linkMeshes() ||
-            !animations(root.find("animations"))) {
+            !transforms(root.find("transform")) || !events(root.find("events")) ||
+            !skins(root.find("skins")) || !linkMeshes() || !animations(root.find("animations"))) {
             return std::nullopt;
         }
-        for (const char* key : {"transform", "path", "physics"}) {
+        for (const char* key : {"path", "physics"}) {
             const Value* v = root.find(key);
             if (v && ((v->isArray() && !v->array().empty()) || (v->isObject() && !v->object().empty())))
                 note(std::string(key) + " constraints");
@@ -545,6 +548,74 @@ class Loader {
         return true;
     }
 
+    bool transforms(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "transform")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("transform", "too many");
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "transform[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            TransformData t;
+            const std::string *name = nullptr, *target = nullptr;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
+                !boolean(c, "relative", t.relative, false, where) ||
+                !number(c, "rotation", t.offsetRotation, 0, where) || !number(c, "x", t.offsetX, 0, where) ||
+                !number(c, "y", t.offsetY, 0, where) || !number(c, "scaleX", t.offsetScaleX, 0, where) ||
+                !number(c, "scaleY", t.offsetScaleY, 0, where) ||
+                !number(c, "shearY", t.offsetShearY, 0, where)) {
+                return false;
+            }
+            if (!mixes(c, t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY, where))
+                return false;
+            t.name = *name;
+            t.offsetX *= scale_;
+            t.offsetY *= scale_;
+            if (d_.findTransform(t.name) >= 0)
+                return failBool(where, "duplicate constraint \"" + t.name + "\"");
+            const auto tb = bones_.find(*target);
+            if (tb == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
+            t.target = tb->second;
+            const Value* names = c.find("bones");
+            if (!names) return failBool(where + ".bones", "missing");
+            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
+            for (const Value& b : names->array()) {
+                if (!expect(b, Value::Type::String, where + ".bones")) return false;
+                const auto it = bones_.find(b.string());
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+                if (it->second == t.target) return failBool(where, "a bone cannot follow itself");
+                t.bones.push_back(it->second);
+            }
+            // Parents before children, so that each is pulled before what hangs from it is posed again.
+            std::sort(t.bones.begin(), t.bones.end());
+            t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
+            if (t.local || t.relative) note("local and relative transform constraints");
+            d_.transform.push_back(std::move(t));
+        }
+        std::stable_sort(d_.transform.begin(), d_.transform.end(),
+                         [](const TransformData& a, const TransformData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    // The six mixes under their 4.x names, or the four of the earlier files (translate and scale
+    // standing for both axes). Missing ones are 1.
+    bool mixes(const Value& c, float& rotate, float& x, float& y, float& scaleX, float& scaleY, float& shearY,
+               const std::string& where) {
+        if (v4()) {
+            return number(c, "mixRotate", rotate, 1, where) && number(c, "mixX", x, 1, where) &&
+                   number(c, "mixY", y, x, where) && number(c, "mixScaleX", scaleX, 1, where) &&
+                   number(c, "mixScaleY", scaleY, scaleX, where) && number(c, "mixShearY", shearY, 1, where);
+        }
+        if (!number(c, "rotateMix", rotate, 1, where) || !number(c, "translateMix", x, 1, where) ||
+            !number(c, "scaleMix", scaleX, 1, where) || !number(c, "shearMix", shearY, 1, where)) {
+            return false;
+        }
+        y = x;
+        scaleY = scaleX;
+        return true;
+    }
+
     bool events(const Value* map) {
         if (!map || map->isNull()) return true;
         if (!expect(*map, Value::Type::Object, "events")) return false;
@@ -830,6 +901,9 @@ class Loader {
     static void setCurve(RotateKey& k, std::size_t, const Curve& c) { k.curve = c; }
     static void setCurve(ScalarKey& k, std::size_t, const Curve& c) { k.curve = c; }
     static void setCurve(DeformKey& k, std::size_t, const Curve& c) { k.curve = c; }
+    static void setCurve(TransformKey& k, std::size_t ch, const Curve& c) {
+        k.curve[std::min<std::size_t>(ch, 5)] = c;
+    }
     static void setCurve(IkKey& k, std::size_t ch, const Curve& c) {
         if (ch == 0) k.curve = c;  // softness follows the mix's curve
     }
@@ -1064,6 +1138,28 @@ class Loader {
         return true;
     }
 
+    bool transformTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            const int c = d_.findTransform(m.key);
+            if (c < 0) return failBool(w, "unknown constraint");
+            TransformTimeline t;
+            t.constraint = c;
+            const bool ok = keysOf<6>(
+                m.value, t.keys, anim.duration, w,
+                [&](const Value& k, TransformKey& key, std::array<float, 6>& v, const std::string& kw) {
+                    float* x = key.mix;
+                    if (!mixes(k, x[0], x[1], x[2], x[3], x[4], x[5], kw)) return false;
+                    std::copy(x, x + 6, v.begin());
+                    return true;
+                });
+            if (!ok) return false;
+            if (!t.keys.empty()) anim.transform.push_back(std::move(t));
+        }
+        return true;
+    }
+
     // One mesh's deform keys: offsets to its vertex values, "offset" values in, the rest zero.
     bool deformKeys(const Value& keys, int slot, const AttachmentData& mesh, AnimationData& anim,
                     const std::string& where) {
@@ -1229,6 +1325,10 @@ class Loader {
             }
             if (const Value* v = am.value.find("ik"); v && !ikTimelines(*v, anim, where + ".ik"))
                 return false;
+            if (const Value* v = am.value.find("transform");
+                v && !transformTimelines(*v, anim, where + ".transform")) {
+                return false;
+            }
             for (const char* key : {"deform", "ffd", "attachments"}) {
                 // 4.x keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
                 if ((std::string_view(key) == "attachments") != v4()) continue;
@@ -1241,7 +1341,7 @@ class Loader {
             }
             if (const Value* v = am.value.find("events"); v && !eventKeys(*v, anim, where + ".events"))
                 return false;
-            for (const char* key : {"transform", "path", "paths", "physics"}) {
+            for (const char* key : {"path", "paths", "physics"}) {
                 const Value* v = am.value.find(key);
                 if (v && v->isObject() && !v->object().empty())
                     note(std::string(key == std::string_view("paths") ? "path" : key) +

@@ -114,6 +114,18 @@ struct IkData {
     bool compress = false, stretch = false, uniform = false;
 };
 
+/// Pulls bones towards a target bone's world transform: each mix (0..1) says how far, after the offsets.
+/// Only the world-space form is applied; "local" and "relative" ones are read and reported as left out.
+struct TransformData {
+    std::string name;
+    int order = 0;
+    std::vector<int> bones;
+    int target = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+    float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+    bool local = false, relative = false;
+};
+
 struct EventData {
     std::string name;
     int intValue = 0;
@@ -187,6 +199,19 @@ struct IkTimeline {
     std::vector<IkKey> keys;
 };
 
+/// The six mixes of a transform constraint, in TransformData's order (rotate, x, y, scale x, scale y,
+/// shear y).
+struct TransformKey {
+    float time = 0;
+    float mix[6] = {1, 1, 1, 1, 1, 1};
+    Curve curve[6];
+};
+
+struct TransformTimeline {
+    int constraint = 0;
+    std::vector<TransformKey> keys;
+};
+
 /// Offsets to a mesh's `vertices` values, interpolated between keys.
 struct DeformKey {
     float time = 0;
@@ -219,6 +244,7 @@ struct AnimationData {
     std::vector<BoneTimeline> bones;
     std::vector<SlotTimeline> slots;
     std::vector<IkTimeline> ik;
+    std::vector<TransformTimeline> transform;
     std::vector<DeformTimeline> deform;
     std::vector<DrawOrderKey> drawOrder;
     std::vector<EventKey> events;  ///< in time order
@@ -241,7 +267,8 @@ struct SkeletonData {
     std::vector<SlotData> slots;  ///< draw order, back to front
     std::vector<SkinData> skins;  ///< "default" first when present
     std::vector<std::string> attachmentNames;
-    std::vector<IkData> ik;  ///< in the order they apply
+    std::vector<IkData> ik;  ///< each list in the order it applies; the two interleave by `order`
+    std::vector<TransformData> transform;
     std::vector<EventData> events;
     std::vector<AnimationData> animations;
     /// What the file uses that this reader leaves out (each named once), e.g. "path constraints".
@@ -253,6 +280,7 @@ struct SkeletonData {
     int findAnimation(std::string_view name) const;
     int findAttachmentName(std::string_view name) const;
     int findIk(std::string_view name) const;
+    int findTransform(std::string_view name) const;
     int findEvent(std::string_view name) const;
 
     /// The attachment with name index `nameIndex` of `slot` in skin `skin`, falling back to the default

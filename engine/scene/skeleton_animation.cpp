@@ -100,6 +100,14 @@ struct SkeletonAnimation::Impl {
         float mix = 1, softness = 0;
         bool bendPositive = true, compress = false, stretch = false;
     };
+    struct TransformPose {
+        float mix[6] = {1, 1, 1, 1, 1, 1};
+    };
+    /// One constraint in the order they apply: an IK or a transform constraint.
+    struct Constraint {
+        bool ik = true;
+        std::size_t index = 0;
+    };
     struct Track {
         int animation = -1;
         float time = 0;
@@ -120,6 +128,8 @@ struct SkeletonAnimation::Impl {
     std::vector<char> moved;  // scratch: bones to pose again after a constraint
     std::vector<SlotPose> slots;
     std::vector<IkPose> ik;
+    std::vector<TransformPose> transform;
+    std::vector<Constraint> constraints;
     std::vector<int> drawOrder;
     std::vector<Track> tracks = std::vector<Track>(kMaxTracks);
     std::vector<Pending> pending;
@@ -221,6 +231,10 @@ struct SkeletonAnimation::Impl {
             const IkData& k = data->ik[i];
             ik[i] = {k.mix, k.softness, k.bendPositive, k.compress, k.stretch};
         }
+        for (std::size_t i = 0; i < transform.size(); ++i) {
+            const TransformData& t = data->transform[i];
+            transform[i] = {{t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY}};
+        }
         for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
     }
 
@@ -274,6 +288,20 @@ struct SkeletonAnimation::Impl {
                 const float f = curveValue(a.curve, (time - a.time) / (next->time - a.time));
                 p.mix = a.mix + (next->mix - a.mix) * f;
                 p.softness = a.softness + (next->softness - a.softness) * f;
+            }
+        }
+        for (const TransformTimeline& tl : anim.transform) {
+            if (before(tl.keys, time)) continue;
+            TransformPose& p = transform[static_cast<std::size_t>(tl.constraint)];
+            const auto next = std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                               [](float t, const TransformKey& k) { return t < k.time; });
+            const TransformKey& a = *std::prev(next);
+            for (int c = 0; c < 6; ++c) {
+                p.mix[c] = a.mix[c];
+                if (next != tl.keys.end() && next->time > a.time) {
+                    const float f = curveValue(a.curve[c], (time - a.time) / (next->time - a.time));
+                    p.mix[c] += (next->mix[c] - a.mix[c]) * f;
+                }
             }
         }
         for (const DeformTimeline& tl : anim.deform) {
@@ -352,11 +380,11 @@ struct SkeletonAnimation::Impl {
         return {pa * la + pb * lc, pc * la + pd * lc, pa * lb + pb * ld, pc * lb + pd * ld, at.x, at.y};
     }
 
-    // Poses bone `from` again and every bone below it.
-    void reposeFrom(std::size_t from) {
+    // Poses bone `from` again (unless told it is already placed) and every bone below it.
+    void reposeFrom(std::size_t from, bool self = true) {
         std::fill(moved.begin(), moved.end(), 0);
         moved[from] = 1;
-        world[from] = boneWorld(from);
+        if (self) world[from] = boneWorld(from);
         for (std::size_t i = from + 1; i < bones.size(); ++i) {
             const int parent = data->bones[i].parent;
             if (parent < 0 || !moved[static_cast<std::size_t>(parent)]) continue;
@@ -459,8 +487,64 @@ struct SkeletonAnimation::Impl {
         reposeFrom(parent);
     }
 
+    // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
+    // what hangs from it again.
+    void follow(const TransformData& t, const TransformPose& p) {
+        const Affine& target = world[static_cast<std::size_t>(t.target)];
+        const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
+        const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
+        const float pi = std::numbers::pi_v<float>;
+        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
+        for (const int index : t.bones) {
+            Affine& m = world[static_cast<std::size_t>(index)];
+            if (p.mix[0] != 0) {
+                const float r =
+                    wrapPi(std::atan2(target.b, target.a) - std::atan2(m.b, m.a) + offsetRotation) * p.mix[0];
+                const float c = std::cos(r), s = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
+                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+            }
+            if (p.mix[1] != 0 || p.mix[2] != 0) {
+                const Vec2 to = target.apply({t.offsetX, t.offsetY});
+                m.tx += (to.x - m.tx) * p.mix[1];
+                m.ty += (to.y - m.ty) * p.mix[2];
+            }
+            if (p.mix[3] > 0) {
+                const float len = std::hypot(m.a, m.b), want = std::hypot(target.a, target.b);
+                if (len > 1e-5f) {
+                    const float k = (len + (want - len + t.offsetScaleX) * p.mix[3]) / len;
+                    m.a *= k, m.b *= k;
+                }
+            }
+            if (p.mix[4] > 0) {
+                const float len = std::hypot(m.c, m.d), want = std::hypot(target.c, target.d);
+                if (len > 1e-5f) {
+                    const float k = (len + (want - len + t.offsetScaleY) * p.mix[4]) / len;
+                    m.c *= k, m.d *= k;
+                }
+            }
+            if (p.mix[5] > 0) {
+                // The angle between the y axis and the x axis, moved towards the target's.
+                const float by = std::atan2(m.d, m.c);
+                float r = std::atan2(target.d, target.c) - std::atan2(target.b, target.a) -
+                          (by - std::atan2(m.b, m.a));
+                r = by + (wrapPi(r) + offsetShear) * p.mix[5];
+                const float len = std::hypot(m.c, m.d);
+                m.c = std::cos(r) * len, m.d = std::sin(r) * len;
+            }
+            reposeFrom(static_cast<std::size_t>(index), false);
+        }
+    }
+
     void constrain() {
-        for (std::size_t i = 0; i < ik.size(); ++i) {
+        for (const Constraint& step : constraints) {
+            if (!step.ik) {
+                const TransformData& t = data->transform[step.index];
+                if (!t.local && !t.relative) follow(t, transform[step.index]);
+                continue;
+            }
+            const std::size_t i = step.index;
             const IkData& k = data->ik[i];
             const IkPose& p = ik[i];
             if (p.mix == 0) continue;
@@ -622,6 +706,13 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
     m.world.resize(m.data->bones.size());
     m.moved.resize(m.data->bones.size());
     m.ik.resize(m.data->ik.size());
+    m.transform.resize(m.data->transform.size());
+    // Both kinds of constraint in one order; each list is already sorted.
+    for (std::size_t i = 0, j = 0; i < m.data->ik.size() || j < m.data->transform.size();) {
+        const bool ik = j >= m.data->transform.size() ||
+                        (i < m.data->ik.size() && m.data->ik[i].order <= m.data->transform[j].order);
+        m.constraints.push_back({ik, ik ? i++ : j++});
+    }
     m.drawOrder.resize(m.data->slots.size());
     m.pending.reserve(kEventRoom);
     m.skin = m.data->initialSkin();

@@ -390,8 +390,10 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
     EXPECT_EQ(go.deform[0].keys[0].offsets, (std::vector<float>{0, 10, 0, 0}));
 
     // What is left out is named, once each.
-    EXPECT_EQ(d.unsupported,
-              (std::vector<std::string>{"two-colour tint", "clipping attachments", "transform constraints"}));
+    ASSERT_EQ(d.transform.size(), 1u);
+    EXPECT_EQ(d.transform[0].bones, (std::vector<int>{1}));
+    EXPECT_EQ(d.transform[0].target, 3);
+    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint", "clipping attachments"}));
 }
 
 TEST(SkeletonData, FourXLayoutIsRead) {

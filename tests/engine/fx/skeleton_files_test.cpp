@@ -241,6 +241,75 @@ TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
     EXPECT_NEAR(tip.y, 10, 1e-3);
 }
 
+// A bone at the origin follows a target at (50, 0) turned 90 degrees and doubled; its child sits 10 along
+// it. Full rotation and half the translation: turned 90, at (25, 0), the child at (25, 10).
+TEST_F(SkeletonFiles, TransformConstraintsPullBonesTowardsTheTarget) {
+    auto rig = [](const std::string& header, const std::string& constraint, const std::string& animations) {
+        return "{" + header + R"("bones": [{"name": "root"},
+            {"name": "t", "parent": "root", "x": 50, "rotation": 90, "scaleX": 2, "scaleY": 2},
+            {"name": "b", "parent": "root"}, {"name": "c", "parent": "b", "x": 10}],
+          "transform": [{"name": "follow", "bones": ["b"], "target": "t")" +
+               constraint + "}], \"animations\": " + animations + "}";
+    };
+    const std::string v3 = R"("skeleton": {"spine": "3.8.99"}, )";
+    const std::string v4 = R"("skeleton": {"spine": "4.1.20"}, )";
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 b, bx, by, c;
+    };
+    const Case cases[] = {
+        {"rotation and half the translation",
+         rig(v3, R"(, "rotateMix": 1, "translateMix": 0.5, "scaleMix": 0, "shearMix": 0)", "{}"),
+         {25, 0},
+         {0, 1},
+         {-1, 0},
+         {25, 10}},
+        {"and the scale",
+         rig(v3, R"(, "translateMix": 0.5, "shearMix": 0)", "{}"),
+         {25, 0},
+         {0, 2},
+         {-2, 0},
+         {25, 20}},
+        // Offsets: 90 more degrees (180 in all), and 10 along the target's x axis, which is (0, 2) per unit.
+        {"with offsets",
+         rig(v3, R"(, "rotation": 90, "x": 10, "scaleMix": 0, "shearMix": 0)", "{}"),
+         {50, 20},
+         {-1, 0},
+         {0, -1},
+         {40, 20}},
+        // 4.x: the mixes per axis.
+        {"4.x mixes",
+         rig(v4, R"(, "mixRotate": 0.5, "mixX": 1, "mixY": 0, "mixScaleX": 0, "mixShearY": 0)", "{}"),
+         {50, 0},
+         {0.70710678f, 0.70710678f},
+         {-0.70710678f, 0.70710678f},
+         {57.0710678f, 7.0710678f}},
+        // Keyed from 0 to 1: half way both mixes are 0.5.
+        {"keyed mixes",
+         rig(v3, R"(, "scaleMix": 0, "shearMix": 0)", R"({"a": {"transform": {"follow": [
+             {"time": 0, "rotateMix": 0, "translateMix": 0, "scaleMix": 0, "shearMix": 0},
+             {"time": 1, "rotateMix": 1, "translateMix": 1, "scaleMix": 0, "shearMix": 0}]}}})"),
+         {25, 0},
+         {0.70710678f, 0.70710678f},
+         {-0.70710678f, 0.70710678f},
+         {32.0710678f, 7.0710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        if (s->hasAnimation("a")) {
+            ASSERT_TRUE(s->setAnimation(0, "a", false));
+            s->step(0.5f);
+        }
+        expectAxes(*s, "b", c.b, c.bx, c.by);
+        const Vec2 at = pointOf(*s, "c", {0, 0});
+        EXPECT_NEAR(at.x, c.c.x, 1e-3);
+        EXPECT_NEAR(at.y, c.c.y, 1e-3);
+        drop(s);
+    }
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
