@@ -426,8 +426,7 @@ struct SkeletonAnimation::Impl {
         reposeFrom(bone);
     }
 
-    // A parent and child bend (law of cosines) so that the child's tip reaches the target. A parent
-    // scaled unevenly is solved as if its scale were even.
+    // A parent and child bend (law of cosines) so that the child's tip reaches the target.
     void reachTwo(std::size_t parent, std::size_t child, Vec2 target, int bend, bool stretch, float softness,
                   float alpha) {
         BonePose& pp = bones[parent];
@@ -463,17 +462,22 @@ struct SkeletonAnimation::Impl {
                 dd = t.x * t.x + t.y * t.y;
             }
         }
-        l2 *= psx;
-        float cosBend = (dd - l1 * l1 - l2 * l2) / (2 * l1 * l2);
-        if (cosBend < -1) {
-            cosBend = -1;
-        } else if (cosBend > 1) {
-            cosBend = 1;
-            if (stretch) sx *= (std::sqrt(dd) / (l1 + l2) - 1) * alpha + 1;
+        float a1 = 0, a2 = 0;
+        if (even) {
+            l2 *= psx;
+            float cosBend = (dd - l1 * l1 - l2 * l2) / (2 * l1 * l2);
+            if (cosBend < -1) {
+                cosBend = -1;
+            } else if (cosBend > 1) {
+                cosBend = 1;
+                if (stretch) sx *= (std::sqrt(dd) / (l1 + l2) - 1) * alpha + 1;
+            }
+            a2 = std::acos(cosBend) * static_cast<float>(bend);
+            const float ka = l1 + l2 * cosBend, kb = l2 * std::sin(a2);
+            a1 = std::atan2(t.y * ka - t.x * kb, t.x * ka + t.y * kb);
+        } else {
+            solveUneven(l1, l2 * psx, l2 * psy, t, dd, static_cast<float>(bend), psx, psy, a1, a2);
         }
-        const float a2 = std::acos(cosBend) * static_cast<float>(bend);
-        const float ka = l1 + l2 * cosBend, kb = l2 * std::sin(a2);
-        const float a1 = std::atan2(t.y * ka - t.x * kb, t.x * ka + t.y * kb);
 
         const float offset = std::atan2(cy, cx) * sign;
         float turn = wrap180((a1 - offset) * kRadToDeg + parentFlip - pp.rotation);
@@ -534,6 +538,47 @@ struct SkeletonAnimation::Impl {
                 m.c = std::cos(r) * len, m.d = std::sin(r) * len;
             }
             reposeFrom(static_cast<std::size_t>(index), false);
+        }
+    }
+
+    // A parent scaled unevenly turns the child's reach into an ellipse of half-axes ea (along the parent)
+    // and eb around the child's origin, l1 from the parent's. Where the circle of the target's distance
+    // meets it (a quadratic in the distance along the parent), the chain reaches; else the point of the
+    // ellipse nearest to or farthest from the parent, whichever the target is closer to.
+    static void solveUneven(float l1, float ea, float eb, Vec2 t, float dd, float bend, float psx, float psy,
+                            float& a1, float& a2) {
+        const float aa = ea * ea, bb = eb * eb, toward = std::atan2(t.y, t.x);
+        const float c0 = bb * l1 * l1 + aa * dd - aa * bb, c1 = -2 * bb * l1, c2 = bb - aa;
+        const float disc = c1 * c1 - 4 * c2 * c0;
+        if (disc >= 0 && c2 != 0) {
+            float q = std::sqrt(disc);
+            if (c1 < 0) q = -q;
+            q = -(c1 + q) / 2;
+            const float r0 = q / c2, r1 = q != 0 ? c0 / q : r0;
+            const float r = std::fabs(r0) < std::fabs(r1) ? r0 : r1;
+            if (r * r <= dd) {
+                const float y = std::sqrt(dd - r * r) * bend;
+                a1 = toward - std::atan2(y, r);
+                a2 = std::atan2(y / psy, (r - l1) / psx);
+                return;
+            }
+        }
+        float minAngle = std::numbers::pi_v<float>, minX = l1 - ea, minDist = minX * minX, minY = 0;
+        float maxAngle = 0, maxX = l1 + ea, maxDist = maxX * maxX, maxY = 0;
+        const float c = aa != bb ? -ea * l1 / (aa - bb) : 2.0f;
+        if (c >= -1 && c <= 1) {
+            const float angle = std::acos(c);
+            const float x = ea * std::cos(angle) + l1, y = eb * std::sin(angle);
+            const float dist = x * x + y * y;
+            if (dist < minDist) minAngle = angle, minDist = dist, minX = x, minY = y;
+            if (dist > maxDist) maxAngle = angle, maxDist = dist, maxX = x, maxY = y;
+        }
+        if (dd <= (minDist + maxDist) / 2) {
+            a1 = toward - std::atan2(minY * bend, minX);
+            a2 = minAngle * bend;
+        } else {
+            a1 = toward - std::atan2(maxY * bend, maxX);
+            a2 = maxAngle * bend;
         }
     }
 
