@@ -138,11 +138,8 @@ std::optional<ParticleDesc> readParticleDesc(std::span<const unsigned char> byte
         return std::nullopt;
     };
     if (bytes.empty()) return fail("empty file");
-    static constexpr std::string_view kBinaryMagic = "bplist";
-    if (bytes.size() >= kBinaryMagic.size() &&
-        std::equal(kBinaryMagic.begin(), kBinaryMagic.end(), bytes.begin()))
-        return fail("binary property lists are not supported: save the description as XML");
-    const std::optional<plist::Value> root = plist::parse(bytes, &why);
+    const std::optional<plist::Value> root =
+        plist::isBinary(bytes) ? plist::parseBinary(bytes, &why) : plist::parse(bytes, &why);
     if (!root) return fail("not a property list: " + why);
     if (!root->isDict()) return fail("the property list is not a dict");
 

@@ -74,8 +74,8 @@ std::vector<BadFile> badFiles() {
          "blendFuncSource: unknown blend factor"},
         {"texture name not a string", Kind::Particle, plistDict("<key>textureFileName</key><real>1</real>"),
          "textureFileName: expected a string"},
-        {"binary property list", Kind::Particle, "bplist00\xd1\x01\x02",
-         "binary property lists are not supported"},
+        {"truncated binary property list", Kind::Particle, "bplist00\xd1\x01\x02",
+         "binary property list: too short"},
 
         // Skeletons.
         {"empty skeleton file", Kind::Skeleton, "", "empty file"},

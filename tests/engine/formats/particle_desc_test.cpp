@@ -199,5 +199,23 @@ TEST(ParticleDesc, EmbeddedTextureRoundTrip) {
     EXPECT_TRUE(none->textureImage.empty());
 }
 
+// What Xcode saves: the same keys in a binary property list.
+TEST(ParticleDesc, ReadsBinaryPropertyLists) {
+    formats_test::BinaryList b;
+    const int k1 = b.ascii("maxParticles"), v1 = b.add({0x10, 30});
+    const int k2 = b.ascii("particleLifespan"), v2 = b.add({0x23, 0x3F, 0xE0, 0, 0, 0, 0, 0, 0});  // 0.5
+    const int k3 = b.ascii("textureFileName"), v3 = b.ascii("dot.png");
+    const int top = b.add({0xD3, static_cast<unsigned char>(k1), static_cast<unsigned char>(k2),
+                           static_cast<unsigned char>(k3), static_cast<unsigned char>(v1),
+                           static_cast<unsigned char>(v2), static_cast<unsigned char>(v3)});
+    std::string error;
+    const std::optional<ParticleDesc> d = readParticleDesc(b.finish(top), &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->maxParticles, 30);
+    EXPECT_EQ(d->particleLifespan, 0.5f);
+    EXPECT_EQ(d->emissionRate, 60.0f);  // 30 / 0.5
+    EXPECT_EQ(d->textureFileName, "dot.png");
+}
+
 }  // namespace
 }  // namespace eng

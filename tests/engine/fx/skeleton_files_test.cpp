@@ -223,7 +223,8 @@ TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
     // Its tip (10 + 10 cos b, 20 sin b) is sqrt(200) from the hip when 3 cos^2 b - 2 cos b - 3 = 0:
     // cos b = (2 - sqrt(40)) / 6, so the tip sits at (2.792, 13.862) in the upper bone's unturned frame,
     // 78.61 degrees round; the upper bone turns by 45 - 78.61 to put it on the goal.
-    SkeletonAnimation* uneven = add(std::string(legs("")).insert(legs("").find(R"(, "length": 10})"), R"(, "scaleY": 2)"));
+    SkeletonAnimation* uneven =
+        add(std::string(legs("")).insert(legs("").find(R"(, "length": 10})"), R"(, "scaleY": 2)"));
     EXPECT_NEAR(angleOf(*uneven, "upper"), 45 - 78.6107f, 2e-3);
     const Vec2 reached = pointOf(*uneven, "lower", {10, 0});
     EXPECT_NEAR(reached.x, 10, 1e-3);
