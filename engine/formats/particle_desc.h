@@ -73,10 +73,10 @@ struct ParticleDesc {
     std::string textureImageError;
 };
 
-/// Reads a description from the bytes of a property-list file (XML, or binary as Xcode saves it). Values are clamped to the ranges
-/// above; a value of the wrong type, a non-finite number, an unknown emitter type or blend factor is
-/// an error: nothing is returned and `error` says why. An embedded texture that is not valid base64
-/// of gzip or zlib data (or is larger than kMaxTextureBytes unpacked) only sets textureImageError.
+/// Reads a description from the bytes of a property-list file (XML, or binary as Xcode saves it). Values are
+/// clamped to the ranges above; a value of the wrong type, a non-finite number, an unknown emitter type or
+/// blend factor is an error: nothing is returned and `error` says why. An embedded texture that is not valid
+/// base64 of gzip or zlib data (or is larger than kMaxTextureBytes unpacked) only sets textureImageError.
 std::optional<ParticleDesc> readParticleDesc(std::span<const unsigned char> bytes,
                                              std::string* error = nullptr);
 
