@@ -64,13 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::AttachmentData& a : d->skins[skin].slots[slot]) {
                 checkIndex(a.name, names, false);
                 FUZZ_CHECK(d->attachment(static_cast<int>(skin), static_cast<int>(slot), a.name) != nullptr);
-                if (a.kind != eng::AttachmentData::Kind::Mesh) continue;
+                if (a.kind == eng::AttachmentData::Kind::Region) continue;
                 const eng::MeshData& m = a.mesh;
-                FUZZ_CHECK(m.vertexCount >= 0 && m.uvs.size() == static_cast<std::size_t>(m.vertexCount) * 2);
+                const bool clipping = a.kind == eng::AttachmentData::Kind::Clipping;
+                if (clipping) {
+                    FUZZ_CHECK(m.vertexCount >= 3 && m.uvs.empty() && m.triangles.empty());
+                    checkIndex(a.endSlot, d->slots.size(), true);
+                } else {
+                    FUZZ_CHECK(m.vertexCount >= 0 &&
+                               m.uvs.size() == static_cast<std::size_t>(m.vertexCount) * 2);
+                }
                 FUZZ_CHECK(m.triangles.size() % 3 == 0);
                 for (const int t : m.triangles) checkIndex(t, static_cast<std::size_t>(m.vertexCount), false);
                 if (!m.weighted()) {
-                    FUZZ_CHECK(m.vertices.size() == m.uvs.size());
+                    FUZZ_CHECK(m.vertices.size() == static_cast<std::size_t>(m.vertexCount) * 2);
                 } else {
                     std::size_t b = 0, influences = 0;
                     for (int v = 0; v < m.vertexCount; ++v) {

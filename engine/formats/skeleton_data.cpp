@@ -714,6 +714,11 @@ class Loader {
                 return failBool(where + ".triangles", "index out of range");
             m.triangles.push_back(static_cast<int>(t));
         }
+        return vertexList(vertices, n, m, where);
+    }
+
+    // A mesh's or clipping polygon's "vertices": two numbers per vertex, or the weighted form.
+    bool vertexList(std::vector<float>& vertices, std::size_t n, MeshData& m, const std::string& where) {
         if (vertices.size() == n * 2) {
             for (float& v : vertices) v *= scale_;
             m.vertices = std::move(vertices);
@@ -755,14 +760,10 @@ class Loader {
         const std::string kind = type ? *type : "region";
         // Bounding boxes, points and paths are never drawn.
         if (kind == "boundingbox" || kind == "point" || kind == "path") return true;
-        if (kind == "clipping") {
-            note("clipping attachments");
-            return true;
-        }
         // Older files name weighted meshes apart.
         const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
         if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
-            kind != "weightedmesh") {
+            kind != "weightedmesh" && kind != "clipping") {
             note("\"" + kind + "\" attachments");
             return true;
         }
@@ -786,7 +787,25 @@ class Loader {
         att.y *= scale_;
         att.width *= scale_;
         att.height *= scale_;
-        if (kind != "region") {
+        if (kind == "clipping") {
+            att.kind = AttachmentData::Kind::Clipping;
+            int count = 0;
+            std::vector<float> vertices;
+            const std::string* end = nullptr;
+            if (!integer(a, "vertexCount", count, 0, where) || !optString(a, "end", end, where) ||
+                !numbers(a, "vertices", vertices, SkeletonData::kMaxVertices * 4 * 20, where)) {
+                return false;
+            }
+            if (count < 3 || static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+                return failBool(where + ".vertexCount", "out of range");
+            if (end) {
+                const auto it = slots_.find(*end);
+                if (it == slots_.end()) return failBool(where + ".end", "unknown slot \"" + *end + "\"");
+                att.endSlot = it->second;
+            }
+            att.mesh.vertexCount = count;
+            if (!vertexList(vertices, static_cast<std::size_t>(count), att.mesh, where)) return false;
+        } else if (kind != "region") {
             att.kind = AttachmentData::Kind::Mesh;
             if (linked) {
                 const std::string *parent = nullptr, *parentSkin = nullptr;
@@ -1215,7 +1234,7 @@ class Loader {
                         keys = at.value.find("deform");
                         if (!keys) continue;
                     }
-                    if (!mesh || mesh->kind != AttachmentData::Kind::Mesh)
+                    if (!mesh || mesh->kind == AttachmentData::Kind::Region)
                         return failBool(wa, "no mesh of that name in the skin");
                     if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : "")))
                         return false;

@@ -79,15 +79,17 @@ struct MeshData {
     bool weighted() const { return !bones.empty(); }
 };
 
-/// A textured rectangle centred on (x, y) in its bone's space, or a mesh.
+/// A textured rectangle centred on (x, y) in its bone's space, a mesh, or a clipping polygon (a mesh's
+/// vertices without a picture) that cuts what the following slots draw, up to and including `endSlot`.
 struct AttachmentData {
-    enum class Kind : std::uint8_t { Region, Mesh };
+    enum class Kind : std::uint8_t { Region, Mesh, Clipping };
     Kind kind = Kind::Region;
     int name = -1;       ///< index into SkeletonData::attachmentNames
     std::string region;  ///< atlas region to draw: the file's "path", else its "name", else the key
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-    Color4F color;  ///< multiplies the slot's colour
-    MeshData mesh;  ///< Kind::Mesh only
+    Color4F color;     ///< multiplies the slot's colour
+    MeshData mesh;     ///< Kind::Mesh, and Kind::Clipping without uvs or triangles
+    int endSlot = -1;  ///< Kind::Clipping: the last slot it cuts; -1 for all that follow
     /// Which deform timelines move this mesh: its own id, or that of the mesh it is linked to.
     int id = -1;
     int deformId = -1;

@@ -93,8 +93,12 @@ struct SkeletonAnimation::Impl {
         // The deform keys that apply this frame (the last track's), checked against the attachment.
         const DeformTimeline* deform = nullptr;
         float deformTime = 0;
-        std::vector<float> deformed;  // the mesh's vertex values with the deform offsets added
-        std::vector<Vec2> vertices;   // mesh vertices in the node's space
+        std::vector<float> deformed;           // the mesh's vertex values with the deform offsets added
+        std::vector<Vec2> vertices;            // mesh vertices in the node's space
+        std::vector<int> clipTriangles, ring;  // a clipping polygon cut into triangles, and the scratch
+    };
+    struct ClipPoint {
+        Vec2 at, uv;
     };
     struct IkPose {
         float mix = 1, softness = 0;
@@ -134,6 +138,12 @@ struct SkeletonAnimation::Impl {
     std::vector<Track> tracks = std::vector<Track>(kMaxTracks);
     std::vector<Pending> pending;
     EventListener listener;
+    // Scratch of the drawing pass for clipped slots: kept between frames so that drawing allocates nothing.
+    mutable std::vector<ClipPoint> clipPoly, clipNext;
+    mutable std::vector<Vec2> clipWorld;
+    mutable std::vector<DrawVertex> clipVertices;
+    mutable std::vector<int> clipIndices;
+    mutable std::vector<ClipPoint> meshPoints;
     int skin = -1;
     bool delivering = false;
 
@@ -659,7 +669,160 @@ struct SkeletonAnimation::Impl {
             const auto it = s.att ? prepared.find(s.att) : prepared.end();
             s.prepared = it != prepared.end() ? &it->second : nullptr;
             if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
+            if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
+                bendMesh(s, i);
+                triangulate(s);
+            }
         }
+    }
+
+    static float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+    // Ear clipping: cuts the (simple, possibly concave) clipping polygon into triangles, each of which is
+    // convex and so easy to clip against.
+    static void triangulate(SlotPose& s) {
+        const auto n = std::min(static_cast<std::size_t>(s.att->mesh.vertexCount), s.vertices.size());
+        const std::vector<Vec2>& v = s.vertices;
+        s.clipTriangles.clear();
+        s.ring.clear();
+        float area = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            s.ring.push_back(static_cast<int>(i));
+            area += cross(v[i], v[(i + 1) % n]);
+        }
+        const float turn = area >= 0 ? 1.0f : -1.0f;
+        auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+            return cross(b - a, p - a) * turn >= 0 && cross(c - b, p - b) * turn >= 0 &&
+                   cross(a - c, p - c) * turn >= 0;
+        };
+        while (s.ring.size() > 3) {
+            const std::size_t m = s.ring.size();
+            bool cut = false;
+            for (std::size_t k = 0; k < m && !cut; ++k) {
+                const int ip = s.ring[(k + m - 1) % m], i = s.ring[k], in = s.ring[(k + 1) % m];
+                const Vec2 a = v[static_cast<std::size_t>(ip)], b = v[static_cast<std::size_t>(i)],
+                           c = v[static_cast<std::size_t>(in)];
+                if (cross(b - a, c - b) * turn <= 0) continue;  // a dent, not an ear
+                bool empty = true;
+                for (const int j : s.ring) {
+                    if (j == ip || j == i || j == in) continue;
+                    if (inside(v[static_cast<std::size_t>(j)], a, b, c)) {
+                        empty = false;
+                        break;
+                    }
+                }
+                if (!empty) continue;
+                s.clipTriangles.insert(s.clipTriangles.end(), {ip, i, in});
+                s.ring.erase(s.ring.begin() + static_cast<std::ptrdiff_t>(k));
+                cut = true;
+            }
+            if (!cut) break;  // not a simple polygon: what is left goes as a fan
+        }
+        for (std::size_t k = 1; k + 1 < s.ring.size(); ++k)
+            s.clipTriangles.insert(s.clipTriangles.end(), {s.ring[0], s.ring[k], s.ring[k + 1]});
+    }
+
+    // Cuts triangle (a, b, c) down to the triangle `region` (Sutherland-Hodgman) and adds what is left,
+    // as a fan, to the clipped vertices and indices.
+    void clipTriangle(const ClipPoint& a, const ClipPoint& b, const ClipPoint& c, const Vec2 (&region)[3],
+                      Color4B color) const {
+        clipPoly.clear();
+        clipPoly.insert(clipPoly.end(), {a, b, c});
+        for (int e = 0; e < 3 && !clipPoly.empty(); ++e) {
+            const Vec2 from = region[e], edge = region[(e + 1) % 3] - from;
+            clipNext.clear();
+            for (std::size_t i = 0; i < clipPoly.size(); ++i) {
+                const ClipPoint& cur = clipPoly[i];
+                const ClipPoint& prev = clipPoly[(i + clipPoly.size() - 1) % clipPoly.size()];
+                const float dc = cross(edge, cur.at - from), dp = cross(edge, prev.at - from);
+                if ((dc >= 0) != (dp >= 0)) {
+                    const float t = dp / (dp - dc);
+                    clipNext.push_back({prev.at + (cur.at - prev.at) * t, prev.uv + (cur.uv - prev.uv) * t});
+                }
+                if (dc >= 0) clipNext.push_back(cur);
+            }
+            clipPoly.swap(clipNext);
+        }
+        if (clipPoly.size() < 3) return;
+        const auto base = static_cast<int>(clipVertices.size());
+        for (const ClipPoint& p : clipPoly) clipVertices.push_back({p.at, color, p.uv});
+        for (std::size_t k = 1; k + 1 < clipPoly.size(); ++k) {
+            clipIndices.insert(clipIndices.end(),
+                               {base, base + static_cast<int>(k), base + static_cast<int>(k) + 1});
+        }
+    }
+
+    // One slot's triangles (positions already in the world) cut by the clipping polygon.
+    void clipSlot(const SlotPose& clip, const Affine& view, const ClipPoint* points, const int* triangles,
+                  std::size_t count, Color4B color) const {
+        clipWorld.clear();
+        const auto n = std::min(static_cast<std::size_t>(clip.att->mesh.vertexCount), clip.vertices.size());
+        for (std::size_t i = 0; i < n; ++i) clipWorld.push_back(view.apply(clip.vertices[i]));
+        for (std::size_t r = 0; r + 2 < clip.clipTriangles.size(); r += 3) {
+            Vec2 region[3] = {clipWorld[static_cast<std::size_t>(clip.clipTriangles[r])],
+                              clipWorld[static_cast<std::size_t>(clip.clipTriangles[r + 1])],
+                              clipWorld[static_cast<std::size_t>(clip.clipTriangles[r + 2])]};
+            if (cross(region[1] - region[0], region[2] - region[1]) < 0) std::swap(region[1], region[2]);
+            for (std::size_t t = 0; t + 2 < count; t += 3) {
+                clipTriangle(points[triangles[t]], points[triangles[t + 1]], points[triangles[t + 2]], region,
+                             color);
+            }
+        }
+    }
+
+    // One slot's picture or mesh, cut by `clip` when a clipping polygon is in force.
+    void drawSlot(DrawList& list, const Affine& view, float alpha, std::size_t i,
+                  const SlotPose* clip) const {
+        const Impl& m = *this;
+        const SlotPose& s = m.slots[i];
+        const Prepared& q = *s.prepared;
+        const Color4F& tint = s.att->color;
+        const float a = s.color.a * tint.a * alpha;
+        // Premultiplied pages want their vertex colours premultiplied too.
+        const float k = q.premultiplied ? a : 1.0f;
+        const Color4B color{byte(s.color.r * tint.r * k), byte(s.color.g * tint.g * k),
+                            byte(s.color.b * tint.b * k), byte(a)};
+        const BlendMode blend = blendOf(m.data->slots[i].blend, q.premultiplied);
+        if (clip) {
+            // Cut every triangle the slot would draw, then add what is left in one go.
+            m.clipVertices.clear();
+            m.clipIndices.clear();
+            if (s.att->kind == AttachmentData::Kind::Mesh) {
+                const std::size_t n =
+                    std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
+                meshPoints.resize(n);
+                for (std::size_t v = 0; v < n; ++v) meshPoints[v] = {view.apply(s.vertices[v]), q.meshUv[v]};
+                clipSlot(*clip, view, meshPoints.data(), s.att->mesh.triangles.data(),
+                         s.att->mesh.triangles.size(), color);
+            } else {
+                const Affine toWorld = view * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
+                ClipPoint corners[4];
+                for (int c = 0; c < 4; ++c) corners[c] = {toWorld.apply(q.corner[c]), q.uv[c]};
+                static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+                clipSlot(*clip, view, corners, kQuad, 6, color);
+            }
+            if (m.clipIndices.empty()) return;
+            DrawList::Slots out = list.append(q.texture, blend, m.clipVertices.size(), m.clipIndices.size());
+            std::copy(m.clipVertices.begin(), m.clipVertices.end(), out.vertices.begin());
+            for (std::size_t t = 0; t < m.clipIndices.size(); ++t)
+                out.indices[t] = out.base + m.clipIndices[t];
+            return;
+        }
+        if (s.att->kind == AttachmentData::Kind::Mesh) {
+            const std::vector<int>& tris = s.att->mesh.triangles;
+            const std::size_t n =
+                std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
+            if (n == 0 || tris.empty()) return;
+            DrawList::Slots out = list.append(q.texture, blend, n, tris.size());
+            for (std::size_t v = 0; v < n; ++v)
+                out.vertices[v] = {view.apply(s.vertices[v]), color, q.meshUv[v]};
+            for (std::size_t t = 0; t < tris.size(); ++t) out.indices[t] = out.base + tris[t];
+            return;
+        }
+        const Affine toWorld = view * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
+        DrawVertex quad[4];
+        for (int c = 0; c < 4; ++c) quad[c] = {toWorld.apply(q.corner[c]), color, q.uv[c]};
+        list.addQuad(q.texture, blend, quad);
     }
 
     static float localTime(const Track& t, const AnimationData& anim) {
@@ -744,6 +907,11 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
                 s.deformed.resize(std::max(s.deformed.size(), att.mesh.vertices.size()));
                 s.vertices.resize(
                     std::max(s.vertices.size(), static_cast<std::size_t>(att.mesh.vertexCount)));
+                if (att.kind == AttachmentData::Kind::Clipping) {
+                    const auto n = static_cast<std::size_t>(att.mesh.vertexCount);
+                    s.clipTriangles.reserve(std::max(s.clipTriangles.capacity(), 3 * n));
+                    s.ring.reserve(std::max(s.ring.capacity(), n));
+                }
             }
         }
     }
@@ -854,33 +1022,19 @@ void SkeletonAnimation::step(float dt) {
 void SkeletonAnimation::draw(DrawList& list, const Affine& world, float alpha) const {
     const Impl& m = *impl_;
     if (!m.ok()) return;
+    const Impl::SlotPose* clip = nullptr;
+    int clipEnd = -1;
     for (const int index : m.drawOrder) {
         const auto i = static_cast<std::size_t>(index);
         const Impl::SlotPose& s = m.slots[i];
-        if (!s.att || !s.prepared || s.prepared->texture < 0) continue;
-        const Impl::Prepared& q = *s.prepared;
-        const Color4F& tint = s.att->color;
-        const float a = s.color.a * tint.a * alpha;
-        // Premultiplied pages want their vertex colours premultiplied too.
-        const float k = q.premultiplied ? a : 1.0f;
-        const Color4B color{byte(s.color.r * tint.r * k), byte(s.color.g * tint.g * k),
-                            byte(s.color.b * tint.b * k), byte(a)};
-        const BlendMode blend = blendOf(m.data->slots[i].blend, q.premultiplied);
-        if (s.att->kind == AttachmentData::Kind::Mesh) {
-            const std::vector<int>& tris = s.att->mesh.triangles;
-            const std::size_t n =
-                std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
-            if (n == 0 || tris.empty()) continue;
-            DrawList::Slots out = list.append(q.texture, blend, n, tris.size());
-            for (std::size_t v = 0; v < n; ++v)
-                out.vertices[v] = {world.apply(s.vertices[v]), color, q.meshUv[v]};
-            for (std::size_t t = 0; t < tris.size(); ++t) out.indices[t] = out.base + tris[t];
+        if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
+            clip = s.clipTriangles.empty() ? nullptr : &s;
+            clipEnd = s.att->endSlot;
             continue;
         }
-        const Affine toWorld = world * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
-        DrawVertex quad[4];
-        for (int c = 0; c < 4; ++c) quad[c] = {toWorld.apply(q.corner[c]), color, q.uv[c]};
-        list.addQuad(q.texture, blend, quad);
+        const bool last = clip && index == clipEnd;
+        if (s.att && s.prepared && s.prepared->texture >= 0) m.drawSlot(list, world, alpha, i, clip);
+        if (last) clip = nullptr;
     }
 }
 

@@ -329,7 +329,7 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
       "skins": {"default": {
         "a": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0], "triangles": [], "vertices": [1, 2, 3, 4]},
               "w": {"type": "mesh", "uvs": [0, 0], "triangles": [], "vertices": [2, 1, 10, 20, 0.25, 2, 30, 40, 0.75]},
-              "clip": {"type": "clipping", "end": "b", "vertices": [0, 0, 1, 1]}},
+              "clip": {"type": "clipping", "end": "b", "vertexCount": 3, "vertices": [0, 0, 1, 0, 1, 1]}},
         "b": {"l": {"type": "linkedmesh", "parent": "m", "skin": "other", "deform": false}}
       }, "other": {"b": {"m": {"type": "mesh", "uvs": [0, 0], "triangles": [], "vertices": [7, 8]}}}},
       "animations": {"go": {
@@ -393,7 +393,12 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
     ASSERT_EQ(d.transform.size(), 1u);
     EXPECT_EQ(d.transform[0].bones, (std::vector<int>{1}));
     EXPECT_EQ(d.transform[0].target, 3);
-    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint", "clipping attachments"}));
+    const AttachmentData* clip = d.attachment(0, 0, d.findAttachmentName("clip"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->kind, AttachmentData::Kind::Clipping);
+    EXPECT_EQ(clip->endSlot, 1);
+    EXPECT_EQ(clip->mesh.vertices, (std::vector<float>{0, 0, 2, 0, 2, 2}));
+    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint"}));
 }
 
 TEST(SkeletonData, FourXLayoutIsRead) {

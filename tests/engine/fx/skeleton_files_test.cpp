@@ -472,6 +472,67 @@ TEST_F(SkeletonFiles, DrawOrderKeysAndSlotBlendModes) {
     EXPECT_EQ(d[2].blend, BlendMode::Multiply);
 }
 
+// Area and horizontal extent of the triangles [from, to) of a draw list's indices.
+struct Cut {
+    float area = 0, minX = 1e9f, maxX = -1e9f;
+};
+Cut cutOf(const std::vector<DrawVertex>& v, const std::vector<int>& idx, std::size_t from, std::size_t to) {
+    Cut c;
+    for (std::size_t t = from; t + 2 < to; t += 3) {
+        const Vec2 a = v[static_cast<std::size_t>(idx[t])].position;
+        const Vec2 b = v[static_cast<std::size_t>(idx[t + 1])].position;
+        const Vec2 d = v[static_cast<std::size_t>(idx[t + 2])].position;
+        c.area += std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
+        for (const Vec2 p : {a, b, d}) c.minX = std::min(c.minX, p.x), c.maxX = std::max(c.maxX, p.x);
+    }
+    return c;
+}
+
+// A 16 x 8 picture centred on the origin, cut by a square over x >= 0 (half of it: 64), or by an L-shape
+// that leaves out the quarter x >= 0, y >= 0 (three quarters: 96; listed from a corner that cannot see
+// the whole L, so that a plain fan of it would be wrong). The slot after the clipping's end is
+// whole again (128).
+TEST_F(SkeletonFiles, ClippingCutsTheSlotsUpToItsEnd) {
+    const struct {
+        const char* what;
+        const char* polygon;
+        float area, minX;
+    } cases[] = {
+        {"square", R"("vertexCount": 4, "vertices": [0, -10, 20, -10, 20, 10, 0, 10])", 64, 0},
+        {"L-shape, clockwise",
+         R"("vertexCount": 6, "vertices": [10, 0, 10, -10, -10, -10, -10, 10, 0, 10, 0, 0])", 96, -8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(std::string(R"({"bones": [{"name": "root"}],
+          "slots": [{"name": "mask", "bone": "root", "attachment": "clip"}, {"name": "q", "bone": "root", "attachment": "r"},
+                    {"name": "after", "bone": "root", "attachment": "r"}],
+          "skins": {"default": {"mask": {"clip": {"type": "clipping", "end": "q", )") +
+                                   c.polygon + R"(}},
+            "q": {"r": {"width": 16, "height": 8, "path": "a"}}, "after": {"r": {"width": 16, "height": 8, "path": "a"}}}}})");
+        DrawList list;
+        s->draw(list, s->nodeToWorld(), 1);
+        ASSERT_EQ(list.batches().size(), 1u);
+        const std::vector<int>& idx = list.indices();
+        ASSERT_GE(idx.size(), 6u);
+        const Cut clipped = cutOf(list.vertices(), idx, 0, idx.size() - 6);
+        const Cut whole = cutOf(list.vertices(), idx, idx.size() - 6, idx.size());
+        EXPECT_NEAR(clipped.area, c.area, 1e-3);
+        EXPECT_NEAR(clipped.minX, c.minX, 1e-4);
+        EXPECT_NEAR(clipped.maxX, 8, 1e-4);
+        EXPECT_NEAR(whole.area, 128, 1e-3);
+        // Where the cut crosses the picture the page position is interpolated: x = 0 is half way across
+        // region a (u from 0 to 0.25).
+        for (std::size_t i = 0; i + 4 < list.vertices().size(); ++i) {
+            const DrawVertex& v = list.vertices()[i];
+            if (std::fabs(v.position.x) < 1e-4f) {
+                EXPECT_NEAR(v.uv.x, 0.125f, 1e-5);
+            }
+        }
+        drop(s);
+    }
+}
+
 TEST_F(SkeletonFiles, EventKeysReachTheListenerEachTimeTheyArePassed) {
     struct Heard {
         int track;
