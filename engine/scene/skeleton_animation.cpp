@@ -727,7 +727,9 @@ struct SkeletonAnimation::Impl {
     void clipTriangle(const ClipPoint& a, const ClipPoint& b, const ClipPoint& c, const Vec2 (&region)[3],
                       Color4B color) const {
         clipPoly.clear();
-        clipPoly.insert(clipPoly.end(), {a, b, c});
+        clipPoly.push_back(a);
+        clipPoly.push_back(b);
+        clipPoly.push_back(c);
         for (int e = 0; e < 3 && !clipPoly.empty(); ++e) {
             const Vec2 from = region[e], edge = region[(e + 1) % 3] - from;
             clipNext.clear();

@@ -74,7 +74,11 @@ inline std::string plistDict(std::string_view body) {
 // A binary property list put together by hand: a header, objects, an offset table and the trailer
 // (offset and reference widths of one byte, the object count, the top object, the table's offset).
 struct BinaryList {
-    std::vector<unsigned char> bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    BinaryList() {
+        const std::string_view magic = "bplist00";
+        bytes.assign(magic.begin(), magic.end());
+    }
+    std::vector<unsigned char> bytes;
     std::vector<unsigned char> offsets;
     int add(std::initializer_list<unsigned char> object) {
         offsets.push_back(static_cast<unsigned char>(bytes.size()));
