@@ -5,6 +5,7 @@
 #include "app/ad/admob_manager.h"
 #include "app/ad/desktop_ad_side.h"
 #include "app/app_delegate.h"
+#include "app/globals.h"
 #include "engine/platform/entry.h"
 #include "engine/platform/log_sources.h"
 #include "engine/platform/options.h"
@@ -38,17 +39,21 @@ int main(int argc, char** argv) {
 #ifdef __ANDROID__
         AdmobManager::UseSide(std::make_unique<JniAdSide>());
 #else
+        // No ad network off the phone: the calls are recorded and answered, and only --demo-ads draws the
+        // stand-ins. Without them a more-games button would lead nowhere, so it is parked.
         auto side = std::make_unique<DesktopAdSide>(eng::platform::bannerHeight(),
                                                     [] { return eng::Director::instance().time(); });
-        desktopAds = side.get();
+        IS_MORE_GAMES = eng::platform::demoAds();
+        if (eng::platform::demoAds()) desktopAds = side.get();
         AdmobManager::UseSide(std::move(side));
 #endif
         eng::platform::addLogSource("ads", [] { return takeAdJournal(); });
         app->applicationDidFinishLaunching();
     };
-    // A window shows the desktop ad cards and lets them take input. Headless runs (automation, screenshots)
-    // draw only the banners, which take no input and show the room the layout leaves for them; the
-    // interstitial and more-games cards stay in the ad journal, so that none covers the game there.
+    // With --demo-ads a window shows the desktop ad cards and lets them take input. Headless runs
+    // (automation, screenshots) draw only the banners, which take no input and show the room the layout
+    // leaves for them; the interstitial and more-games cards stay in the ad journal, so that none covers
+    // the game there.
     hooks.overlay = [&desktopAds](eng::render::Canvas& canvas) {
         if (!desktopAds) return;
         if (eng::platform::options().headless) {
