@@ -5,7 +5,8 @@
 #                                            builds the game (./web.sh --out DIR, packing the built assets
 #                                            folder when given) and plays it by game.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
-# Exits 0 with "skipped: <reason>" only when the web toolchain cannot be installed on this machine.
+# Exits 0 with "skipped: <reason>" only when the packages cannot be reached from this machine (the set-up
+# exits 3, or npm's registry does not answer), and never under CI (CI=true): there that fails the run.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -30,7 +31,14 @@ if { [ -n "$page" ] && [ -z "$checks" ]; } || { [ "$game" -eq 1 ] && [ -n "$page
 fi
 [ -n "$build" ] || build="$root/build/$([ "$game" -eq 1 ] && echo web || echo web-probe)"
 
-skip() { echo "skipped: $*"; exit 0; }
+skip() {
+    if [ "${CI:-}" = true ]; then
+        echo "web: $* (under CI the browser tests must run)"
+        exit 1
+    fi
+    echo "skipped: $*"
+    exit 0
+}
 mkdir -p "$build"
 log="$build/run-setup.log"
 
@@ -53,7 +61,11 @@ lock_sum="$(sha256sum "$here/package-lock.json" | cut -d' ' -f1)"
 if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
     if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >> "$log" 2>&1; then
         tail -n 20 "$log"
-        skip "cannot install playwright-core from npm"
+        if npm ping >> "$log" 2>&1; then
+            echo "web: npm ci failed with the registry in reach"
+            exit 1
+        fi
+        skip "cannot reach npm's registry for playwright-core"
     fi
     echo "$lock_sum" > "$stamp"
 fi
