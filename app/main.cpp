@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
         return eng::platform::ContextAttributes{
             a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount};
     };
+#ifndef __ANDROID__
+    // A window or a page of another shape keeps the picture's shape: the canvas is 768 x 1024, and the
+    // tall-screen layout squeezes the scenes to 0.8 of its height, so they look right on 768 x 819.2.
+    hooks.canvasAspect = [] { return eng::platform::isPhone() ? 768.0f / (1024.0f * 0.8f) : 768.0f / 1024.0f; };
+#endif
     DesktopAdSide* desktopAds = nullptr;
     hooks.start = [&app, &desktopAds] {
 #ifdef __ANDROID__

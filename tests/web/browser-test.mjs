@@ -265,7 +265,7 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
         case 'start': {
             if (!(await log.next(/^shell: ready$/, timeoutMs))) throw new Error('the page never became ready');
             await page.click('#overlay');
-            if (!(await log.next(/^shell: started$/, timeoutMs))) throw new Error('tapping the overlay did not start');
+            if (!(await log.next(/^shell: started (plain|tall)$/, timeoutMs))) throw new Error('tapping the overlay did not start');
             return;
         }
         case 'log': {
