@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -240,13 +241,12 @@ void Host::sampleEdges() {
     // The page fills the room around the canvas.
     if (changed) {
         auto rgb = [](Color4B c) { return (c.r << 16) | (c.g << 8) | c.b; };
-        EM_ASM(
-            {
-                if (window.legdoctorShell && window.legdoctorShell.edges) {
-                    window.legdoctorShell.edges($0, $1, $2, $3);
-                }
-            },
-            rgb(edges_[0]), rgb(edges_[1]), rgb(edges_[2]), rgb(edges_[3]));
+        char js[200];
+        std::snprintf(js, sizeof js,
+                      "window.legdoctorShell && window.legdoctorShell.edges && "
+                      "window.legdoctorShell.edges(%d, %d, %d, %d)",
+                      rgb(edges_[0]), rgb(edges_[1]), rgb(edges_[2]), rgb(edges_[3]));
+        emscripten_run_script(js);
     }
 #else
     (void)changed;

@@ -21,7 +21,7 @@
 
     // --- the canvas's shape ---------------------------------------------------------------------------
     const PLAIN = 768 / 1024;
-    const TALL = 768 / (1024 * 0.8);
+    const TALL = 768 / (1024 / 0.8);
     const STRETCH = 1.05;
 
     function windowShape() {

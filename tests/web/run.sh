@@ -3,7 +3,8 @@
 #   tests/web/run.sh [--build-dir DIR]       builds the probe (tools/web/build-probe.sh) into DIR and checks it
 #   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
 #                                            builds the game (./web.sh --out DIR, packing the built assets
-#                                            folder when given) and plays it by game.checks.json
+#                                            folder when given), plays it by game.checks.json and checks
+#                                            its shape in four windows by shape.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
 # Exits 0 with "skipped: <reason>" only when the packages cannot be reached from this machine (the set-up
 # exits 3, or npm's registry does not answer), and never under CI (CI=true): there that fails the run.
@@ -86,7 +87,7 @@ if [ "$game" -eq 1 ]; then
     fi
     echo "web: game built in $((SECONDS - start)) s"
     page="$build"
-    checks="$here/game.checks.json"
+    checks="$here/game.checks.json $here/shape.checks.json"
 elif [ -z "$page" ]; then
     rc=0
     page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
@@ -102,4 +103,9 @@ fi
 
 shots="${build:-$page}/shots"
 rm -rf "$shots"
-node "$here/browser-test.mjs" "$page" "$checks" --shots "$shots"
+status=0
+for c in $checks; do
+    echo "web: $(basename "$c")"
+    node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" || status=1
+done
+exit $status
