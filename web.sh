@@ -64,7 +64,8 @@ start=$SECONDS
 } >&2
 
 missing=()
-for f in index.html shell.js shell.css legdoctor.js legdoctor.wasm assets.data assets.js; do
+for f in index.html shell.js shell.css legdoctor.js legdoctor.wasm assets.data assets.js manifest.webmanifest \
+    icon-192.png icon-512.png sw.js; do
     [ -f "$out/$f" ] || missing+=("$f")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -189,6 +189,12 @@
         onExit: (status) => console.log('shell: exit ' + status),
     };
 
+    // Installed on a home screen, the game plays offline: the service worker keeps this build's files.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('shell: no offline copy: ' + e));
+        navigator.serviceWorker.ready.then(() => console.log('shell: offline ready'));
+    }
+
     window.addEventListener('error', (e) => {
         if (shell.state === 'loading') fail(e.message);
     });

@@ -9,6 +9,7 @@
 //   {"do": "start"}                                   wait until the page is ready, tap its start overlay
 //   {"do": "log", "match": regex, "ranges": [[lo, hi], ...], "near": [x, y], "within": d}
 //        wait for the next console line matching; captured numbers inside the ranges, or (x, y) near a point
+//        ("seen": true: any line since the page opened, leaving the order of the others alone)
 //   {"do": "noLog", "match": regex, "forMs": ms}      no further line matches for that long
 //   {"do": "tap", "at": [x, y], "with": "mouse" | "touch"}
 //   {"do": "drag", "path": [[x, y], ...], "with": "mouse" | "touch", "moves": n, "moveMs": ms}
@@ -29,12 +30,15 @@
 //        canvas's edge next to it (never black)
 //   {"do": "offline", "offline": bool}                the browser's network off (or on again)
 //   {"do": "reload"}                                  reloads the page (the steps go on from its start)
+//   {"do": "installable"}                             Chromium finds nothing that keeps the page from being
+//        installed (manifest, icons, service worker)
 // Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page;
 // a point may be {"plain": [x, y], "tall": [x, y]}, by the layout the page chose.
 // A step may carry "note" (what it is for); it is printed with the step.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { decodePng, pixelAt } from './png.mjs';
@@ -61,6 +65,7 @@ const TYPES = {
     '.json': 'application/json',
     '.png': 'image/png',
     '.mp3': 'audio/mpeg',
+    '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(root) {
@@ -121,15 +126,15 @@ class Console {
 
     // The next line from the cursor that matches, null when none comes in time. Consuming moves the cursor
     // past it, so that lines are expected in the order they come.
-    async next(re, timeoutMs, consume = true) {
+    async next(re, timeoutMs, consume = true, fromStart = false) {
         const deadline = Date.now() + timeoutMs;
-        let i = this.cursor;
+        let i = fromStart ? 0 : this.cursor;
         for (;;) {
             if (this.fatal) throw new Error(`console: ${this.fatal}`);
             for (; i < this.lines.length; i++) {
                 const m = re.exec(this.lines[i]);
                 if (m) {
-                    if (consume) this.cursor = i + 1;
+                    if (consume && !fromStart) this.cursor = i + 1;
                     return m;
                 }
             }
@@ -225,15 +230,21 @@ async function runIn(server, checks, { shots, verbose }) {
     const log = new Console(checks.failOn || []);
     const results = [];
     const url = `http://127.0.0.1:${server.address().port}/${checks.query ? `?${checks.query}` : ''}`;
-    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
+    const options = {
+        viewport: { width: checks.viewport.width, height: checks.viewport.height },
+        hasTouch: true,
+        isMobile: false,
+    };
+    // A profile of its own on disk where the checks need one (Chromium installs nothing from incognito).
+    const profile = checks.profile ? mkdtempSync(join(tmpdir(), 'ld-browser-')) : null;
+    const launch = { executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS };
+    const browser = profile ? null : await chromium.launch(launch);
+    const context = profile
+        ? await chromium.launchPersistentContext(profile, { ...launch, ...options })
+        : await browser.newContext(options);
     let page;
     try {
-        const context = await browser.newContext({
-            viewport: { width: checks.viewport.width, height: checks.viewport.height },
-            hasTouch: true,
-            isMobile: false,
-        });
-        page = await context.newPage();
+        page = context.pages()[0] || (await context.newPage());
         page.on('console', (msg) => {
             if (CHROMIUM_NOISE.test(msg.text())) return;
             if (verbose) console.error(`  console ${((Date.now() - log.start) / 1000).toFixed(2)}: ${msg.text()}`);
@@ -270,7 +281,8 @@ async function runIn(server, checks, { shots, verbose }) {
             }
         }
     } finally {
-        await browser.close();
+        await (browser || context).close();
+        if (profile) rmSync(profile, { recursive: true, force: true });
     }
     const failed = results.filter((r) => !r.ok).length + (checks.steps.length - results.length);
     return { passed: results.filter((r) => r.ok).length, failed };
@@ -377,7 +389,7 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
             return;
         }
         case 'log': {
-            const m = await log.next(new RegExp(step.match), step.timeoutMs || timeoutMs);
+            const m = await log.next(new RegExp(step.match), step.timeoutMs || timeoutMs, true, step.seen === true);
             if (!m) throw new Error(`no console line matched within ${step.timeoutMs || timeoutMs} ms`);
             const numbers = m.slice(1).map(Number);
             (step.ranges || []).forEach(([lo, hi], i) => {
@@ -476,6 +488,13 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
         case 'reload':
             await page.reload();
             return;
+        case 'installable': {
+            const cdp = await page.context().newCDPSession(page);
+            const { installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors');
+            await cdp.detach();
+            if (errors.length) throw new Error(errors.map((e) => e.errorId).join(', '));
+            return;
+        }
         default:
             throw new Error(`unknown step "${step.do}"`);
     }

@@ -4,7 +4,8 @@
 #   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
 #                                            builds the game (./web.sh --out DIR, packing the built assets
 #                                            folder when given), plays it by game.checks.json and checks
-#                                            its shape in four windows by shape.checks.json
+#                                            its shape in four windows by shape.checks.json, and that it
+#                                            installs and plays offline by offline.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
 # Exits 0 with "skipped: <reason>" only when the packages cannot be reached from this machine (the set-up
 # exits 3, or npm's registry does not answer), and never under CI (CI=true): there that fails the run.
@@ -16,6 +17,7 @@ game=0
 assets=""
 page=""
 checks=""
+more_checks=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build="$2"; shift 2 ;;
@@ -72,7 +74,7 @@ if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stam
 fi
 flock -u 8
 
-node --test "$here/png.test.mjs" || { echo "web: the screenshot reader's tests failed"; exit 1; }
+node --test "$here/png.test.mjs" "$here/offline.test.mjs" || { echo "web: the screenshot reader's or the service worker's tests failed"; exit 1; }
 
 if [ "$game" -eq 1 ]; then
     rc=0
@@ -87,7 +89,8 @@ if [ "$game" -eq 1 ]; then
     fi
     echo "web: game built in $((SECONDS - start)) s"
     page="$build"
-    checks="$here/game.checks.json $here/shape.checks.json"
+    checks="$here/game.checks.json"
+    more_checks=("$here/shape.checks.json" "$here/offline.checks.json")
 elif [ -z "$page" ]; then
     rc=0
     page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
@@ -104,7 +107,7 @@ fi
 shots="${build:-$page}/shots"
 rm -rf "$shots"
 status=0
-for c in $checks; do
+for c in "$checks" "${more_checks[@]}"; do
     echo "web: $(basename "$c")"
     node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" || status=1
 done
