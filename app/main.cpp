@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
 #ifndef __ANDROID__
     // A window or a page of another shape keeps the picture's shape: the canvas is 768 x 1024, and the
     // tall-screen layout squeezes the scenes to 0.8 of its height, so they look right on a 768 x 1280 view.
-    hooks.canvasAspect = [] { return eng::platform::isPhone() ? 768.0f / (1024.0f / 0.8f) : 768.0f / 1024.0f; };
+    hooks.canvasAspect = [] {
+        return eng::platform::isPhone() ? 768.0f / (1024.0f / 0.8f) : 768.0f / 1024.0f;
+    };
 #endif
     DesktopAdSide* desktopAds = nullptr;
     hooks.start = [&app, &desktopAds] {

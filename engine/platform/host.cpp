@@ -207,8 +207,9 @@ void Host::fitView() {
     const float aspect = headless_ || !hooks_.canvasAspect ? 0.0f : hooks_.canvasAspect();
     place_ = fitCanvas(out, aspect, hooks_.canvasStretch);
     if (place_.size != out) {
-        canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                    static_cast<int>(place_.size.width), static_cast<int>(place_.size.height));
+        canvas_ =
+            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                              static_cast<int>(place_.size.width), static_cast<int>(place_.size.height));
         if (canvas_) {
             SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
         } else {
@@ -259,7 +260,8 @@ void Host::compose() {
     const auto x = static_cast<int>(place_.origin.x), y = static_cast<int>(place_.origin.y);
     const auto w = static_cast<int>(place_.size.width), h = static_cast<int>(place_.size.height);
     const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
-    const SDL_Rect bars[4] = {{0, 0, ow, y}, {0, y + h, ow, oh - y - h}, {0, 0, x, oh}, {x + w, 0, ow - x - w, oh}};
+    const SDL_Rect bars[4] = {
+        {0, 0, ow, y}, {0, y + h, ow, oh - y - h}, {0, 0, x, oh}, {x + w, 0, ow - x - w, oh}};
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     for (int i = 0; i < 4; ++i) {
         if (bars[i].w <= 0 || bars[i].h <= 0) continue;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/action/actions.h"
-#include "engine/base/assets.h"
 #include "engine/audio/audio_journal.h"
+#include "engine/base/assets.h"
 #include "engine/platform/canvas_fit.h"
 #include "engine/platform/host.h"
 #include "engine/render/canvas.h"
@@ -325,14 +325,14 @@ TEST(CanvasFit, KeepsTheShapeWithinTheStretchAndCentres) {
         Rect want;
     };
     const Case cases[] = {
-        {{768, 1024}, 0.75f, {0, 0, 768, 1024}},   // the canvas's own shape
-        {{780, 1024}, 0.75f, {0, 0, 780, 1024}},   // within the stretch: filled
+        {{768, 1024}, 0.75f, {0, 0, 768, 1024}},  // the canvas's own shape
+        {{780, 1024}, 0.75f, {0, 0, 780, 1024}},  // within the stretch: filled
         {{500, 500}, 0.6f, {92, 0, 315, 500}},
         {{1024, 768}, 0.75f, {209, 0, 605, 768}},  // landscape: 0.75 x 1.05 wide, bars left and right
         {{1920, 1080}, 0.75f, {535, 0, 850, 1080}},
-        {{390, 844}, 0.6f, {0, 80, 390, 683}},  // a tall phone: 0.6 / 1.05, bars above and below
+        {{390, 844}, 0.6f, {0, 80, 390, 683}},    // a tall phone: 0.6 / 1.05, bars above and below
         {{720, 1280}, 0.6f, {0, 10, 720, 1260}},  // 16 : 9 is 6.7 % off the tall layout: thin bars
-        {{500, 500}, 0.0f, {0, 0, 500, 500}},    // no shape: filled
+        {{500, 500}, 0.0f, {0, 0, 500, 500}},     // no shape: filled
         {{0, 0}, 0.75f, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -365,7 +365,7 @@ TEST_F(Windowed, AWindowOfAnotherShapeShowsTheCanvasWholeBetweenBarsOfItsEdgeCol
     EXPECT_EQ(host.canvasPlace(), (Rect{214, 0, 472, 600}));
     EXPECT_EQ(Director::instance().frameSize(), (Size{472, 600}));
     host.frame();
-    EXPECT_EQ(shown(5, 300), green);    // the left bar
+    EXPECT_EQ(shown(5, 300), green);     // the left bar
     EXPECT_EQ(shown(895, 300), yellow);  // the right bar
     EXPECT_EQ(shown(220, 300), green);   // the canvas's left edge
     EXPECT_EQ(shown(680, 590), yellow);
