@@ -187,8 +187,12 @@ void Host::draw() {
     if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
-    // The bars take the scene's colours, not the fade's or the overlay's.
-    if (!headless_) sampleEdges();
+        // The bars take the scene's colours, not the fade's or the overlay's. A page draws its own bars.
+#ifdef __EMSCRIPTEN__
+    sampleEdges();
+#else
+    if (canvas_) sampleEdges();
+#endif
     renderer_->fade(d.blackness());
     if (hooks_.overlay) {
         render::Canvas c = renderer_->canvas();
