@@ -4,7 +4,8 @@
 # Chromium is hidden from PATH so that the set-up must ask the package manager, which is pointed (through
 # APT_CONFIG) at lists and a status of its own: nothing installed, and an archive on a closed local port or
 # a malformed source list. Only the first may be a skip, and never under CI; the second is a failure.
-# Nothing of the machine's own package state is read or changed.
+# Nothing of the machine's own package state is read or changed. Last, the lock: a set-up started while
+# another holds it waits, and has looked at nothing, until it is free.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -64,5 +65,19 @@ for world in unreachable broken; do
         fi
     done
 done
+# One set-up at a time: while another holds the lock, the set-up waits before it looks at anything.
+exec 7>> "$tmp/lock"
+flock 7
+in_world "$unreachable" bash "$root/tools/web/deps.sh" > /dev/null 2> "$tmp/waiting.err" &
+waiter=$!
+for _ in $(seq 100); do [ -s "$tmp/waiting.err" ] && break; sleep 0.1; done
+sleep 0.5
+check "while the lock is held: still waiting" "running" "$(kill -0 "$waiter" 2>/dev/null && echo running || echo ended)"
+check "while the lock is held: nothing looked at" "web-deps: waiting for another web set-up to finish" "$(cat "$tmp/waiting.err")"
+flock -u 7
+rc=0
+wait "$waiter" || rc=$?
+check "once the lock is free: the set-up goes on" 3 "$rc"
+
 [ "$failures" -eq 0 ] || { tail -n 5 "$tmp"/*.deps.err; exit 1; }
-echo "setup_test: skips only where the archive cannot be reached, and never under CI"
+echo "setup_test: one set-up at a time; skips only where the archive cannot be reached, and never under CI"
