@@ -30,6 +30,7 @@
 //        canvas's edge next to it (never black)
 //   {"do": "offline", "offline": bool}                the browser's network off (or on again)
 //   {"do": "reload"}                                  reloads the page (the steps go on from its start)
+//   {"do": "resize", "width": w, "height": h}         the window takes that size (a phone turned round)
 //   {"do": "installable"}                             Chromium finds nothing that keeps the page from being
 //        installed (manifest, icons, service worker)
 // Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page;
@@ -345,7 +346,7 @@ async function room(page, step, checks) {
     const png = await page.screenshot();
     const image = decodePng(png);
     const box = await canvasBox(page, checks.design);
-    const { width: vw, height: vh } = checks.viewport;
+    const { width: vw, height: vh } = page.viewportSize();
     const layout = await pageLayout(page);
     const aspect = layout === 'tall' ? 0.6 : 0.75;
     const shape = box.width / box.height;
@@ -487,6 +488,10 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
             return;
         case 'reload':
             await page.reload();
+            return;
+        case 'resize':
+            await page.setViewportSize({ width: step.width, height: step.height });
+            await frames(page, 5);
             return;
         case 'installable': {
             const cdp = await page.context().newCDPSession(page);
