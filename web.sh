@@ -4,8 +4,8 @@
 #                          sets up what is missing, builds the game for the browser into DIR (build/web/);
 #                          with --assets, packs that already built assets folder instead of building content
 #   ./web.sh serve [PORT]  serves build/web/ on http://127.0.0.1:PORT/ (default 8080) for a local browser
-# Everything of this script's own goes to standard error. Exit status 3: the web toolchain cannot be
-# installed on this machine.
+# Everything of this script's own goes to standard error. Exit status 3: the packages the web toolchain
+# needs cannot be reached from this machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=build/web
@@ -45,8 +45,15 @@ fi
 
 start=$SECONDS
 {
-    # cmake, ninja and the content tools, then the browser toolchain and its SDL.
-    tools/setup.sh
+    # cmake, ninja and the content tools, then the browser toolchain and its SDL. The web set-up's lock
+    # keeps this installer from meeting another web set-up's.
+    lockfile="${LD_WEB_SETUP_LOCK:-${TMPDIR:-/tmp}/legdoctor-web-setup.lock}"
+    (
+        exec 9>>"$lockfile"
+        chmod a+rw "$lockfile" 2>/dev/null || true
+        flock 9
+        tools/setup.sh
+    )
     rc=0
     prefix="$(tools/web/deps.sh)" || rc=$?
     [ "$rc" -eq 0 ] || exit "$rc"
@@ -57,7 +64,8 @@ start=$SECONDS
 } >&2
 
 missing=()
-for f in index.html shell.js shell.css legdoctor.js legdoctor.wasm assets.data assets.js; do
+for f in index.html shell.js shell.css legdoctor.js legdoctor.wasm assets.data assets.js manifest.webmanifest \
+    icon-192.png icon-512.png sw.js; do
     [ -f "$out/$f" ] || missing+=("$f")
 done
 if [ ${#missing[@]} -gt 0 ]; then

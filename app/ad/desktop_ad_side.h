@@ -11,10 +11,11 @@
 #include "engine/render/canvas.h"
 
 /// The desktop's stand-in for the platform ad class. It reports a banner height chosen from the command line
-/// (`--banner PX`), so the banner fit can be tried without a phone, and shows plain cards where a phone
-/// shows ads: a strip of that height at the bottom while the banner is shown, a rectangle card while the
-/// ad prompt asks for one, a full-screen interstitial that a tap or a few seconds close, and, for more games,
-/// a page behind a parental gate (a sum to pick from three boxes) instead of opening anything.
+/// (`--banner PX`), so the banner fit can be tried without a phone. With `--demo-ads` the program also
+/// shows plain cards where a phone shows ads, each marked "AD": a strip of that height at the bottom while
+/// the banner is shown, a rectangle card while the ad prompt asks for one, a full-screen interstitial that a
+/// tap or a few seconds close, and, for more games, a page behind a parental gate (a sum to pick from three
+/// boxes) instead of opening anything. Without it nothing is drawn: there is no ad network off the phone.
 ///
 /// Everything here is inline on purpose: the ad bridge library holds no engine code, and only the program
 /// (and tests) that draw or feed input use the card functions. Main thread only.
@@ -53,6 +54,15 @@ class DesktopAdSide : public RecordingAdSide {
     /// The three answer boxes of the gate, in design units.
     static eng::Rect answerBox(int i) { return {129.0f + static_cast<float>(i) * 180.0f, 340, 150, 120}; }
     static constexpr eng::Rect kRectBanner{234, 435, 300, 250};
+    /// Where the "AD" mark sits on the interstitial, the rectangle card and the more-games page.
+    static constexpr eng::Rect kInterstitialMark{84, 808, 108, 84};
+    static constexpr eng::Rect kRectBannerMark{242, 635, 54, 42};
+    static constexpr eng::Rect kMorePageMark{100, 724, 108, 84};
+    /// The mark on the banner strip, in screen pixels from the top-left corner, for a view `pixels` high.
+    eng::Rect bannerMarkPixels(eng::Size pixels) const;
+    /// The mark's cells: a yellow badge, 9 x 7 cells, with "AD" in ink on its middle five rows.
+    static bool markCellLit(int column, int row);
+    static void drawMark(eng::render::Canvas& canvas, const eng::Rect& badge);
 
     // --- the platform's hooks -------------------------------------------------------------------------
     /// Draws the banners and the cards over the finished frame.
@@ -211,6 +221,33 @@ inline void frame(eng::render::Canvas& c, const eng::Rect& r, eng::Color4B fill,
 
 }  // namespace desktop_ad
 
+inline bool DesktopAdSide::markCellLit(int column, int row) {
+    // "A" and "D" in three columns each, a column apart, inside a border of one cell.
+    static constexpr const char* kRows[5] = {"###.##.", "#.#.#.#", "###.#.#", "#.#.#.#", "#.#.##."};
+    if (column < 1 || column > 7 || row < 1 || row > 5) return false;
+    return kRows[row - 1][column - 1] == '#';
+}
+
+inline void DesktopAdSide::drawMark(eng::render::Canvas& c, const eng::Rect& badge) {
+    using namespace desktop_ad;
+    c.fillRect(badge, kYellow);
+    const float cw = badge.size.width / 9, ch = badge.size.height / 7;
+    for (int row = 0; row < 7; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            if (!markCellLit(col, row)) continue;
+            // Rows count from the top; design y runs up.
+            c.fillRect({badge.minX() + static_cast<float>(col) * cw,
+                        badge.maxY() - static_cast<float>(row + 1) * ch, cw, ch},
+                       kInk);
+        }
+    }
+}
+
+inline eng::Rect DesktopAdSide::bannerMarkPixels(eng::Size pixels) const {
+    const float h = static_cast<float>(bannerHeight_) * 0.7f;
+    return {h * 0.3f, pixels.height - static_cast<float>(bannerHeight_) * 0.85f, h * 9 / 7, h};
+}
+
 inline void DesktopAdSide::drawBanners(eng::render::Canvas& c) const {
     using namespace desktop_ad;
     const eng::render::View& view = c.view();
@@ -219,11 +256,16 @@ inline void DesktopAdSide::drawBanners(eng::render::Canvas& c) const {
         const float h = static_cast<float>(bannerHeight_);
         c.fillPixels({0, view.pixels.height - h, view.pixels.width, h}, kBlue);
         c.fillPixels({0, view.pixels.height - h, view.pixels.width, h * 0.25f}, kLightBlue);
+        const eng::Rect m = bannerMarkPixels(view.pixels);
+        const eng::Vec2 bottomLeft = view.toDesign({m.minX(), m.maxY()});
+        drawMark(c,
+                 {bottomLeft.x, bottomLeft.y, m.size.width / view.scaleX(), m.size.height / view.scaleY()});
     }
     if (rect_) {
         frame(c, kRectBanner, kPaper, kBlue, 8);
         c.fillRect({kRectBanner.minX() + 30, kRectBanner.minY() + 40, 240, 110}, kLightBlue);
-        c.fillRect({kRectBanner.minX() + 30, kRectBanner.minY() + 170, 160, 30}, kBlue);
+        c.fillRect({kRectBanner.minX() + 120, kRectBanner.minY() + 170, 150, 30}, kBlue);
+        drawMark(c, kRectBannerMark);
     }
 }
 
@@ -258,12 +300,14 @@ inline void DesktopAdSide::draw(eng::render::Canvas& c) const {
             const float y = i < 3 ? 560.0f : 340.0f;
             frame(c, {x, y, 160, 160}, tiles[i], kInk, 4);
         }
+        drawMark(c, kMorePageMark);
     }
     if (interstitialShown()) {
         c.fillRect(screen, kBlue);
         frame(c, {60, 120, 648, 784}, kPaper, kLightBlue, 12);
         c.fillRect({120, 480, 528, 300}, kLightBlue);
         c.fillRect({120, 380, 380, 50}, kBlue);
+        drawMark(c, kInterstitialMark);
         // The close mark in the corner, a cross of small squares.
         frame(c, {648, 924, 80, 80}, kPaper, kInk, 4);
         for (int k = 0; k < 7; ++k) {

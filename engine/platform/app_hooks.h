@@ -42,6 +42,13 @@ struct AppHooks {
     /// Sees each touch and the Back key first; returning true keeps it from the scene.
     std::function<bool(const InputEvent&)> intercept;
 
+    /// The shape (width / height) of the view the game is drawn for, asked once the options are known.
+    /// A window (or page) of another shape shows the canvas centred at the nearest shape within
+    /// `canvasStretch` of it either way, and fills the rest with the colours the scene has at the canvas's
+    /// edges. Empty: the canvas fills the view. Headless views are always filled.
+    std::function<float()> canvasAspect;
+    float canvasStretch = 1.05f;
+
     /// The window's title. Empty: "Leg Doctor".
     std::string title;
     /// Where assets are looked for when --assets is not given. Empty: the built game's assets folder.

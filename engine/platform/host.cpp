@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/audio/silent_audio.h"
+#include "engine/platform/canvas_fit.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/director.h"
 
@@ -100,7 +106,7 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
         vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     renderer_ = std::make_unique<render::Renderer>(sdl_);
-    Director::instance().setFrameSize(renderer_->outputSize());
+    fitView();
 
     if (headless_) {
         setAudio(std::make_unique<SilentAudio>());
@@ -122,6 +128,8 @@ void Host::close() {
         setAudio(nullptr);
     }
     renderer_.reset();
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = nullptr;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (target_) SDL_FreeSurface(target_);
     if (window_) SDL_DestroyWindow(window_);
@@ -176,13 +184,96 @@ void Host::step() {
 
 void Host::draw() {
     Director& d = Director::instance();
+    if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
+        // The bars take the scene's colours, not the fade's or the overlay's. A page draws its own bars.
+#ifdef __EMSCRIPTEN__
+    sampleEdges();
+#else
+    if (canvas_) sampleEdges();
+#endif
     renderer_->fade(d.blackness());
     if (hooks_.overlay) {
         render::Canvas c = renderer_->canvas();
         hooks_.overlay(c);
     }
+    if (canvas_) compose();
+}
+
+// --- the canvas in a window of another shape ---------------------------------------------------------
+
+void Host::fitView() {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = nullptr;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    const Size out = renderer_->outputSize();
+    const float aspect = headless_ || !hooks_.canvasAspect ? 0.0f : hooks_.canvasAspect();
+    place_ = fitCanvas(out, aspect, hooks_.canvasStretch);
+    if (place_.size != out) {
+        canvas_ =
+            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                              static_cast<int>(place_.size.width), static_cast<int>(place_.size.height));
+        if (canvas_) {
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        } else {
+            place_ = {0, 0, out.width, out.height};  // stretched rather than nothing
+        }
+    }
+    Director::instance().setFrameSize(place_.size);
+    sampleIn_ = 0;
+}
+
+void Host::sampleEdges() {
+    // Reading back stalls the graphics pipeline a little: a few times a second is enough.
+    if (sampleIn_-- > 0) return;
+    sampleIn_ = 14;
+    const Size size = renderer_->outputSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    if (w <= 0 || h <= 0) return;
+    const SDL_Rect strips[4] = {{0, 0, w, 1}, {0, h - 1, w, 1}, {0, 0, 1, h}, {w - 1, 0, 1, h}};
+    strip_.resize(4 * static_cast<std::size_t>(std::max(w, h)));
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Rect& r = strips[i];
+        // A column comes back one pixel a row.
+        if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, strip_.data(), 4 * r.w) != 0) continue;
+        const Color4B c = mostCommonColour(strip_.data(), r.w * r.h);
+        changed = changed || c != edges_[i];
+        edges_[i] = c;
+    }
+#ifdef __EMSCRIPTEN__
+    // The page fills the room around the canvas.
+    if (changed) {
+        auto rgb = [](Color4B c) { return (c.r << 16) | (c.g << 8) | c.b; };
+        char js[200];
+        std::snprintf(js, sizeof js,
+                      "window.legdoctorShell && window.legdoctorShell.edges && "
+                      "window.legdoctorShell.edges(%d, %d, %d, %d)",
+                      rgb(edges_[0]), rgb(edges_[1]), rgb(edges_[2]), rgb(edges_[3]));
+        emscripten_run_script(js);
+    }
+#else
+    (void)changed;
+#endif
+}
+
+void Host::compose() {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    const Size out = renderer_->outputSize();
+    const auto x = static_cast<int>(place_.origin.x), y = static_cast<int>(place_.origin.y);
+    const auto w = static_cast<int>(place_.size.width), h = static_cast<int>(place_.size.height);
+    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
+    const SDL_Rect bars[4] = {
+        {0, 0, ow, y}, {0, y + h, ow, oh - y - h}, {0, 0, x, oh}, {x + w, 0, ow - x - w, oh}};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < 4; ++i) {
+        if (bars[i].w <= 0 || bars[i].h <= 0) continue;
+        SDL_SetRenderDrawColor(sdl_, edges_[i].r, edges_[i].g, edges_[i].b, 255);
+        SDL_RenderFillRect(sdl_, &bars[i]);
+    }
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(sdl_, canvas_, nullptr, &dst);
 }
 
 void Host::present() {
@@ -261,7 +352,7 @@ void Host::handle(const SDL_Event& e) {
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (renderer_) Director::instance().setFrameSize(renderer_->outputSize());
+                    if (renderer_) fitView();
                     break;
                 default:
                     break;
@@ -317,7 +408,8 @@ void Host::handle(const SDL_Event& e) {
 // --- input ----------------------------------------------------------------------------------------
 
 void Host::touchAtPixel(InputEvent::Type type, Vec2 pixel) {
-    deliver({type, Director::instance().frameToDesign(pixel), pixel});
+    const Vec2 onCanvas{pixel.x - place_.origin.x, pixel.y - place_.origin.y};
+    deliver({type, Director::instance().frameToDesign(onCanvas), onCanvas});
 }
 
 void Host::touch(InputEvent::Type type, Vec2 design) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/base/color.h"
+#include "engine/base/rect.h"
 #include "engine/platform/app_hooks.h"
 #include "engine/platform/control_driver.h"
 #include "engine/platform/frame_clock.h"
@@ -13,6 +17,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -27,6 +32,8 @@ namespace eng::platform {
 ///
 /// A window (or a browser) calls frame() once per display refresh; a headless run calls runFrames().
 /// Touches come from the mouse and from fingers as one touch; Escape and the platform Back key are Back.
+/// A window whose shape the game is not drawn for (AppHooks::canvasAspect) shows the canvas centred in it,
+/// drawn through a picture of its own size, and the bars around it in the colours at the canvas's edges.
 class Host final : public ControlHost {
   public:
     Host();
@@ -61,6 +68,12 @@ class Host final : public ControlHost {
     /// Presenting waits for the display.
     bool vsync() const { return vsync_; }
     render::Renderer& renderer() { return *renderer_; }
+    /// The window; null headless.
+    SDL_Window* window() const { return window_; }
+    /// Where the canvas sits in the view, in pixels from its top-left corner (all of it headless).
+    const Rect& canvasPlace() const { return place_; }
+    /// The colours of the bars beside the canvas: top, bottom, left, right.
+    const std::array<Color4B, 4>& edgeColours() const { return edges_; }
 
     /// The background and foreground notifications (what a minimised window or the platform sends).
     void enterBackground();
@@ -76,6 +89,9 @@ class Host final : public ControlHost {
     bool shot(const std::string& file, std::string* error) override;
 
   private:
+    void fitView();
+    void sampleEdges();
+    void compose();
     void handle(const SDL_Event& e);
     void deliver(const InputEvent& e);
     Vec2 windowToPixels(float x, float y) const;
@@ -92,6 +108,11 @@ class Host final : public ControlHost {
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<render::Renderer> renderer_;
+    SDL_Texture* canvas_ = nullptr;  // the canvas when it does not fill the window
+    Rect place_;
+    std::array<Color4B, 4> edges_{};
+    std::vector<std::uint8_t> strip_;  // one edge of the frame, read back
+    int sampleIn_ = 0;                 // frames until the edges are looked at again
     FrameClock clock_;
     double last_ = 0;
     std::uint64_t framesRun_ = 0;

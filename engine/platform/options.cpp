@@ -35,6 +35,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.control = true;
         } else if (a == "--phone") {
             o.phone = true;
+        } else if (a == "--demo-ads") {
+            o.demoAds = true;
         } else if (a == "--seed") {
             unsigned s = 0;
             if (!value(v) || !parseNumber(v, s)) return fail("--seed takes a whole number");
@@ -83,6 +85,10 @@ bool isPhone() {
 
 int bannerHeight() {
     return g_options.banner;
+}
+
+bool demoAds() {
+    return g_options.demoAds;
 }
 
 }  // namespace eng::platform

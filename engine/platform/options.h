@@ -16,6 +16,7 @@ struct Options {
     std::optional<unsigned> seed;
     bool phone = false;     // behave as the phone build (the game's tall-screen rule applies)
     int banner = 0;         // banner height in pixels reported by the desktop ad side
+    bool demoAds = false;   // the desktop ad side shows its marked stand-in cards and banners
     std::string assets;     // asset folder; empty: the built-in default
     Size frame{768, 1024};  // the view's pixels (--size WxH); a window is shrunk to fit the display
     std::optional<std::uint64_t> frames;  // run this many frames, then end (--frames N)
@@ -32,5 +33,7 @@ void setOptions(const Options& o);
 bool isPhone();
 /// The banner height the desktop ad side reports (--banner).
 int bannerHeight();
+/// Whether the desktop ad side shows its stand-in ads (--demo-ads); off, nothing is shown.
+bool demoAds();
 
 }  // namespace eng::platform

@@ -134,7 +134,7 @@ int run(int argc, char** argv, const AppHooks& hooks) {
     if (!o) {
         std::fprintf(stderr,
                      "%s\nusage: %s [--headless] [--control] [--seed N] [--phone] [--banner PX] "
-                     "[--assets DIR] [--size WxH] [--frames N]\n",
+                     "[--demo-ads] [--assets DIR] [--size WxH] [--frames N]\n",
                      error.c_str(), argc > 0 ? argv[0] : "game");
         return 2;
     }

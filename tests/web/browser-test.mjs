@@ -2,12 +2,14 @@
 // of CHECKS (a JSON file) and reports each one.
 //   node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--verbose]
 //
-// CHECKS: { "name", "viewport": {"width", "height"}, "design": [w, h] (the canvas units the steps use;
+// CHECKS: { "name", "viewport": {"width", "height"} or "viewports": [{"width", "height", "layout"}, ...] (the
+// steps run once in each, in a fresh browser), "design": [w, h] (the canvas units the steps use;
 // default the canvas's own size), "query": "args=..." (page URL query), "timeoutMs" (each wait),
 // "failOn": [regex, ...] (a console line that fails the run at once), "steps": [...] } where a step is
 //   {"do": "start"}                                   wait until the page is ready, tap its start overlay
 //   {"do": "log", "match": regex, "ranges": [[lo, hi], ...], "near": [x, y], "within": d}
 //        wait for the next console line matching; captured numbers inside the ranges, or (x, y) near a point
+//        ("seen": true: any line since the page opened, leaving the order of the others alone)
 //   {"do": "noLog", "match": regex, "forMs": ms}      no further line matches for that long
 //   {"do": "tap", "at": [x, y], "with": "mouse" | "touch"}
 //   {"do": "drag", "path": [[x, y], ...], "with": "mouse" | "touch", "moves": n, "moveMs": ms}
@@ -19,11 +21,25 @@
 //   {"do": "shot", "name": text}                      keeps a screenshot (with --shots)
 //   {"do": "audio", "state": "running"}               every AudioContext of the page is in that state
 //   {"do": "wait", "ms": ms}
-// Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page.
+//   {"do": "layout"}                                  the page chose the viewport's "layout" (plain or tall)
+//   {"do": "round", "at": [x, y], "rgb": [r, g, b], "reach": d, "within": f, "timeoutMs": ms}
+//        along the row and the column through the point (up to d design units away), the pixels of that
+//        colour span a width and a height within the fraction f of each other: a round face stays round
+//   {"do": "room", "timeoutMs": ms}                   the canvas has its layout's shape (within 5 %), fills
+//        the viewport one way, is drawn at its own size, and every bar beside it has a colour of the
+//        canvas's edge next to it (never black)
+//   {"do": "offline", "offline": bool}                the browser's network off (or on again)
+//   {"do": "reload"}                                  reloads the page (the steps go on from its start)
+//   {"do": "resize", "width": w, "height": h}         the window takes that size (a phone turned round)
+//   {"do": "installable"}                             Chromium finds nothing that keeps the page from being
+//        installed (manifest, icons, service worker)
+// Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page;
+// a point may be {"plain": [x, y], "tall": [x, y]}, by the layout the page chose.
 // A step may carry "note" (what it is for); it is printed with the step.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import { decodePng, pixelAt } from './png.mjs';
@@ -50,6 +66,7 @@ const TYPES = {
     '.json': 'application/json',
     '.png': 'image/png',
     '.mp3': 'audio/mpeg',
+    '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(root) {
@@ -110,15 +127,15 @@ class Console {
 
     // The next line from the cursor that matches, null when none comes in time. Consuming moves the cursor
     // past it, so that lines are expected in the order they come.
-    async next(re, timeoutMs, consume = true) {
+    async next(re, timeoutMs, consume = true, fromStart = false) {
         const deadline = Date.now() + timeoutMs;
-        let i = this.cursor;
+        let i = fromStart ? 0 : this.cursor;
         for (;;) {
             if (this.fatal) throw new Error(`console: ${this.fatal}`);
             for (; i < this.lines.length; i++) {
                 const m = re.exec(this.lines[i]);
                 if (m) {
-                    if (consume) this.cursor = i + 1;
+                    if (consume && !fromStart) this.cursor = i + 1;
                     return m;
                 }
             }
@@ -135,6 +152,15 @@ class Console {
             });
         }
     }
+}
+
+async function pageLayout(page) {
+    return (await page.evaluate(() => window.legdoctorShell && window.legdoctorShell.tall)) ? 'tall' : 'plain';
+}
+
+// A step's point, which may differ by layout.
+async function pointOf(page, at) {
+    return Array.isArray(at) ? at : at[await pageLayout(page)];
 }
 
 async function canvasBox(page, design) {
@@ -182,20 +208,44 @@ class Finger {
 }
 
 export async function run(pageDir, checks, { shots = null, verbose = false } = {}) {
+    const viewports = checks.viewports || [checks.viewport || { width: 540, height: 960 }];
+    const server = await serve(pageDir);
+    let passed = 0;
+    let failed = 0;
+    try {
+        for (const viewport of viewports) {
+            const label = checks.viewports ? `${checks.name || 'page'}-${viewport.width}x${viewport.height}` : checks.name;
+            if (checks.viewports) console.log(`--    ${viewport.width} x ${viewport.height}`);
+            const r = await runIn(server, { ...checks, name: label, viewport }, { shots, verbose });
+            passed += r.passed;
+            failed += r.failed;
+        }
+    } finally {
+        server.close();
+    }
+    return { passed, failed };
+}
+
+async function runIn(server, checks, { shots, verbose }) {
     const timeoutMs = checks.timeoutMs || 20000;
     const log = new Console(checks.failOn || []);
     const results = [];
-    const server = await serve(pageDir);
     const url = `http://127.0.0.1:${server.address().port}/${checks.query ? `?${checks.query}` : ''}`;
-    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
+    const options = {
+        viewport: { width: checks.viewport.width, height: checks.viewport.height },
+        hasTouch: true,
+        isMobile: false,
+    };
+    // A profile of its own on disk where the checks need one (Chromium installs nothing from incognito).
+    const profile = checks.profile ? mkdtempSync(join(tmpdir(), 'ld-browser-')) : null;
+    const launch = { executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS };
+    const browser = profile ? null : await chromium.launch(launch);
+    const context = profile
+        ? await chromium.launchPersistentContext(profile, { ...launch, ...options })
+        : await browser.newContext(options);
     let page;
     try {
-        const context = await browser.newContext({
-            viewport: checks.viewport || { width: 540, height: 960 },
-            hasTouch: true,
-            isMobile: false,
-        });
-        page = await context.newPage();
+        page = context.pages()[0] || (await context.newPage());
         page.on('console', (msg) => {
             if (CHROMIUM_NOISE.test(msg.text())) return;
             if (verbose) console.error(`  console ${((Date.now() - log.start) / 1000).toFixed(2)}: ${msg.text()}`);
@@ -232,8 +282,8 @@ export async function run(pageDir, checks, { shots = null, verbose = false } = {
             }
         }
     } finally {
-        await browser.close();
-        server.close();
+        await (browser || context).close();
+        if (profile) rmSync(profile, { recursive: true, force: true });
     }
     const failed = results.filter((r) => !r.ok).length + (checks.steps.length - results.length);
     return { passed: results.filter((r) => r.ok).length, failed };
@@ -248,10 +298,11 @@ async function wrongPixels(page, step, checks) {
     const tolerance = step.tolerance ?? 32;
     const wrong = [];
     for (const point of step.points) {
-        const [x, y] = box.map(point.at);
+        const at = await pointOf(page, point.at);
+        const [x, y] = box.map(at);
         const got = pixelAt(image, x, y);
         const near = (rgb) => got.every((v, i) => Math.abs(v - rgb[i]) <= tolerance);
-        const where = `at ${point.at} (page ${x.toFixed(0)}, ${y.toFixed(0)}) rgb ${got}`;
+        const where = `at ${at} (page ${x.toFixed(0)}, ${y.toFixed(0)}) rgb ${got}`;
         if (point.rgb && !near(point.rgb)) wrong.push(`${where} not ${point.rgb}`);
         if (point.not && near(point.not)) wrong.push(`${where} still ${point.not}`);
     }
@@ -259,17 +310,87 @@ async function wrongPixels(page, step, checks) {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+
+// The span of pixels near `rgb` along the row and the column through the point.
+async function roundness(page, step, checks) {
+    await frames(page, 3);
+    const png = await page.screenshot();
+    const image = decodePng(png);
+    const box = await canvasBox(page, checks.design);
+    const at = await pointOf(page, step.at);
+    const [cx, cy] = box.map(at).map(Math.round);
+    const reachX = Math.round(((step.reach ?? 150) * box.width) / box.dw);
+    const reachY = Math.round(((step.reach ?? 150) * box.height) / box.dh);
+    const tolerance = step.tolerance ?? 24;
+    const row = [];
+    for (let x = Math.max(0, cx - reachX); x <= Math.min(image.width - 1, cx + reachX); x++) row.push([x, cy]);
+    const column = [];
+    for (let y = Math.max(0, cy - reachY); y <= Math.min(image.height - 1, cy + reachY); y++) column.push([cx, y]);
+    const extent = (points, axis) => {
+        const hits = points.filter(([x, y]) => near(pixelAt(image, x, y), step.rgb, tolerance)).map((p) => p[axis]);
+        return hits.length ? Math.max(...hits) - Math.min(...hits) + 1 : 0;
+    };
+    const w = extent(row, 0);
+    const h = extent(column, 1);
+    const within = step.within ?? 0.07;
+    const said = `width ${w} px, height ${h} px (${(w / Math.max(1, h)).toFixed(3)})`;
+    if (w < 10 || h < 10) return { wrong: `no face of ${step.rgb} at ${at}: ${said}`, png };
+    if (Math.abs(w / h - 1) > within) return { wrong: `not round: ${said}`, png };
+    return { wrong: null, png, said };
+}
+
+// The canvas's shape and place, and the colours of the room around it.
+async function room(page, step, checks) {
+    await frames(page, 3);
+    const png = await page.screenshot();
+    const image = decodePng(png);
+    const box = await canvasBox(page, checks.design);
+    const { width: vw, height: vh } = page.viewportSize();
+    const layout = await pageLayout(page);
+    const aspect = layout === 'tall' ? 0.6 : 0.75;
+    const shape = box.width / box.height;
+    const said = `${layout}: canvas ${box.width} x ${box.height} at (${box.x}, ${box.y}), shape ${shape.toFixed(3)}`;
+    if (Math.abs(shape / aspect - 1) > 0.052) return { wrong: `${said}, not within 5 % of ${aspect}`, png };
+    const fillsWidth = box.x <= 0.5 && Math.abs(box.x + box.width - vw) <= 1;
+    const fillsHeight = box.y <= 0.5 && Math.abs(box.y + box.height - vh) <= 1;
+    if (!fillsWidth && !fillsHeight) return { wrong: `${said}: fills the viewport neither way`, png };
+    const ratio = await page.evaluate(() => window.devicePixelRatio || 1);
+    if (Math.abs(box.cw - box.width * ratio) > 1 || Math.abs(box.ch - box.height * ratio) > 1) {
+        return { wrong: `${said}: drawn at ${box.cw} x ${box.ch}, stretched by the page`, png };
+    }
+    // Each bar: three points in it, each the colour of some point along the canvas's edge beside it.
+    const bars = [];
+    const along = (n, from, to) => Array.from({ length: n }, (_, i) => from + ((to - from) * (i + 0.5)) / n);
+    const x0 = box.x, x1 = box.x + box.width, y0 = box.y, y1 = box.y + box.height;
+    if (x0 >= 4) bars.push({ side: 'left', inBar: along(3, 0, vh).map((y) => [x0 / 2, y]), edge: along(24, y0, y1).map((y) => [x0 + 2, y]) });
+    if (vw - x1 >= 4) bars.push({ side: 'right', inBar: along(3, 0, vh).map((y) => [(x1 + vw) / 2, y]), edge: along(24, y0, y1).map((y) => [x1 - 3, y]) });
+    if (y0 >= 4) bars.push({ side: 'top', inBar: along(3, 0, vw).map((x) => [x, y0 / 2]), edge: along(24, x0, x1).map((x) => [x, y0 + 2]) });
+    if (vh - y1 >= 4) bars.push({ side: 'bottom', inBar: along(3, 0, vw).map((x) => [x, (y1 + vh) / 2]), edge: along(24, x0, x1).map((x) => [x, y1 - 3]) });
+    const tolerance = step.tolerance ?? 24;
+    for (const bar of bars) {
+        const edge = bar.edge.map(([x, y]) => pixelAt(image, x, y));
+        for (const [x, y] of bar.inBar) {
+            const got = pixelAt(image, x, y);
+            if (got.reduce((a, b) => a + b, 0) < 90) return { wrong: `${said}: the ${bar.side} bar is black at (${x}, ${y})`, png };
+            if (!edge.some((c) => near(got, c, tolerance))) {
+                return { wrong: `${said}: the ${bar.side} bar at (${x}, ${y}) is ${got}, no colour of the canvas's edge`, png };
+            }
+        }
+    }
+    return { wrong: null, png, said: `${said}, bars: ${bars.map((b) => b.side).join(' ') || 'none'}` };
+}
 
 async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
     switch (step.do) {
         case 'start': {
             if (!(await log.next(/^shell: ready$/, timeoutMs))) throw new Error('the page never became ready');
             await page.click('#overlay');
-            if (!(await log.next(/^shell: started$/, timeoutMs))) throw new Error('tapping the overlay did not start');
+            if (!(await log.next(/^shell: started (plain|tall)$/, timeoutMs))) throw new Error('tapping the overlay did not start');
             return;
         }
         case 'log': {
-            const m = await log.next(new RegExp(step.match), step.timeoutMs || timeoutMs);
+            const m = await log.next(new RegExp(step.match), step.timeoutMs || timeoutMs, true, step.seen === true);
             if (!m) throw new Error(`no console line matched within ${step.timeoutMs || timeoutMs} ms`);
             const numbers = m.slice(1).map(Number);
             (step.ranges || []).forEach(([lo, hi], i) => {
@@ -288,7 +409,7 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
         }
         case 'tap': {
             const box = await canvasBox(page, checks.design);
-            const [x, y] = box.map(step.at);
+            const [x, y] = box.map(await pointOf(page, step.at));
             if (step.with === 'touch') await page.touchscreen.tap(x, y);
             else await page.mouse.click(x, y);
             return;
@@ -343,6 +464,42 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
         case 'wait':
             await new Promise((r) => setTimeout(r, step.ms));
             return;
+        case 'layout': {
+            const got = await pageLayout(page);
+            if (got !== (checks.viewport.layout || 'plain')) throw new Error(`the page chose the ${got} layout`);
+            return;
+        }
+        case 'round':
+        case 'room': {
+            const check = step.do === 'round' ? roundness : room;
+            const deadline = Date.now() + (step.timeoutMs ?? 0);
+            let seen = await check(page, step, checks);
+            while (seen.wrong && Date.now() < deadline) {
+                await sleep(100);
+                seen = await check(page, step, checks);
+            }
+            await keepShot(seen.png, step.name);
+            if (seen.wrong) throw new Error(seen.wrong);
+            if (seen.said) console.log(`      ${seen.said}`);
+            return;
+        }
+        case 'offline':
+            await page.context().setOffline(step.offline !== false);
+            return;
+        case 'reload':
+            await page.reload();
+            return;
+        case 'resize':
+            await page.setViewportSize({ width: step.width, height: step.height });
+            await frames(page, 5);
+            return;
+        case 'installable': {
+            const cdp = await page.context().newCDPSession(page);
+            const { installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors');
+            await cdp.detach();
+            if (errors.length) throw new Error(errors.map((e) => e.errorId).join(', '));
+            return;
+        }
         default:
             throw new Error(`unknown step "${step.do}"`);
     }

@@ -3,9 +3,12 @@
 #   tests/web/run.sh [--build-dir DIR]       builds the probe (tools/web/build-probe.sh) into DIR and checks it
 #   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
 #                                            builds the game (./web.sh --out DIR, packing the built assets
-#                                            folder when given) and plays it by game.checks.json
+#                                            folder when given), plays it by game.checks.json and checks
+#                                            its shape in four windows by shape.checks.json, and that it
+#                                            installs and plays offline by offline.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
-# Exits 0 with "skipped: <reason>" only when the web toolchain cannot be installed on this machine.
+# Exits 0 with "skipped: <reason>" only when the packages cannot be reached from this machine (the set-up
+# exits 3, or npm's registry does not answer), and never under CI (CI=true): there that fails the run.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -14,6 +17,7 @@ game=0
 assets=""
 page=""
 checks=""
+more_checks=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build="$2"; shift 2 ;;
@@ -30,7 +34,14 @@ if { [ -n "$page" ] && [ -z "$checks" ]; } || { [ "$game" -eq 1 ] && [ -n "$page
 fi
 [ -n "$build" ] || build="$root/build/$([ "$game" -eq 1 ] && echo web || echo web-probe)"
 
-skip() { echo "skipped: $*"; exit 0; }
+skip() {
+    if [ "${CI:-}" = true ]; then
+        echo "web: $* (under CI the browser tests must run)"
+        exit 1
+    fi
+    echo "skipped: $*"
+    exit 0
+}
 mkdir -p "$build"
 log="$build/run-setup.log"
 
@@ -53,13 +64,17 @@ lock_sum="$(sha256sum "$here/package-lock.json" | cut -d' ' -f1)"
 if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
     if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >> "$log" 2>&1; then
         tail -n 20 "$log"
-        skip "cannot install playwright-core from npm"
+        if npm ping >> "$log" 2>&1; then
+            echo "web: npm ci failed with the registry in reach"
+            exit 1
+        fi
+        skip "cannot reach npm's registry for playwright-core"
     fi
     echo "$lock_sum" > "$stamp"
 fi
 flock -u 8
 
-node --test "$here/png.test.mjs" || { echo "web: the screenshot reader's tests failed"; exit 1; }
+node --test "$here/png.test.mjs" "$here/offline.test.mjs" || { echo "web: the screenshot reader's or the service worker's tests failed"; exit 1; }
 
 if [ "$game" -eq 1 ]; then
     rc=0
@@ -75,6 +90,7 @@ if [ "$game" -eq 1 ]; then
     echo "web: game built in $((SECONDS - start)) s"
     page="$build"
     checks="$here/game.checks.json"
+    more_checks=("$here/shape.checks.json" "$here/offline.checks.json")
 elif [ -z "$page" ]; then
     rc=0
     page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
@@ -90,4 +106,9 @@ fi
 
 shots="${build:-$page}/shots"
 rm -rf "$shots"
-node "$here/browser-test.mjs" "$page" "$checks" --shots "$shots"
+status=0
+for c in "$checks" "${more_checks[@]}"; do
+    echo "web: $(basename "$c")"
+    node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" || status=1
+done
+exit $status

@@ -2,11 +2,15 @@
 # Sets up the browser toolchain and builds SDL2, SDL2_image, SDL2_mixer and zlib for WebAssembly from
 # Debian's source packages, into a cache outside the repository, once per set of versions.
 #   tools/web/deps.sh      prints the prefix (include/, lib/, lib/pkgconfig/, BUILDINFO) on standard output
-# Everything else goes to standard error. Exit status: 0 ready, 3 the toolchain or the sources cannot be
-# installed or fetched on this machine, anything else a real failure.
+# Everything else goes to standard error. Exit status: 0 ready, 3 the packages cannot be reached from this
+# machine (no root or sudo, or the archive answers nothing), anything else a real failure.
+#
+# One set-up at a time on a machine: the browser tests start together, and two package installers at once
+# would trip over the package manager's lock. The lock is taken before anything is looked at or installed.
 #
 # Environment: LD_WEB_DEPS_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/legdoctor/web-deps),
-#              LD_WEB_JOBS (parallel compiles, default nproc).
+#              LD_WEB_JOBS (parallel compiles, default nproc),
+#              LD_WEB_SETUP_LOCK (the lock file, default ${TMPDIR:-/tmp}/legdoctor-web-setup.lock).
 set -euo pipefail
 exec 3>&1 1>&2
 
@@ -18,6 +22,14 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 say() { echo "web-deps: $*"; }
 unavailable() { say "$*"; exit 3; }
 
+lockfile="${LD_WEB_SETUP_LOCK:-${TMPDIR:-/tmp}/legdoctor-web-setup.lock}"
+exec 9>>"$lockfile"
+chmod a+rw "$lockfile" 2>/dev/null || true
+if ! flock -n 9; then
+    say "waiting for another web set-up to finish"
+    flock 9
+fi
+
 sudo=""
 as_root() {
     if [ "$(id -u)" -ne 0 ]; then
@@ -27,12 +39,34 @@ as_root() {
     $sudo "$@"
 }
 
+# A failed package command: the archive out of reach is no fault of ours (3); anything else is (1).
+unreachable_re='could not resolve|temporary failure resolving|unable to connect|could not connect|connection (failed|timed out|refused)|network is unreachable|no route to host|unable to fetch|failed to fetch'
+apt_run() { # apt_run WHAT COMMAND...
+    local what="$1" out rc=0
+    shift
+    out="$(mktemp)"
+    "$@" > "$out" 2>&1 || rc=$?
+    cat "$out"
+    if [ "$rc" -ne 0 ]; then
+        if grep -Eqi "$unreachable_re" "$out"; then
+            rm -f "$out"
+            unavailable "$what: the package archive cannot be reached"
+        fi
+        rm -f "$out"
+        say "$what failed ($rc)"
+        exit 1
+    fi
+    rm -f "$out"
+}
+
 apt_updated=0
 apt_update() {
     [ "$apt_updated" -eq 1 ] && return 0
-    as_root apt-get update -qq || return 1
+    have_root || unavailable "cannot run apt-get update: need root or sudo"
+    apt_run "apt-get update" as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
     apt_updated=1
 }
+have_root() { [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null; }
 
 # --- packages --------------------------------------------------------------------------------------------
 
@@ -50,9 +84,14 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
 if [ ${#missing[@]} -gt 0 ]; then
     say "installing ${missing[*]}"
-    apt_update || unavailable "cannot run apt-get update (need root or sudo, and the package archive)"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
-        unavailable "cannot install ${missing[*]}"
+    apt_update
+    # An update that reached nothing leaves the packages without a candidate.
+    for p in "${missing[@]}"; do
+        [[ "$(apt-cache policy "$p" 2>/dev/null)" =~ Candidate:\ [^\(] ]] ||
+            unavailable "no package $p in the package lists (the archive cannot be reached)"
+    done
+    apt_run "installing ${missing[*]}" as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # --- source entries for Debian's main archive ---------------------------------------------------------------
@@ -112,9 +151,10 @@ add_deb_src() {
 
 if ! has_deb_src; then
     say "adding source entries for Debian's main archive"
-    add_deb_src || unavailable "cannot add deb-src entries (need root or sudo)"
+    have_root || unavailable "cannot add deb-src entries: need root or sudo"
+    add_deb_src || { say "cannot add deb-src entries"; exit 1; }
     apt_updated=0
-    apt_update || unavailable "cannot run apt-get update"
+    apt_update
 fi
 
 # --- versions and the cache key ------------------------------------------------------------------------------
@@ -135,20 +175,19 @@ read_versions() {
     for pkg in "${sources[@]}"; do [ -n "${version[$pkg]:-}" ] || return 1; done
 }
 if ! read_versions; then
-    apt_update || unavailable "cannot run apt-get update"
+    apt_update
     read_versions || unavailable "no source packages ${sources[*]} in the apt lists"
 fi
 
 emcc_version="$(emcc -dumpversion)"
-recipe="$(sha256sum "$0" | cut -c1-10)"
+# The recipe is the build below; changes to the set-up above need no new build.
+recipe="$(sed -n '/^# --- build ---/,$p' "$0" | sha256sum | cut -c1-10)"
 key="sdl2-${version[libsdl2]}_image-${version[libsdl2-image]}_mixer-${version[libsdl2-mixer]}"
 key="${key}_zlib-${version[zlib]}_emcc-${emcc_version}_r${recipe}"
 key="$(echo "$key" | tr -c 'A-Za-z0-9._+\n-' '_')"
 prefix="$cache/$key"
 
 mkdir -p "$cache"
-exec 9>"$cache/.lock"
-flock 9
 
 if [ -f "$prefix/.complete" ]; then
     touch "$prefix/.complete" # last used, for pruning
@@ -169,7 +208,11 @@ say "fetching sources: ${sources[*]}"
 for s in "${sources[@]}"; do
     (cd "$work/src" && apt-get source -qq --only-source "$s") >> "$log" 2>&1 || {
         tail -n 20 "$log"
-        unavailable "cannot fetch the source package $s ${version[$s]}"
+        if tail -n 20 "$log" | grep -Eqi "$unreachable_re"; then
+            unavailable "cannot fetch the source package $s ${version[$s]}: the archive cannot be reached"
+        fi
+        say "apt-get source $s failed"
+        exit 1
     }
     [ -f "$work/src/${s}_${version[$s]#*:}.dsc" ] || { say "apt-get source $s did not fetch ${version[$s]}"; exit 1; }
 done

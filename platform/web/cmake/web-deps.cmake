@@ -7,7 +7,10 @@
 #
 # ld_web_game(<target> [ASSETS <dir>] [MOUNT <path>] [OUTPUT_DIR <dir>] [TITLE <text>]) turns an executable
 # into the page: <target>.js and .wasm, assets.data and assets.js (ASSETS packed and mounted at MOUNT, by
-# default at ASSETS' own path, where the program looks when it is given no --assets), and the page shell.
+# default at ASSETS' own path, where the program looks when it is given no --assets), the page shell, and
+# what installs it on a home screen and plays it offline: the web app manifest, its icons (rendered from
+# icons/icon.svg with rsvg-convert, as the content build renders its pictures) and the service worker
+# (sw.js, whose version follows every file of the build).
 
 if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "web-deps.cmake is for the Emscripten toolchain")
@@ -112,12 +115,32 @@ function(ld_web_game target)
     set(LD_WEB_ASSETS_SCRIPT "${assets_script}")
     set(LD_WEB_TITLE "${arg_TITLE}")
     configure_file("${LD_WEB_DIR}/index.html" "${out}/index.html" @ONLY)
+    configure_file("${LD_WEB_DIR}/manifest.webmanifest" "${out}/manifest.webmanifest" @ONLY)
     foreach(f shell.js shell.css)
         list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different "${LD_WEB_DIR}/${f}" "${out}/${f}")
     endforeach()
-    add_custom_target(${target}_page ALL ${commands}
+    set(icons)
+    foreach(px 192 512)
+        add_custom_command(OUTPUT "${out}/icon-${px}.png"
+            COMMAND rsvg-convert --format=png -w ${px} -h ${px} --output "${out}/icon-${px}.png"
+                    "${LD_WEB_DIR}/icons/icon.svg"
+            DEPENDS "${LD_WEB_DIR}/icons/icon.svg" VERBATIM)
+        list(APPEND icons "${out}/icon-${px}.png")
+    endforeach()
+    add_custom_target(${target}_page ALL ${commands} DEPENDS ${icons}
         COMMENT "Packing the page of ${target}" VERBATIM)
     add_dependencies(${target} ${target}_page)
+
+    # The service worker, after the link and the packing: its version is a hash of what it caches.
+    set(offline_files index.html shell.js shell.css manifest.webmanifest icon-192.png icon-512.png
+                      ${target}.js ${target}.wasm)
+    if(arg_ASSETS)
+        list(APPEND offline_files assets.data assets.js)
+    endif()
+    add_custom_target(${target}_offline ALL
+        COMMAND python3 "${LD_WEB_DIR}/make_offline.py" "${out}" "${LD_WEB_DIR}/sw.js" ${offline_files}
+        COMMENT "Writing the service worker of ${target}" VERBATIM)
+    add_dependencies(${target}_offline ${target})
     # The content build may be added after this call; look for it once every directory is in.
     # (EVAL, since a deferred call would expand its arguments only when it runs.)
     cmake_language(EVAL CODE

@@ -280,4 +280,69 @@ TEST_F(DesktopAdDrawing, CardsCoverWhatTheyShould) {
     EXPECT_NE(inBox, onCard);
 }
 
+// Every stand-in says what it is: the yellow badge with "AD" in ink, on each card and on the strip.
+TEST_F(DesktopAdDrawing, EveryStandInCarriesTheAdMark) {
+    const eng::Color4B yellow = desktop_ad::kYellow, ink = desktop_ad::kInk;
+    // The centre of a mark cell in the 384 x 512 picture; rows from the top.
+    auto cell = [](const eng::Rect& badge, int col, int row) {
+        const float cw = badge.size.width / 9, ch = badge.size.height / 7;
+        return std::pair<int, int>{
+            static_cast<int>((badge.minX() + (static_cast<float>(col) + 0.5f) * cw) / 2),
+            static_cast<int>((1024 - badge.maxY() + (static_cast<float>(row) + 0.5f) * ch) / 2)};
+    };
+    auto marked = [&](const SDL_Surface* s, const eng::Rect& badge) {
+        for (int row = 0; row < 7; ++row) {
+            for (int col = 0; col < 9; ++col) {
+                const auto [x, y] = cell(badge, col, row);
+                if (at(s, x, y) != (DesktopAdSide::markCellLit(col, row) ? ink : yellow)) return false;
+            }
+        }
+        return true;
+    };
+    // "A" then "D": the letters differ, and the border is bare.
+    EXPECT_TRUE(DesktopAdSide::markCellLit(1, 1));
+    EXPECT_FALSE(DesktopAdSide::markCellLit(2, 2));
+    EXPECT_FALSE(DesktopAdSide::markCellLit(7, 1));
+    EXPECT_TRUE(DesktopAdSide::markCellLit(7, 2));
+    EXPECT_FALSE(DesktopAdSide::markCellLit(0, 3));
+    EXPECT_FALSE(DesktopAdSide::markCellLit(8, 3));
+
+    AdmobManager::HideBannerAd();
+    EXPECT_FALSE(marked(frame().get(), DesktopAdSide::kInterstitialMark));
+    struct Case {
+        const char* name;
+        eng::Rect badge;
+    };
+    const Case cases[] = {{"interstitial", DesktopAdSide::kInterstitialMark},
+                          {"rectangle", DesktopAdSide::kRectBannerMark},
+                          {"more games page", DesktopAdSide::kMorePageMark}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.badge == DesktopAdSide::kInterstitialMark) {
+            AdmobManager::ShowInterstitialAd();
+        } else if (c.badge == DesktopAdSide::kRectBannerMark) {
+            AdmobManager::ShowRectBannerAd();
+        } else {
+            AdmobManager::ShowMoreGames();
+            tap(answer(side->question().right));
+        }
+        EXPECT_TRUE(marked(frame().get(), c.badge));
+        side->intercept(event(Type::Back));
+        AdmobManager::HideRectBannerAd();
+    }
+
+    // The strip's mark, in screen pixels at its left end.
+    AdmobManager::ShowBannerAd();
+    auto strip = frame();
+    const eng::Rect m = side->bannerMarkPixels({384, 512});
+    EXPECT_GE(m.minY(), 512.0f - 90.0f);
+    EXPECT_LE(m.maxY(), 512.0f);
+    const int cx = static_cast<int>(m.minX() + m.size.width / 18),
+              cy = static_cast<int>(m.minY() + m.size.height / 14);
+    EXPECT_EQ(at(strip.get(), cx, cy), yellow);
+    EXPECT_EQ(at(strip.get(), static_cast<int>(m.minX() + m.size.width * 1.5f / 9),
+                 static_cast<int>(m.minY() + m.size.height * 1.5f / 7)),
+              ink);
+}
+
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include "engine/action/actions.h"
 #include "engine/audio/audio_journal.h"
+#include "engine/base/assets.h"
+#include "engine/platform/canvas_fit.h"
 #include "engine/platform/host.h"
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 
 using namespace eng;
 using namespace eng::platform;
@@ -251,4 +254,150 @@ TEST_F(Headless, EndsWhenTheGameEnds) {
     EXPECT_TRUE(host.done());
     host.runFrames(10);
     EXPECT_EQ(Director::instance().frames(), 0u);
+}
+
+namespace {
+// A real window (SDL's dummy video driver) of another shape than the canvas's 3 : 4. The scene is one
+// picture over the whole canvas, green on its left half and yellow on its right.
+class Windowed : public Headless {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Headless::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("ld-host-window-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(pic, nullptr);
+        const SDL_Rect left{0, 0, 4, 8}, right{4, 0, 4, 8};
+        SDL_FillRect(pic, &left, SDL_MapRGBA(pic->format, 0, 160, 0, 255));
+        SDL_FillRect(pic, &right, SDL_MapRGBA(pic->format, 250, 210, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(pic, (dir / "halves.png").c_str()), 0);
+        SDL_FreeSurface(pic);
+        assets::setRoot(dir.string());
+        hooks.start = [start = hooks.start] {
+            start();
+            auto picture = Sprite::create("halves.png");
+            picture->setPosition(384, 512);
+            picture->setScale(96.0f, 128.0f);
+            Director::instance().runningScene()->addChild(std::move(picture), -1);
+        };
+        hooks.canvasAspect = [] { return 0.75f; };
+    }
+    void TearDown() override {
+        Headless::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    void openWindow(Size frame) {
+        Options o;
+        o.frame = frame;
+        std::string error;
+        ASSERT_TRUE(host.open(o, hooks, &error)) << error;
+        ASSERT_NE(host.window(), nullptr);
+    }
+    // The window as shown, as RGB.
+    std::vector<int> shown(int x, int y) {
+        const auto file = dir / "shown.png";
+        std::string error;
+        EXPECT_TRUE(host.shot(file.string(), &error)) << error;
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        EXPECT_NE(raw, nullptr);
+        if (!raw) return {};
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+        std::vector<int> rgb{p[0], p[1], p[2]};
+        size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        SDL_FreeSurface(s);
+        return rgb;
+    }
+
+    std::filesystem::path dir;
+    Size size;
+    const std::vector<int> green{0, 160, 0}, yellow{250, 210, 0};
+};
+}  // namespace
+
+TEST(CanvasFit, KeepsTheShapeWithinTheStretchAndCentres) {
+    struct Case {
+        Size view;
+        float aspect;
+        Rect want;
+    };
+    const Case cases[] = {
+        {{768, 1024}, 0.75f, {0, 0, 768, 1024}},  // the canvas's own shape
+        {{780, 1024}, 0.75f, {0, 0, 780, 1024}},  // within the stretch: filled
+        {{500, 500}, 0.6f, {92, 0, 315, 500}},
+        {{1024, 768}, 0.75f, {209, 0, 605, 768}},  // landscape: 0.75 x 1.05 wide, bars left and right
+        {{1920, 1080}, 0.75f, {535, 0, 850, 1080}},
+        {{390, 844}, 0.6f, {0, 80, 390, 683}},    // a tall phone: 0.6 / 1.05, bars above and below
+        {{720, 1280}, 0.6f, {0, 10, 720, 1260}},  // 16 : 9 is 6.7 % off the tall layout: thin bars
+        {{500, 500}, 0.0f, {0, 0, 500, 500}},     // no shape: filled
+        {{0, 0}, 0.75f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.view.width) + "x" + std::to_string(c.view.height));
+        const Rect r = fitCanvas(c.view, c.aspect, 1.05f);
+        EXPECT_EQ(r, c.want);
+        if (c.aspect > 0 && r.size.height > 0) {
+            EXPECT_LE(std::abs(r.size.width / r.size.height / c.aspect - 1.0f), 0.052f);
+        }
+    }
+}
+
+TEST(CanvasFit, TheMostCommonColourWins) {
+    std::vector<std::uint8_t> px;
+    auto add = [&](int n, std::uint8_t r) {
+        for (int i = 0; i < n; ++i) px.insert(px.end(), {r, 1, 2, 255});
+    };
+    add(70, 10);
+    add(20, 20);
+    add(10, 30);
+    EXPECT_EQ(mostCommonColour(px.data(), 100), (Color4B{10, 1, 2, 255}));
+    EXPECT_EQ(mostCommonColour(px.data() + 4 * 70, 30), (Color4B{20, 1, 2, 255}));
+    EXPECT_EQ(mostCommonColour(px.data(), 1), (Color4B{10, 1, 2, 255}));
+    EXPECT_EQ(mostCommonColour(nullptr, 0), (Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(Windowed, AWindowOfAnotherShapeShowsTheCanvasWholeBetweenBarsOfItsEdgeColours) {
+    openWindow({900, 600});
+    // 600 high, 0.75 x 1.05 wide: 472 pixels in the middle.
+    EXPECT_EQ(host.canvasPlace(), (Rect{214, 0, 472, 600}));
+    EXPECT_EQ(Director::instance().frameSize(), (Size{472, 600}));
+    host.frame();
+    EXPECT_EQ(shown(5, 300), green);     // the left bar
+    EXPECT_EQ(shown(895, 300), yellow);  // the right bar
+    EXPECT_EQ(shown(220, 300), green);   // the canvas's left edge
+    EXPECT_EQ(shown(680, 590), yellow);
+    EXPECT_EQ(size, (Size{900, 600}));
+    // A tap in the middle of the canvas is the middle of the design; one on a bar lies off it.
+    push(mouse(SDL_MOUSEBUTTONDOWN, 214 + 236, 300));
+    push(mouse(SDL_MOUSEBUTTONUP, 10, 300));
+    host.processEvents();
+    ASSERT_EQ(seen.touches.size(), 2u);
+    EXPECT_EQ(seen.touches[0], "began 384 512");
+    EXPECT_LT(std::stoi(seen.touches[1].substr(6)), 0);
+
+    // Resized to a tall window: bars above and below, the canvas as wide as the window.
+    SDL_SetWindowSize(host.window(), 600, 1000);
+    host.processEvents();
+    EXPECT_EQ(host.canvasPlace(), (Rect{0, 80, 600, 840}));
+    EXPECT_EQ(Director::instance().frameSize(), (Size{600, 840}));
+    host.frame();
+    const std::vector<int> top = shown(300, 40), bottom = shown(300, 960);
+    EXPECT_TRUE(top == green || top == yellow);
+    EXPECT_TRUE(bottom == green || bottom == yellow);
+    EXPECT_EQ(shown(5, 500), green);
+    EXPECT_EQ(shown(595, 500), yellow);
+    EXPECT_EQ(size, (Size{600, 1000}));
+}
+
+TEST_F(Windowed, AWindowOfTheCanvasShapeAndHeadlessViewsAreFilled) {
+    openWindow({480, 640});
+    EXPECT_EQ(host.canvasPlace(), (Rect{0, 0, 480, 640}));
+    host.close();
+    hooks.canvasAspect = [] { return 0.75f; };
+    open({900, 600});
+    EXPECT_EQ(host.canvasPlace(), (Rect{0, 0, 900, 600}));
+    EXPECT_EQ(Director::instance().frameSize(), (Size{900, 600}));
 }

@@ -65,8 +65,8 @@ TEST(FrameClock, RunsTheFramesTheClockOwesAndClampsStalls) {
 
 TEST(Options, ParsesTheCommandLine) {
     std::string error;
-    auto o = parseOptions({"--headless", "--control", "--seed", "7", "--phone", "--banner", "90", "--assets",
-                           "/a", "--size", "300x400", "--frames", "12"},
+    auto o = parseOptions({"--headless", "--control", "--seed", "7", "--phone", "--banner", "90",
+                           "--demo-ads", "--assets", "/a", "--size", "300x400", "--frames", "12"},
                           &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -74,12 +74,15 @@ TEST(Options, ParsesTheCommandLine) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_TRUE(o->phone);
     EXPECT_EQ(o->banner, 90);
+    EXPECT_TRUE(o->demoAds);
     EXPECT_EQ(o->assets, "/a");
     EXPECT_EQ(o->frame, (Size{300, 400}));
     EXPECT_EQ(o->frames, 12u);
     o = parseOptions({}, &error);
     ASSERT_TRUE(o);
     EXPECT_FALSE(o->frames);
+    EXPECT_FALSE(o->demoAds);
+    EXPECT_EQ(o->banner, 0);
     EXPECT_EQ(o->frame, (Size{768, 1024}));
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--frames"},
                                                 {"--frames", "-1"},
