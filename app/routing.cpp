@@ -16,6 +16,13 @@ eng::Director& director() {
     return eng::Director::instance();
 }
 
+// No scene of the game pops once it has replaced another, so a replace also lets go of whatever paused
+// scenes lie beneath (the X-ray room under level selection, a level under its prompt): none of them could
+// ever be shown again.
+void replace(std::unique_ptr<eng::Scene> scene, double fade) {
+    director().replaceAllScenes(std::move(scene), fade);
+}
+
 // The level scenes by number; levels not built yet play as the stand-in.
 std::unique_ptr<eng::Scene> levelScene(int level) {
     if (level == 1) return View1::createScene();
@@ -43,7 +50,7 @@ void RouteFromLoading() {
             ReplaceWithXray(0.5);
             break;
         case 6:
-            director().replaceScene(levelScene(6), 0.5);
+            replace(levelScene(6), 0.5);
             break;
         default:
             break;
@@ -54,24 +61,24 @@ void RouteFromXray() {
     if (LEVEL_NO == 0) {
         ReplaceWithLevelSelection(0);
     } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
-        director().replaceScene(levelScene(LEVEL_NO), 0);
+        replace(levelScene(LEVEL_NO), 0);
     }
 }
 
 void ReplaceWithTitle(double fade) {
-    director().replaceScene(MainScreen::createScene(), fade);
+    replace(MainScreen::createScene(), fade);
 }
 void ReplaceWithLevelSelection(double fade) {
-    director().replaceScene(LevelScreen::createScene(), fade);
+    replace(LevelScreen::createScene(), fade);
 }
 void PushLevelSelection(double fade) {
     director().pushScene(LevelScreen::createScene(), fade);
 }
 void ReplaceWithXray(double fade) {
-    director().replaceScene(CommonXray::createScene(), fade);
+    replace(CommonXray::createScene(), fade);
 }
 void ReplaceWithLoading(double fade) {
-    director().replaceScene(LoadingScreen::createScene(), fade);
+    replace(LoadingScreen::createScene(), fade);
 }
 void PushAdPopup() {
     director().pushScene(Ad_Popup::createScene(), 0);

@@ -1,13 +1,23 @@
 #include "app/sound.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "engine/audio/audio_engine.h"
 
-int PlaySound(std::string_view file, bool loop) {
+namespace {
+// Every loop object alive, so that the sound switch reaches them.
+std::vector<SoundLoop*>& liveLoops() {
+    static std::vector<SoundLoop*> loops;
+    return loops;
+}
+}  // namespace
+
+int PlaySound(std::string_view file) {
     if (MUSIC != 1) return 0;
-    MuteSnd2 = eng::audio().play(std::string(file), loop, 1.0f);
+    MuteSnd2 = eng::audio().play(std::string(file), false, 1.0f);
     return MuteSnd2;
 }
 
@@ -26,4 +36,47 @@ void ToggleSound() {
     const float volume = MUSIC == 1 ? 1.0f : 0.0f;
     eng::audio().setVolume(MuteSnd2, volume);
     eng::audio().setVolume(soundID, volume);
+    for (SoundLoop* loop : liveLoops()) {
+        if (loop->id_ > 0) eng::audio().setVolume(loop->id_, volume);
+    }
+}
+
+SoundLoop* SoundLoop::AddTo(eng::Node* owner) {
+    return owner->addChild(std::unique_ptr<SoundLoop>(new SoundLoop()));
+}
+
+SoundLoop::SoundLoop() {
+    liveLoops().push_back(this);
+}
+
+SoundLoop::~SoundLoop() {
+    Stop();
+    std::erase(liveLoops(), this);
+}
+
+void SoundLoop::Start(std::string_view file) {
+    if (on_) return;
+    on_ = true;
+    paused_ = false;
+    id_ = MUSIC == 1 ? eng::audio().play(std::string(file), true, 1.0f) : 0;
+}
+
+void SoundLoop::Stop() {
+    if (!on_) return;
+    on_ = false;
+    paused_ = false;
+    if (id_ != 0) eng::audio().stop(id_);
+    id_ = 0;
+}
+
+void SoundLoop::onExit() {
+    if (!on_ || paused_ || id_ == 0) return;
+    paused_ = true;
+    eng::audio().pause(id_);
+}
+
+void SoundLoop::onEnter() {
+    if (!paused_) return;
+    paused_ = false;
+    eng::audio().resume(id_);
 }

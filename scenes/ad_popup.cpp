@@ -25,6 +25,7 @@ void Ad_Popup::init() {
     setTouchListener({[this](const Touch& t) { return onTouchBegan(t); }, nullptr, nullptr, true});
 
     ApplyTallScreenRule(this);
+    pausedEffect = MuteSnd2;
 
     AdmobManager::HideBannerAd();
     AdmobManager::ShowRectBannerAd();
@@ -66,7 +67,7 @@ bool Ad_Popup::onTouchBegan(const Touch& touch) {
         noButton->runAction(PressBounce());
         AdmobManager::HideRectBannerAd();
         AdmobManager::ShowBannerAd();
-        ResumeLastSound();
+        audio().resume(pausedEffect);
         PlaySound(kButtonSound);
         PopScene();
     }

@@ -26,4 +26,6 @@ class Ad_Popup : public eng::Layer {
     eng::Sprite* noButton = nullptr;
     eng::Sprite* moreButton = nullptr;
     eng::Sprite* message = nullptr;
+    /// The effect the scene beneath paused for the prompt: No resumes that one, not a click made since.
+    int pausedEffect = 0;
 };

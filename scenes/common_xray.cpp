@@ -68,6 +68,7 @@ void CommonXray::init() {
     scheduleOnce([this](float dt) { SetTouch(dt); }, "SetTouch", 0.5f);
 
     moreButton->runAction(MoreGamesIdle(moreButton->position()));
+    scanLoop = SoundLoop::AddTo(this);
 }
 
 void CommonXray::SetTouch(float) {
@@ -94,6 +95,7 @@ bool CommonXray::onTouchBegan(const Touch& touch) {
         AdmobManager::ShowMoreGames();
     } else if (levelButton->boundingBox().containsPoint(p) && levelButton->opacity() == 255) {
         StopLastSound();
+        scanLoop->Stop();
         scanner->stopAllActions();
         setListenersEnabled(false);
         PlaySound(kButtonSound);
@@ -127,10 +129,10 @@ bool CommonXray::onTouchBegan(const Touch& touch) {
 }
 
 void CommonXray::Sweep() {
-    PlaySound("QRV_120521_XRScanSnd.mp3", true);
+    scanLoop->Start("QRV_120521_XRScanSnd.mp3");
     topLine->runAction(act::sequence(
         act::show(), act::times(act::sequence(act::moveBy(1, {0, -500}), act::moveBy(1, {0, 500})), 3),
-        act::call([] { StopLastSound(); }), act::hide()));  // the scan loop
+        act::call([this] { scanLoop->Stop(); }), act::hide()));
     bottomLine->runAction(act::sequence(
         act::show(), act::times(act::sequence(act::moveBy(1, {0, 500}), act::moveBy(1, {0, -500})), 3),
         act::hide(), act::call([this] { Reveal(); })));
@@ -147,6 +149,7 @@ void CommonXray::Reveal() {
 void CommonXray::onKeyReleased(int code) {
     if (code != static_cast<int>(KeyCode::Back)) return;
     StopLastSound();
+    scanLoop->Stop();
     scanner->stopAllActions();
     setListenersEnabled(false);
     PushLevelSelection(0.2);

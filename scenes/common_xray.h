@@ -4,6 +4,8 @@
 
 #include "engine/scene/layer.h"
 
+class SoundLoop;
+
 namespace eng {
 class SkeletonAnimation;
 class Sprite;
@@ -40,6 +42,7 @@ class CommonXray : public eng::Layer {
     eng::Sprite* bottomLine = nullptr;
     eng::Sprite* levelButton = nullptr;
     eng::Sprite* moreButton = nullptr;
+    SoundLoop* scanLoop = nullptr;
     bool touchLocked = true;
     int scanStage = 0;  // 0 before the scan, 1 after it
 };

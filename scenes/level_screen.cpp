@@ -71,13 +71,14 @@ void LevelScreen::init() {
     homeButton->runAction(act::fadeTo(0.5, 254));
     moreButton = Gen.GetSprite(this, 1, "UI_MoreGames.png", IS_MORE_GAMES ? Vec2{180, top} : kParked, 20);
     moreButton->runAction(MoreGamesIdle(moreButton->position()));
+    walkLoop = SoundLoop::AddTo(this);
 }
 
 void LevelScreen::Walk() {
     // In front of the hall, behind the table.
     table->setLocalZOrder(2);
     patient->setLocalZOrder(1);
-    PlaySound("QRV_120521_LSWalkSFX.mp3", true);
+    walkLoop->Start("QRV_120521_LSWalkSFX.mp3");
     patient->setAnimation(1, "Walk_cloth", true);
     patient->runAction(act::sequence(act::delay(0.2),
                                      act::spawn(act::moveTo(2, {384, 44}), act::scaleTo(2, 0.5f)),
@@ -86,7 +87,7 @@ void LevelScreen::Walk() {
 
 void LevelScreen::OpenPanel() {
     patient->setAnimation(1, kIdle, true);
-    StopLastSound();  // the walking loop
+    walkLoop->Stop();
     dimmer->runAction(act::fadeIn(0.5));
     PlaySound("ZoomIn2.mp3");
     levelPanel->runAction(act::backOut(act::scaleTo(0.5, 1.0f)));
@@ -154,6 +155,7 @@ void LevelScreen::Leave() {
     patient->stopAllActions();
     levelPanel->stopAllActions();
     StopLastSound();
+    walkLoop->Stop();
 }
 
 void LevelScreen::onKeyReleased(int code) {

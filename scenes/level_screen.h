@@ -4,6 +4,8 @@
 
 #include "engine/scene/layer.h"
 
+class SoundLoop;
+
 namespace eng {
 class SkeletonAnimation;
 class Sprite;
@@ -44,5 +46,6 @@ class LevelScreen : public eng::Layer {
     eng::Sprite* levelButtons[6] = {};
     eng::Sprite* homeButton = nullptr;
     eng::Sprite* moreButton = nullptr;
+    SoundLoop* walkLoop = nullptr;
     bool buttonsLocked = true;
 };

@@ -120,8 +120,10 @@ void GeneratorClass2::PlayCompPar(Node* node, Vec2 pos, bool withVoice) {
     burst->setPosition(pos);
     node->addChild(std::move(burst), kCheerZ);
     if (MUSIC == 1) PlaySound(NumberedName("EventCompleteSFX%d.mp3", random::uniformInt(1, 12)));
-    // One voice per node within 3 s: the delay keeps the node busy, and a busy node gets no voice.
-    if (withVoice && node->numberOfRunningActions() == 0) {
+    // One voice per node within 3 s: the delay keeps the node busy, and a busy node gets no voice. An
+    // endless repeat (the banner-fit retry every layer runs) would keep it busy for ever, so it does not
+    // count.
+    if (withVoice && node->numberOfEndingActions() == 0) {
         node->runAction(act::delay(3.0));
         if (MUSIC == 1) PlaySound(NumberedName("vac_snd_%d.mp3", random::uniformInt(1, 16)));
     }

@@ -60,6 +60,7 @@ class RepeatForever : public Action {
     void start(Node* target) override;
     void step(double dt) override;
     bool done() const override { return false; }
+    bool endless() const override { return true; }
     void stop() override;
 
   private:
@@ -75,6 +76,7 @@ class Then : public Action {
     void start(Node* target) override;
     void step(double dt) override;
     bool done() const override { return onNext_ && next_->done(); }
+    bool endless() const override { return next_->endless(); }
     void stop() override;
 
   private:
@@ -90,6 +92,7 @@ class Speed : public Action {
     void start(Node* target) override;
     void step(double dt) override;
     bool done() const override { return action_->done(); }
+    bool endless() const override { return action_->endless(); }
     void stop() override;
 
   private:

@@ -41,6 +41,11 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
     pendingFade_ = fadeSeconds;
 }
 
+void Director::replaceAllScenes(std::unique_ptr<Scene> scene, double fadeSeconds) {
+    replaceScene(std::move(scene), fadeSeconds);
+    if (pendingScene_) pendingOp_ = Op::ReplaceAll;
+}
+
 void Director::pushScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
     if (!scene) return;
     pendingOp_ = Op::Push;
@@ -62,13 +67,14 @@ void Director::popScene() {
 void Director::beginFade(Scene* outgoing, Scene* incoming, double seconds) {
     if (seconds <= 0 || !outgoing) {
         fading_ = false;
+        dispatcher_.setTransitioning(false);
         dispatcher_.setEnabled(true);
         leaving_.reset();
         return;
     }
     fading_ = true;
     fade_ = Fade{outgoing, incoming, seconds, 0};
-    dispatcher_.setEnabled(false);
+    dispatcher_.setTransitioning(true);
 }
 
 void Director::applyPending() {
@@ -79,12 +85,23 @@ void Director::applyPending() {
     // A change during a fade ends that fade first.
     if (fading_) {
         fading_ = false;
+        dispatcher_.setTransitioning(false);
         dispatcher_.setEnabled(true);
         if (leaving_) UpdateList::instance().release(std::move(leaving_));
     }
+    if (op == Op::ReplaceAll) {
+        // The paused scenes beneath have left the running scene already; they only need releasing.
+        while (stack_.size() > 1) {
+            std::unique_ptr<Scene> buried = std::move(stack_.front());
+            stack_.erase(stack_.begin());
+            buried->cleanup();
+            UpdateList::instance().release(std::move(buried));
+        }
+    }
     Scene* outgoing = runningScene();
     switch (op) {
-        case Op::Replace: {
+        case Op::Replace:
+        case Op::ReplaceAll: {
             if (!stack_.empty()) {
                 outgoing->cleanup();
                 outgoing->exit();
@@ -145,6 +162,7 @@ void Director::tick() {
         fade_.elapsed += interval_;
         if (fade_.elapsed + kFadeSlack >= fade_.duration) {
             fading_ = false;
+            dispatcher_.setTransitioning(false);
             dispatcher_.setEnabled(true);
             if (leaving_) UpdateList::instance().release(std::move(leaving_));
         }

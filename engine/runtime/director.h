@@ -15,7 +15,8 @@ namespace eng {
 ///
 /// Scene changes asked for during a frame take effect when the frame ends, so the rest of the frame
 /// still runs on the old scene. With a fade, the incoming scene runs from the start of the transition
-/// while the outgoing one stands still under the darkening; input is off until the fade ends.
+/// while the outgoing one stands still under the darkening; touches are off until the fade ends, while
+/// keys (Back) reach the incoming scene.
 class Director {
   public:
     static Director& instance();
@@ -24,6 +25,9 @@ class Director {
     void runWithScene(std::unique_ptr<Scene> scene);
     /// Replaces the running scene; a fade of 0 switches at once.
     void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds = 0);
+    /// Replaces the running scene and releases every paused scene beneath it, for a scene that never pops:
+    /// nothing could reveal those any more.
+    void replaceAllScenes(std::unique_ptr<Scene> scene, double fadeSeconds = 0);
     /// Lays a scene over the running one, which pauses (actions, schedules, listeners) until popped.
     void pushScene(std::unique_ptr<Scene> scene, double fadeSeconds = 0);
     /// Returns to the scene beneath, which resumes where it was.
@@ -82,7 +86,7 @@ class Director {
 
   private:
     Director() = default;
-    enum class Op { None, Replace, Push, Pop };
+    enum class Op { None, Replace, ReplaceAll, Push, Pop };
     void applyPending();
     void announce() const;
     void beginFade(Scene* outgoing, Scene* incoming, double seconds);

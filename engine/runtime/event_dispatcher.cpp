@@ -38,7 +38,7 @@ std::vector<Node*> EventDispatcher::liveClaimers(Node* root) const {
 void EventDispatcher::touchBegan(Node* root, Vec2 p, int id) {
     claimers_.clear();
     touching_ = false;
-    if (!enabled_ || !root) return;
+    if (!enabled_ || transitioning_ || !root) return;
     touch_ = Touch{id, p, p, p};
     touching_ = true;
     std::vector<Node*> nodes;
@@ -57,7 +57,7 @@ void EventDispatcher::touchBegan(Node* root, Vec2 p, int id) {
 }
 
 void EventDispatcher::touchMoved(Node* root, Vec2 p, int id) {
-    if (!enabled_ || !touching_ || id != touch_.id) return;
+    if (!enabled_ || transitioning_ || !touching_ || id != touch_.id) return;
     touch_.previous = touch_.location;
     touch_.location = p;
     for (Node* n : liveClaimers(root)) {
@@ -71,7 +71,8 @@ void EventDispatcher::touchEnded(Node* root, Vec2 p, int id) {
     touching_ = false;
     touch_.previous = touch_.location;
     touch_.location = p;
-    const std::vector<Node*> claimers = enabled_ ? liveClaimers(root) : std::vector<Node*>{};
+    const bool deliver = enabled_ && !transitioning_;
+    const std::vector<Node*> claimers = deliver ? liveClaimers(root) : std::vector<Node*>{};
     claimers_.clear();
     for (Node* n : claimers) {
         if (!reachable(root, n) || !n->listenersEnabled()) continue;

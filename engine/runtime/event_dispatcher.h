@@ -17,6 +17,9 @@ class EventDispatcher {
     /// All input off (scene transitions) or back on.
     void setEnabled(bool e) { enabled_ = e; }
     bool enabled() const { return enabled_; }
+    /// During a scene transition touches are held back, while keys (Back) still reach the incoming scene.
+    void setTransitioning(bool t) { transitioning_ = t; }
+    bool transitioning() const { return transitioning_; }
 
     /// Touch events in world coordinates (design units) for the scene rooted at root.
     void touchBegan(Node* root, Vec2 p, int id = 0);
@@ -38,6 +41,7 @@ class EventDispatcher {
     std::vector<Node*> liveClaimers(Node* root) const;
 
     bool enabled_ = true;
+    bool transitioning_ = false;
     bool touching_ = false;
     Touch touch_;
     // Claimers by serial, not by pointer: one removed mid-touch may be destroyed before the touch ends.

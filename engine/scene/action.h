@@ -20,6 +20,8 @@ class Action {
     /// Advances by dt seconds of game time.
     virtual void step(double dt) = 0;
     virtual bool done() const = 0;
+    /// True for an action that never ends by itself (a repeat without end).
+    virtual bool endless() const { return false; }
     /// Called when the action finishes or is stopped; the target is not touched afterwards.
     virtual void stop() { target_ = nullptr; }
 

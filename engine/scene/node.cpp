@@ -201,6 +201,11 @@ int Node::numberOfRunningActions() const {
         std::count_if(actions_.begin(), actions_.end(), [](const auto& a) { return !a->dead_; }));
 }
 
+int Node::numberOfEndingActions() const {
+    return static_cast<int>(std::count_if(actions_.begin(), actions_.end(),
+                                          [](const auto& a) { return !a->dead_ && !a->endless(); }));
+}
+
 // --- schedules ----------------------------------------------------------------------------------
 
 void Node::schedule(TimerFn fn, std::string key, float interval, unsigned repeat, float delay) {
@@ -255,11 +260,13 @@ void Node::setKeyListener(KeyListener l) {
 
 void Node::enter() {
     running_ = true;
+    onEnter();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->enter();
 }
 
 void Node::exit() {
     running_ = false;
+    onExit();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->exit();
 }
 
@@ -267,6 +274,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAll();
     listenersEnabled_ = false;
+    onCleanup();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
 }
 

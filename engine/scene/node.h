@@ -120,6 +120,8 @@ class Node {
     void stopAllActions();
     /// Running actions; an action stopped or finished no longer counts.
     int numberOfRunningActions() const;
+    /// Running actions that will end by themselves (endless repeats left out).
+    int numberOfEndingActions() const;
 
     // --- schedules ----------------------------------------------------------------------------------
     using TimerFn = std::function<void(float dt)>;
@@ -152,6 +154,13 @@ class Node {
     /// Stops actions, schedules and listeners, recursively.
     void cleanup();
 
+  protected:
+    /// Hooks for a node's own work at those moments, called on each node of the subtree (parents first).
+    virtual void onEnter() {}
+    virtual void onExit() {}
+    virtual void onCleanup() {}
+
+  public:
     /// Steps timers and actions by dt; frame is the frame being stepped. Called by the update list.
     void stepFrame(double dt, std::uint64_t frame);
     bool hasWork() const;

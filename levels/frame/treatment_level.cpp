@@ -35,8 +35,15 @@ float ButtonRowY() {
 }
 
 act::Finite Eased(act::Finite move, TreatmentLevel::Ease ease) {
-    return ease == TreatmentLevel::Ease::BackIn ? act::backIn(std::move(move))
-                                                : act::backOut(std::move(move));
+    switch (ease) {
+        case TreatmentLevel::Ease::BackIn:
+            return act::backIn(std::move(move));
+        case TreatmentLevel::Ease::BackOut:
+            return act::backOut(std::move(move));
+        case TreatmentLevel::Ease::Linear:
+            break;
+    }
+    return move;
 }
 }  // namespace
 
@@ -73,6 +80,9 @@ void TreatmentLevel::BuildFrame() {
     TipProbe->setVisible(false);
     ZoneMarker = Gen.GetSprite(this, rules_.zoneMarkerScale, "CloseNormal.png", kParked, rules_.probeZ);
     ZoneMarker->setVisible(false);
+    RubLoop = SoundLoop::AddTo(this);
+
+    FrameBuilt();
 }
 
 int TreatmentLevel::AddDrag(Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
@@ -94,12 +104,17 @@ void TreatmentLevel::KeepWhileHolding(int i, const bool* holding, Vec2 rest, int
     d.restStep = restStep;
 }
 
-void TreatmentLevel::AddPickUp(Sprite* sprite, int dragIndex) {
-    grips_.push_back({sprite, dragIndex, {}, nullptr});
+void TreatmentLevel::AddPickUp(Sprite* sprite, int dragIndex, Opacities opacities) {
+    grips_.push_back({sprite, opacities, dragIndex, {}, nullptr, nullptr});
 }
 
-void TreatmentLevel::AddTap(Sprite* sprite, std::string_view sound, std::function<void()> action) {
-    grips_.push_back({sprite, -1, sound, std::move(action)});
+void TreatmentLevel::AddTap(Sprite* sprite, std::string_view sound, std::function<void()> action,
+                            Opacities opacities) {
+    grips_.push_back({sprite, opacities, -1, sound, std::move(action), nullptr});
+}
+
+void TreatmentLevel::AddTouchTest(std::function<bool(Vec2)> test) {
+    grips_.push_back({nullptr, {}, -1, {}, nullptr, std::move(test)});
 }
 
 bool TreatmentLevel::dragging() const {
@@ -112,18 +127,22 @@ void TreatmentLevel::ArmStep() {
     TouchLock = false;
     const std::optional<Arming> arming = StepArming(StepNo);
     if (!arming) return;
-    if (arming->armed) arming->armed->setOpacity(kArmed);
+    for (Sprite* s : arming->armed) s->setOpacity(arming->opacity);
     if (arming->fingerDrag >= 0) drag(arming->fingerDrag).on = true;
     if (arming->zone) ZoneMarker->setPosition(*arming->zone);
     ShowHint(arming->hint);
 }
 
 TreatmentLevel::Arming TreatmentLevel::ArmTool(Sprite* armed, Hint hint, std::optional<Vec2> zone) {
-    return {armed, -1, zone, hint};
+    return {{armed}, kArmed, -1, zone, hint};
+}
+
+TreatmentLevel::Arming TreatmentLevel::ArmAll(std::vector<Sprite*> armed, Hint hint, unsigned char opacity) {
+    return {std::move(armed), opacity, -1, {}, hint};
 }
 
 TreatmentLevel::Arming TreatmentLevel::ArmFingerRub(int dragIndex, Hint hint) {
-    return {nullptr, dragIndex, {}, hint};
+    return {{}, kArmed, dragIndex, {}, hint};
 }
 
 void TreatmentLevel::ShowHint(const Hint& hint) {
@@ -174,8 +193,14 @@ void TreatmentLevel::GoToStep(int step, float delay) {
 
 // --- geometry -------------------------------------------------------------------------------------
 
-bool TreatmentLevel::Hits(const Node* a, const Node* b) {
-    return a->boundingBox().intersectsRect(b->boundingBox());
+bool TreatmentLevel::Hits(const Node* a, const Node* b) const {
+    return BoxInLayer(a).intersectsRect(BoxInLayer(b));
+}
+
+Rect TreatmentLevel::BoxInLayer(const Node* n) const {
+    if (n->parent() == this) return n->boundingBox();
+    const Size size = n->contentSize();
+    return (worldToNode() * n->nodeToWorld()).applyToRect({0, 0, size.width, size.height});
 }
 
 Vec2 TreatmentLevel::InLayer(const Node* n) const {
@@ -189,16 +214,19 @@ bool TreatmentLevel::OnTouchBegan(const Touch& touch) {
     const Vec2 p = toNodeSpace(touch.location);
     if (PressMoreGames(p) || PressLevel(p) || PressNext(p)) return true;
     for (const Grip& grip : grips_) {
-        if (!grip.sprite->boundingBox().containsPoint(p) || grip.sprite->opacity() != kArmed || TouchLock)
+        if (grip.test) {
+            if (grip.test(p)) break;
+            continue;
+        }
+        // Tools on a tray and pieces in a pop-up are tested where they are drawn: in their parent's space.
+        const Vec2 local = grip.sprite->parent()->toNodeSpace(touch.location);
+        if (!grip.sprite->boundingBox().containsPoint(local) ||
+            grip.sprite->opacity() != grip.opacities.armed || TouchLock)
             continue;
         if (grip.drag >= 0) {
             PickUp(grip, p);
         } else {
-            PlaySound(grip.sound);
-            grip.sprite->setOpacity(kUsed);
-            Gen.ClearInstruction(this);
-            TouchLock = true;
-            grip.action();
+            Tap(grip);
         }
         break;
     }
@@ -208,19 +236,35 @@ bool TreatmentLevel::OnTouchBegan(const Touch& touch) {
 void TreatmentLevel::PickUp(const Grip& grip, Vec2 p) {
     Drag& d = drag(grip.drag);
     PlaySound(kTapSound);
-    grip.sprite->setOpacity(kUsed);
+    grip.sprite->setOpacity(grip.opacities.used);
     if (grip.sprite != d.held) grip.sprite->setVisible(false);
     Gen.ClearInstruction(this);
     if (rules_.pickUpLocks) TouchLock = true;
-    if (d.held) d.held->setPosition(p + d.grip);
+    if (d.held && d.jumpsToFinger) d.held->setPosition(FollowFinger(d, p));
     d.on = true;
+    if (d.onPickUp) d.onPickUp();
+}
+
+void TreatmentLevel::Tap(const Grip& grip) {
+    if (!grip.sound.empty()) PlaySound(grip.sound);
+    grip.sprite->setOpacity(grip.opacities.used);
+    Gen.ClearInstruction(this);
+    if (rules_.pickUpLocks) TouchLock = true;
+    grip.action();
+}
+
+Vec2 TreatmentLevel::FollowFinger(const Drag& d, Vec2 p) const {
+    // The held tool may live in a pop-up of its own: it follows the finger in its parent's space.
+    const Node* space = d.held->parent();
+    const Vec2 at = space == this ? p + d.grip : space->toNodeSpace(toWorldSpace(p + d.grip));
+    return d.xOnly ? Vec2{at.x, d.held->position().y} : at;
 }
 
 void TreatmentLevel::OnTouchMoved(const Touch& touch) {
     const Vec2 p = toNodeSpace(touch.location);
     for (Drag& d : drags_) {
         if (!d.on) continue;
-        if (d.held) d.held->setPosition(p + d.grip);
+        if (d.held) d.held->setPosition(FollowFinger(d, p));
         if (d.probe) TipProbe->setPosition(p + *d.probe);
         if (d.onMove) d.onMove();
         return;
@@ -230,25 +274,41 @@ void TreatmentLevel::OnTouchMoved(const Touch& touch) {
 void TreatmentLevel::OnTouchEnded(const Touch&) {
     for (Drag& d : drags_) {
         if (!d.on) continue;
-        d.on = false;
-        StopRubSound();
-        int step = d.step;
-        if (!d.held) {
-            TipProbe->setPosition(kParked);
-            Gen.ClearInstruction(this);
-        } else if (d.holding && *d.holding) {
-            d.held->runAction(act::moveTo(0.5, d.restPlace));
-            step = d.restStep;
-        } else {
-            PutBack(d.held, d.home);
-        }
-        GoToStep(step, kRearmDelay);
+        Release(d);
         return;
     }
 }
 
+void TreatmentLevel::Release(Drag& d) {
+    d.on = false;
+    if (d.onRelease) d.onRelease();
+    StopRubSound();
+    int step = d.step;
+    if (!d.held) {
+        TipProbe->setPosition(kParked);
+        Gen.ClearInstruction(this);
+    } else if (d.holding && *d.holding) {
+        d.held->runAction(act::moveTo(0.5, d.restPlace));
+        step = d.restStep;
+    } else if (d.returnsHome) {
+        PutBack(d.held, d.home);
+    }
+    if (d.rearms) GoToStep(step, d.rearmDelay);
+}
+
 void TreatmentLevel::OnKeyReleased(int code) {
     if (code != static_cast<int>(KeyCode::Back)) return;
+    // Back opens the prompt at once; a level button press still on its way then brings no second one.
+    promptComing_ = false;
+    OpenPrompt();
+}
+
+void TreatmentLevel::OpenPrompt() {
+    // Under the prompt the finger's lift is lost: let the held tool go now, so that it goes back and is
+    // offered again when the level resumes, and nothing it runs goes on without a finger.
+    for (Drag& d : drags_) {
+        if (d.on) Release(d);
+    }
     PauseLastSound();
     PushAdPopup();
 }
@@ -277,10 +337,11 @@ bool TreatmentLevel::PressLevel(Vec2 p) {
     PlaySound(kButtonSound);
     LevelBtn->setOpacity(kArmed);
     LevelBtn->runAction(PressBounce());
-    Sprite* button = LevelBtn;
-    LevelBtn->runAction(act::sequence(act::delay(0.2), act::call([button] {
-                                          PushAdPopup();
-                                          button->setOpacity(kIdle);
+    promptComing_ = true;
+    LevelBtn->runAction(act::sequence(act::delay(0.2), act::call([this] {
+                                          if (promptComing_) OpenPrompt();
+                                          promptComing_ = false;
+                                          LevelBtn->setOpacity(kIdle);
                                       })));
     return true;
 }
@@ -301,19 +362,18 @@ bool TreatmentLevel::PressNext(Vec2 p) {
 
 void TreatmentLevel::RubMove(const Rub& rub, bool finger) {
     if (finger) Gen.ClearInstruction(this);
-    if (!RubSoundOn) {
-        RubSoundOn = true;
-        PlaySound(rub.sound, true);
-    }
+    RubLoop->Start(rub.sound);
     ProgressBar->setPercentage(ProgressBar->percentage() + rub.progress);
     ProgressKnob->setPosition(ProgressKnob->position() + Vec2{rub.knobStep, 0});
     ProgressKnob->setRotation(ProgressKnob->rotation() + rub.knobTurn);
 }
 
 void TreatmentLevel::StopRubSound() {
-    if (!RubSoundOn) return;
-    StopLastSound();
-    RubSoundOn = false;
+    RubLoop->Stop();
+}
+
+bool TreatmentLevel::RubSoundOn() const {
+    return RubLoop->on();
 }
 
 void TreatmentLevel::RubDone(Vec2 at) {
@@ -366,8 +426,26 @@ void TreatmentLevel::Leave(Node* n, Vec2 by, Ease ease, float wait, std::functio
     Slide(n, by, kExitSound, ease, wait, std::move(then));
 }
 
+void TreatmentLevel::SwapTray(Node* tray, const TraySwap& form, std::function<void()> swap,
+                              std::function<void()> then) {
+    std::vector<act::Finite> steps;
+    if (form.leadDelay) steps.push_back(act::delay(0.2));
+    if (form.whooshes) steps.push_back(act::call([] { PlaySound(kExitSound); }));
+    steps.push_back(act::backIn(act::moveBy(0.5, form.out)));
+    steps.push_back(act::call(std::move(swap)));
+    if (!form.staysOut) {
+        steps.push_back(act::delay(0.2));
+        if (form.whooshes) steps.push_back(act::call([] { PlaySound(kEntrySound); }));
+        steps.push_back(
+            Eased(act::moveBy(0.5, form.out * -1.0f), form.easedBack ? Ease::BackOut : Ease::Linear));
+    }
+    if (then) steps.push_back(act::call(std::move(then)));
+    tray->runAction(act::sequence(std::move(steps)));
+}
+
 void TreatmentLevel::PutBack(Sprite* held, Sprite* home, std::function<void()> then) {
-    held->runAction(act::sequence(act::moveTo(0.5, InLayer(home)), act::place(kParked),
+    const Vec2 homeInHeldSpace = held->parent()->toNodeSpace(home->parent()->toWorldSpace(home->position()));
+    held->runAction(act::sequence(act::moveTo(0.5, homeInHeldSpace), act::place(kParked),
                                   act::call([home, then = std::move(then)] {
                                       home->setVisible(true);
                                       if (then) then();

@@ -8,6 +8,8 @@
 #include "engine/base/vec2.h"
 #include "engine/scene/layer.h"
 
+class SoundLoop;
+
 namespace eng {
 class ProgressBar;
 class SkeletonAnimation;
@@ -40,13 +42,15 @@ class TreatmentLevel : public eng::Layer {
         bool nextDisablesInput = true;
         /// The more-games button ignores taps while its press runs (opacity 250).
         bool moreGamesGated = true;
+        /// A pick-up or a tap sets TouchLock (until the next arming).
         bool pickUpLocks = true;
     };
 
     // --- shared state -------------------------------------------------------------------------------
     int StepNo = 0;
     bool TouchLock = false;
-    bool RubSoundOn = false;
+    /// The looping sound of the rub in progress (on: the loop was started and not yet stopped).
+    SoundLoop* RubLoop = nullptr;
 
     eng::Sprite* Background = nullptr;
     /// Levels 1 and 5 only.
@@ -70,21 +74,24 @@ class TreatmentLevel : public eng::Layer {
         eng::Vec2 from, via, to;
     };
 
-    /// What arming one step does: the sprite the player must touch goes to 254 (none for a finger rub),
-    /// a finger rub sets its drag at once, the zone marker may move onto the target, and the hint shows.
+    /// What arming one step does: the sprites the player may touch go to their armed opacity (none for a
+    /// finger rub), a finger rub sets its drag at once, the zone marker may move onto the target, and the
+    /// hint shows.
     struct Arming {
-        eng::Sprite* armed = nullptr;
+        std::vector<eng::Sprite*> armed;
+        unsigned char opacity = kArmed;
         int fingerDrag = -1;
         std::optional<eng::Vec2> zone;
         Hint hint;
     };
 
     /// One held use of a tool (or a finger rub). Registered in the level's fixed order, which is also
-    /// the order in which touch-ended looks for the drag that is set.
+    /// the order in which touch-moved and touch-ended look for the drag that is set. AddDrag fills the first
+    /// fields; a level sets the others on drag(i) where its tool differs from the plain rule.
     struct Drag {
         /// Follows the finger; none for a finger rub.
         eng::Sprite* held = nullptr;
-        /// The tray tool it returns to when let go.
+        /// The tool it returns to when let go (a tray tool, in whatever space it lives).
         eng::Sprite* home = nullptr;
         /// The step re-armed after a drop-back.
         int step = 0;
@@ -94,15 +101,52 @@ class TreatmentLevel : public eng::Layer {
         eng::Vec2 grip;
         /// The step's hit test and action, after the tool and the probe have moved.
         std::function<void()> onMove;
+
+        /// Extra effects of the pick-up, after the frame's own (an effect shown, the drop area grown).
+        std::function<void()> onPickUp;
+        /// False: the held tool stays where it is at the pick-up and follows from the first move.
+        bool jumpsToFinger = true;
+        /// Only x follows the finger (a tool that slides along a rail).
+        bool xOnly = false;
+
+        /// What letting go does first: hide the tool's effects, stop its own loops and schedules. Runs for a
+        /// lifted finger and for a hold cut short by the prompt.
+        std::function<void()> onRelease;
+        /// False: the held tool stays where onRelease puts it instead of going back home.
+        bool returnsHome = true;
+        /// False: letting go no longer re-arms a step (the step this drag served is over).
+        bool rearms = true;
+        float rearmDelay = kRearmDelay;
         /// A plucking tool that holds a piece is left lying at restPlace and re-armed as restStep.
         const bool* holding = nullptr;
         eng::Vec2 restPlace;
         int restStep = 0;
+
         /// The drag flag.
         bool on = false;
     };
 
-    enum class Ease { BackOut, BackIn };
+    /// Armed and used opacities of one touch candidate.
+    struct Opacities {
+        unsigned char armed = kArmed;
+        unsigned char used = kUsed;
+    };
+
+    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in), the swap callback changes the tools
+    /// it shows, and it comes back by the opposite move (unless it stays out), then `then` continues.
+    struct TraySwap {
+        eng::Vec2 out;
+        /// The exit and entry whooshes before each move; a silent swap has none.
+        bool whooshes = true;
+        /// 0.2 s before leaving.
+        bool leadDelay = true;
+        /// The way back is eased back-out; false: linear.
+        bool easedBack = true;
+        /// The tray stays out after the swap.
+        bool staysOut = false;
+    };
+
+    enum class Ease { BackOut, BackIn, Linear };
 
     /// A counted rub's amounts per accepted move.
     struct Rub {
@@ -117,16 +161,19 @@ class TreatmentLevel : public eng::Layer {
     /// The drag flags, in registration order.
     const std::vector<Drag>& drags() const { return drags_; }
     bool dragging() const;
+    bool RubSoundOn() const;
     const Rules& rules() const { return rules_; }
 
   protected:
     explicit TreatmentLevel(Rules rules) : rules_(rules) {}
 
     /// Builds the layer: input, the tall-screen rule and banner fit, the level's layout (BuildLayout),
-    /// the lock and the first arming, the buttons, the progress bar and the probes.
+    /// the lock and the first arming, the buttons, the progress bar and the probes, then FrameBuilt.
     void BuildFrame();
     /// The level's own pictures, tray and tools; runs between the banner fit and the first arming.
     virtual void BuildLayout() = 0;
+    /// Runs once the whole frame exists (a level that shows its bar from the start, extra markers).
+    virtual void FrameBuilt() {}
     /// The step's arming case; none beyond the level's last case (only the lock is released).
     virtual std::optional<Arming> StepArming(int step) = 0;
 
@@ -138,15 +185,21 @@ class TreatmentLevel : public eng::Layer {
     /// A plucking tool: let go while `holding`, it stays at `rest` and is re-armed as `restStep`.
     void KeepWhileHolding(int drag, const bool* holding, eng::Vec2 rest, int restStep);
     /// A touch-began candidate that starts a drag: a tray tool (hidden when taken), or a tool lying on the
-    /// body (re-picked where it lies: it only gets the opacity).
-    void AddPickUp(eng::Sprite* sprite, int drag);
-    /// A touch-began candidate that acts on a plain tap: its sound, opacity 253, hint removed, lock,
-    /// then the action.
-    void AddTap(eng::Sprite* sprite, std::string_view sound, std::function<void()> action);
+    /// body (re-picked where it lies: it only gets the opacity). Hit-tested in the sprite's parent's space.
+    void AddPickUp(eng::Sprite* sprite, int drag, Opacities opacities = {kArmed, kUsed});
+    /// A touch-began candidate that acts on a plain tap: its sound (empty: none), the used opacity, hint
+    /// removed, the lock (by the level's rule), then the action.
+    void AddTap(eng::Sprite* sprite, std::string_view sound, std::function<void()> action,
+                Opacities opacities = {kArmed, kUsed});
+    /// A touch-began test of the level's own, asked in registration order among the tools: it gets the
+    /// touch in the layer's space and returns whether it took it (then no later candidate is asked).
+    void AddTouchTest(std::function<bool(eng::Vec2 p)> test);
 
     // --- arming cases -------------------------------------------------------------------------------
     /// The sprite to touch goes to 254 (the zone marker onto the target first, where given).
     static Arming ArmTool(eng::Sprite* armed, Hint hint, std::optional<eng::Vec2> zone = std::nullopt);
+    /// Several sprites armed at once (pieces that do not overlap), at one opacity.
+    static Arming ArmAll(std::vector<eng::Sprite*> armed, Hint hint, unsigned char opacity = kArmed);
     /// A rub with the finger: its drag is set at once, so the first move anywhere starts it.
     static Arming ArmFingerRub(int drag, Hint hint);
 
@@ -161,8 +214,10 @@ class TreatmentLevel : public eng::Layer {
     // --- during a step ------------------------------------------------------------------------------
     Drag& drag(int i) { return drags_[static_cast<std::size_t>(i)]; }
     void EndDrag(int i) { drag(i).on = false; }
-    /// The two boxes meet (both in the layer's space).
-    static bool Hits(const eng::Node* a, const eng::Node* b);
+    /// The two boxes meet, each taken into the layer's space (so nodes of trays and pop-ups compare too).
+    bool Hits(const eng::Node* a, const eng::Node* b) const;
+    /// A node's bounding box in the layer's space.
+    eng::Rect BoxInLayer(const eng::Node* n) const;
     /// A node's position in the layer's space.
     eng::Vec2 InLayer(const eng::Node* n) const;
     void ScheduleArming(float delay);
@@ -190,6 +245,13 @@ class TreatmentLevel : public eng::Layer {
                std::function<void()> then = nullptr);
     /// The held tool goes back to its tray tool in 0.5 s, is parked, the tray tool shows; then `then`.
     void PutBack(eng::Sprite* held, eng::Sprite* home, std::function<void()> then = nullptr);
+    /// The tray's hand-over (see TraySwap): swap runs while it is away, then `then`.
+    void SwapTray(eng::Node* tray, const TraySwap& form, std::function<void()> swap,
+                  std::function<void()> then);
+
+    /// The ad prompt over the level, one at a time: a held tool is let go (it goes back and is offered
+    /// again once the prompt closes), the last effect pauses.
+    void OpenPrompt();
 
     /// After the last tool has left: the patient cheers up, the celebration plays, the next button comes.
     void LevelComplete();
@@ -197,9 +259,11 @@ class TreatmentLevel : public eng::Layer {
   private:
     struct Grip {
         eng::Sprite* sprite = nullptr;
+        Opacities opacities;
         int drag = -1;
         std::string_view sound;
         std::function<void()> action;
+        std::function<bool(eng::Vec2)> test;
     };
 
     bool OnTouchBegan(const eng::Touch& touch);
@@ -210,6 +274,11 @@ class TreatmentLevel : public eng::Layer {
     bool PressLevel(eng::Vec2 p);
     bool PressNext(eng::Vec2 p);
     void PickUp(const Grip& grip, eng::Vec2 p);
+    void Tap(const Grip& grip);
+    /// Where the held tool goes for a finger at p.
+    eng::Vec2 FollowFinger(const Drag& d, eng::Vec2 p) const;
+    /// The drag is let go: its own release, the rub loop stopped, the tool returned or left, re-arming.
+    void Release(Drag& d);
     void ShowHint(const Hint& hint);
     void Celebrate();
     void ShowNextButton();
@@ -217,4 +286,6 @@ class TreatmentLevel : public eng::Layer {
     Rules rules_;
     std::vector<Drag> drags_;
     std::vector<Grip> grips_;
+    /// The level button's prompt is on its way (its 0.2 s press); Back may open the prompt first.
+    bool promptComing_ = false;
 };

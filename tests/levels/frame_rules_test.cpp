@@ -2,6 +2,8 @@
 // driven by touches on level 1.
 #include <functional>
 
+#include "app/sound.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/progress_bar.h"
 #include "level1_driver.h"
 
@@ -101,11 +103,11 @@ const Rule kRules[] = {
          EXPECT_NE(t.hint(), nullptr) << "a finger rub keeps the hint until the finger moves";
          for (int i = 0; i < 10; ++i) t.move(t.worldOf(cut) + eng::Vec2{(i % 2) ? 4.0f : -4.0f, 0});
          EXPECT_EQ(t.hint(), nullptr);
-         EXPECT_TRUE(v.RubSoundOn);
+         EXPECT_TRUE(v.RubSoundOn());
          t.audioCalls();
          t.up();
          EXPECT_TRUE(Level1Test::hasOp(t.audioCalls(), "stop"));
-         EXPECT_FALSE(v.RubSoundOn);
+         EXPECT_FALSE(v.RubSoundOn());
          EXPECT_EQ(v.TipProbe->position(), kParked);
          EXPECT_EQ(cut->opacity(), 40);
          EXPECT_NEAR(v.ProgressBar->percentage(), 5.2f, 1e-3f);
@@ -136,17 +138,70 @@ const Rule kRules[] = {
          t.runFor(0.1);
          EXPECT_EQ(t.sceneName(), "Ad_Popup");
          EXPECT_EQ(t.director().stackDepth(), 2u);
-         EXPECT_TRUE(v.drags()[View1::PluckerDrag].on);
+         // The lift of that finger is lost under the prompt: the tool is let go as the prompt comes.
+         EXPECT_FALSE(v.dragging());
          EXPECT_EQ(v.LevelBtn->opacity(), TreatmentLevel::kIdle);
          t.back();  // the prompt's Back returns to the level
          t.tick();
          ASSERT_EQ(t.sceneName(), "View1");
-         EXPECT_TRUE(v.drags()[View1::PluckerDrag].on);
-         // the scene change ended that touch; the next one to end returns the tool
-         t.tapAt(t.worldAt({600, 650}));
-         EXPECT_FALSE(v.dragging());
+         t.runFor(0.55);
+         EXPECT_EQ(v.UTool1->position(), kParked) << "the tool went back to the tray";
+         EXPECT_TRUE(v.Tool1->visible());
+         t.runFor(0.25);
+         EXPECT_EQ(v.Tool1->opacity(), TreatmentLevel::kArmed) << "and is offered again";
+         EXPECT_NE(t.hint(), nullptr);
+     }},
+    {"the_level_button_then_back_bring_one_prompt",
+     [](Level1Test& t) {
+         armedAtStart(t);
+         t.tapAt(t.worldOf(t.level().LevelBtn));
+         t.back();  // within the button's 0.2 s
+         EXPECT_EQ(t.sceneName(), "Ad_Popup");
+         t.back();  // the prompt's Back
+         t.tick();
+         ASSERT_EQ(t.sceneName(), "View1");
+         t.runFor(1.0);
+         EXPECT_EQ(t.sceneName(), "View1") << "the button's delayed call brought no second prompt";
+         EXPECT_EQ(t.director().stackDepth(), 1u);
+         EXPECT_EQ(t.level().LevelBtn->opacity(), TreatmentLevel::kIdle);
+     }},
+    {"a_rub_cut_short_by_the_prompt_stops_its_loop_for_good",
+     [](Level1Test& t) {
+         t.start();
+         t.playToStep(3);
+         View1& v = t.level();
+         t.down(t.worldOf(v.CutInjCream[0]));
+         t.wiggle(t.worldOf(v.CutInjCream[0]), 5);
+         ASSERT_TRUE(v.RubSoundOn());
+         const int loop = v.RubLoop->id();
+         ASSERT_GT(loop, 0);
+         t.audioCalls();
+         t.back();
+         ASSERT_EQ(t.sceneName(), "Ad_Popup");
+         EXPECT_FALSE(v.RubSoundOn());
+         EXPECT_FALSE(eng::audio().isPlaying(loop));
+         // More games inside the prompt, then No: what the level paused comes back, not the click.
+         const int paused = MuteSnd2;
+         t.tapAt({384, 100});  // more games (a plain screen: world = layer)
+         t.tapAt({624, 100});  // No
+         t.tick();
+         ASSERT_EQ(t.sceneName(), "View1");
+         const auto calls = t.audioCalls();
+         for (const auto& c : calls) {
+             if (c.op == "resume") {
+                 EXPECT_EQ(c.id, paused);
+             }
+         }
+         EXPECT_TRUE(Level1Test::hasOp(calls, "resume"));
+         EXPECT_FALSE(eng::audio().isPlaying(loop));
+         // Rubbing on finishes the cut with a new loop, which stops at its end.
          t.runFor(0.75);
-         EXPECT_EQ(v.Tool1->opacity(), TreatmentLevel::kArmed);
+         t.down(t.worldOf(v.CutInjCream[0]));
+         t.wiggle(t.worldOf(v.CutInjCream[0]), 70);
+         t.up();
+         EXPECT_EQ(v.CutInjCream[0]->opacity(), 255);
+         EXPECT_FALSE(v.RubSoundOn());
+         EXPECT_FALSE(eng::audio().isPlaying(v.RubLoop->id()));
      }},
     {"two_quick_taps_on_the_next_button",
      [](Level1Test& t) {
@@ -157,7 +212,8 @@ const Rule kRules[] = {
          t.audioCalls();
          const eng::Vec2 next = t.worldOf(v.NextBtn);
          t.tapAt(next);
-         EXPECT_FALSE(t.director().dispatcher().enabled());
+         EXPECT_TRUE(t.director().dispatcher().transitioning())
+             << "no touch reaches anything during the fade";
          EXPECT_EQ(v.NextBtn->opacity(), TreatmentLevel::kArmed);
          t.director().dispatcher().setEnabled(true);  // even with input on, the second tap finds 254
          t.tapAt(next);
@@ -231,7 +287,13 @@ const BackCase kBackCases[] = {
          armedAtStart(t);
          t.grab(t.level().Tool1);
      },
-     [](Level1Test& t) { EXPECT_TRUE(t.level().drags()[View1::PluckerDrag].on); }},
+     [](Level1Test& t) {
+         // Let go as the prompt came: back on the tray and offered again.
+         EXPECT_FALSE(t.level().dragging());
+         t.runFor(0.75);
+         EXPECT_TRUE(t.level().Tool1->visible());
+         EXPECT_EQ(t.level().Tool1->opacity(), TreatmentLevel::kArmed);
+     }},
     {"rubbing",
      [](Level1Test& t) {
          t.start();
@@ -239,7 +301,12 @@ const BackCase kBackCases[] = {
          t.down(t.worldOf(t.level().CutInjCream[0]));
          t.wiggle(t.worldOf(t.level().CutInjCream[0]), 5);
      },
-     [](Level1Test& t) { EXPECT_EQ(t.level().CutInjCream[0]->opacity(), 20); }},
+     [](Level1Test& t) {
+         EXPECT_EQ(t.level().CutInjCream[0]->opacity(), 20);
+         EXPECT_FALSE(t.level().RubSoundOn());
+         t.runFor(0.75);
+         EXPECT_TRUE(t.level().drags()[View1::CutsRubDrag].on) << "the rub is offered again";
+     }},
     {"complete",
      [](Level1Test& t) {
          t.start();

@@ -76,7 +76,14 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
     EXPECT_EQ(worldOf(v.NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));
     for (auto& f : playedNow()) heard.push_back(std::move(f));
     for (const char* sound : kLevelSounds) EXPECT_GT(count(heard, sound), 0) << sound;
-    EXPECT_EQ(count(heard, "vac_snd_8.mp3") + count(heard, "vac_snd_9.mp3"), 1);
+    // The celebration's voice comes just before its fanfare; the praise voices of the cheers come too.
+    const auto fanfare = std::find(heard.begin(), heard.end(), "Level Complete particle.mp3");
+    ASSERT_NE(fanfare, heard.begin());
+    ASSERT_NE(fanfare, heard.end());
+    EXPECT_TRUE(fanfare[-1] == "vac_snd_8.mp3" || fanfare[-1] == "vac_snd_9.mp3") << fanfare[-1];
+    EXPECT_GT(std::count_if(heard.begin(), fanfare - 1,
+                            [](const std::string& f) { return f.rfind("vac_snd_", 0) == 0; }),
+              0);
 
     LEVEL_NO = 4;  // whatever it was, the next button routes through the loading screen to level selection
     tapAt(worldOf(v.NextBtn));
@@ -134,7 +141,7 @@ TEST_P(Level1Rubs, FinishAfterTheirCountAndNotBefore) {
         down(worldOf(target));
         move(worldOf(target));
     }
-    EXPECT_TRUE(level().RubSoundOn);
+    EXPECT_TRUE(level().RubSoundOn());
     for (int i = 1; i < c.moves - 1; ++i) move(worldOf(target) + eng::Vec2{(i % 2) ? 5.0f : -5.0f, 0});
     const bool done = c.step == 3 ? v.CutInjCream[0]->opacity() == 255 : !v.drags()[c.drag].on;
     EXPECT_FALSE(done) << "done after " << c.moves - 1 << " moves";
@@ -147,7 +154,7 @@ TEST_P(Level1Rubs, FinishAfterTheirCountAndNotBefore) {
     move(worldOf(target));
     const auto heard = audioCalls();
     EXPECT_TRUE(hasOp(heard, "stop")) << "the rubbing loop stops";
-    EXPECT_FALSE(v.RubSoundOn);
+    EXPECT_FALSE(v.RubSoundOn());
     if (c.step == 3) {
         EXPECT_EQ(v.CutInjCream[0]->opacity(), 255);
         EXPECT_EQ(v.NormalCream[0]->opacity(), 0);

@@ -40,8 +40,9 @@ inline void PrintTo(const Screen& s, std::ostream* os) {
 inline constexpr Screen kPlainScreen{"plain", false, 0};
 inline constexpr Screen kTallScreen{"tall_with_banner", true, 90};
 
-/// The headless director with the built assets and the silent, recording audio, running level 1. Touches
-/// go in as a finger gives them (one event, then one frame), at world points.
+/// The headless director with the built assets and the silent, recording audio, running a level (level 1
+/// unless a fixture starts another through startScene). Touches go in as a finger gives them (one event,
+/// then one frame), at world points.
 class LevelTest : public ::testing::Test {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
@@ -63,6 +64,20 @@ class LevelTest : public ::testing::Test {
     }
 
     void start() { director().runWithScene(View1::createScene()); }
+    /// Runs any level scene (a level's own fixture starts its level through this).
+    void startScene(std::unique_ptr<eng::Scene> s) { director().runWithScene(std::move(s)); }
+    /// The running scene's level layer as its class, or null.
+    template <class V>
+    V* levelAs() {
+        eng::Scene* s = scene();
+        return s && s->childCount() > 0 ? dynamic_cast<V*>(s->childAt(0)) : nullptr;
+    }
+    /// The running scene's layer, whatever its class.
+    eng::Node& layer() {
+        eng::Scene* s = scene();
+        if (!s || s->childCount() == 0) throw std::runtime_error("no level is running");
+        return *s->childAt(0);
+    }
 
     eng::Director& director() { return eng::Director::instance(); }
     double now() const { return eng::Director::instance().time(); }
@@ -73,10 +88,7 @@ class LevelTest : public ::testing::Test {
         if (!v) throw std::runtime_error("level 1 is not running");
         return *v;
     }
-    View1* levelOrNull() {
-        eng::Scene* s = scene();
-        return s && s->childCount() > 0 ? dynamic_cast<View1*>(s->childAt(0)) : nullptr;
-    }
+    View1* levelOrNull() { return levelAs<View1>(); }
 
     void tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -103,7 +115,7 @@ class LevelTest : public ::testing::Test {
     /// A node's anchor in the world: where it is seen.
     static eng::Vec2 worldOf(const eng::Node* n) { return n->parent()->toWorldSpace(n->position()); }
     /// A point of the level layer's own layout, in the world.
-    eng::Vec2 worldAt(eng::Vec2 layerPoint) { return level().toWorldSpace(layerPoint); }
+    eng::Vec2 worldAt(eng::Vec2 layerPoint) { return layer().toWorldSpace(layerPoint); }
 
     void down(eng::Vec2 w) {
         finger_ = w;
@@ -143,6 +155,9 @@ class LevelTest : public ::testing::Test {
         }
     }
     eng::Vec2 finger() const { return finger_; }
+    static bool near(eng::Vec2 a, eng::Vec2 b, float tolerance = 0.01f) {
+        return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+    }
 
     // --- what was heard and asked -----------------------------------------------------------------------
     std::vector<eng::AudioCall> audioCalls() { return eng::takeAudioJournal(); }
@@ -164,7 +179,7 @@ class LevelTest : public ::testing::Test {
         }
         return calls;
     }
-    eng::Node* hint() { return level().childByTag(GeneratorClass2::kHintTag); }
+    eng::Node* hint() { return layer().childByTag(GeneratorClass2::kHintTag); }
 
   protected:
     eng::Vec2 finger_;

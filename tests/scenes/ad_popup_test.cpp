@@ -44,7 +44,7 @@ TEST_F(AdPopupTest, OpensOverTheLevelWithTheRectangleBanner) {
     EXPECT_TRUE(eng::log::takeMissing().empty());
 }
 
-TEST_F(AdPopupTest, YesLeavesForLevelSelectionWithTheLevelBeneath) {
+TEST_F(AdPopupTest, YesLeavesForLevelSelectionAndLetsTheLevelBeneathGo) {
     ads();
     tap(kYes);
     tap(kYes);  // a second tap in the same moment: already used
@@ -56,9 +56,10 @@ TEST_F(AdPopupTest, YesLeavesForLevelSelectionWithTheLevelBeneath) {
     EXPECT_EQ(sceneName(), "LevelScreen");
     ASSERT_NE(director().fade(), nullptr);
     EXPECT_NEAR(director().fade()->duration, 1.0, 1e-9);
-    EXPECT_EQ(director().stackDepth(), 2u);
+    // Level selection never pops, so nothing could show the level again: it is released.
+    EXPECT_EQ(director().stackDepth(), 1u);
     runFor(1.5);
-    EXPECT_EQ(director().stackDepth(), 2u);
+    EXPECT_EQ(director().stackDepth(), 1u);
 }
 
 TEST_F(AdPopupTest, NoReturnsToTheLevelWhereItWas) {

@@ -1,4 +1,5 @@
 #include "scenes/common_xray.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/skeleton_animation.h"
 #include "scene_fixture.h"
 
@@ -90,6 +91,35 @@ TEST_F(CommonXrayTest, ScanRevealMarkerThenTheLevel) {
     EXPECT_TRUE(isLevelScene(sceneName(), 1)) << sceneName();
     EXPECT_EQ(director().stackDepth(), 1u);
     EXPECT_TRUE(eng::log::takeMissing().empty());
+}
+
+TEST_F(CommonXrayTest, TheScanLoopStopsWhateverWasTappedDuringTheSweep) {
+    start(1);
+    scanUntilSweep();
+    int scan = 0;
+    for (const eng::AudioCall& c : audioCalls()) {
+        if (c.file == kScanLoop) scan = c.id;
+    }
+    ASSERT_GT(scan, 0);
+    tap("UI_MoreGames.png");
+    runFor(6.5);
+    EXPECT_FALSE(eng::audio().isPlaying(scan));
+}
+
+TEST_F(CommonXrayTest, RoundsBetweenTheRoomAndTheHallKeepTheStackShort) {
+    start(1);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        runFor(1.0);
+        ASSERT_EQ(sceneName(), "CommonXray");
+        back();  // level selection over the room
+        runFor(4.6);
+        ASSERT_EQ(sceneName(), "LevelScreen");
+        EXPECT_EQ(director().stackDepth(), 2u);
+        tap("QRV_120521_LvlLevel1.png");
+        runFor(4.7);  // the lift ride, then the room again
+        EXPECT_EQ(director().stackDepth(), 1u);
+    }
 }
 
 TEST_F(CommonXrayTest, PatientIsTheCharacterOfLevelSelection) {

@@ -1,5 +1,7 @@
 #include <set>
 
+#include "app/routing.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/scene/skeleton_animation.h"
 #include "scene_fixture.h"
 #include "scenes/level_screen.h"
@@ -178,6 +180,43 @@ TEST_F(LevelScreenTest, MoreGamesWorksInEveryState) {
         EXPECT_EQ(ads(), std::vector<std::string>{"showMoreGames"}) << t;
         runFor(1.0);
     }
+}
+
+TEST_F(LevelScreenTest, TheWalkLoopStopsWhateverWasTappedDuringTheWalk) {
+    start();
+    runUntil(1.6);
+    int walk = 0;
+    for (const eng::AudioCall& c : audioCalls()) {
+        if (c.file == "QRV_120521_LSWalkSFX.mp3") walk = c.id;
+    }
+    ASSERT_GT(walk, 0);
+    tap("UI_MoreGames.png");  // its click becomes the last effect
+    runUntil(kPanelOpen);
+    EXPECT_FALSE(eng::audio().isPlaying(walk));
+
+    // Home during the walk: the loop stops with the scene.
+    director().reset();
+    start();
+    runUntil(1.6);
+    walk = 0;
+    for (const eng::AudioCall& c : audioCalls()) {
+        if (c.file == "QRV_120521_LSWalkSFX.mp3") walk = c.id;
+    }
+    tap("UI_MoreGames.png");
+    back();
+    runFor(0.5);
+    EXPECT_EQ(sceneName(), "MainScreen");
+    EXPECT_FALSE(eng::audio().isPlaying(walk));
+}
+
+TEST_F(LevelScreenTest, BackWorksWhileTheHallFadesIn) {
+    director().runWithScene(eng::Scene::create());
+    ReplaceWithLevelSelection(0.5);
+    tick(3);
+    ASSERT_NE(director().fade(), nullptr);
+    back();
+    runFor(0.5);
+    EXPECT_EQ(sceneName(), "MainScreen");
 }
 
 TEST_F(LevelScreenTest, EveryVisitDrawsAPatient) {

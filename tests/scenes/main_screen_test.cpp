@@ -1,4 +1,5 @@
 #include "scenes/main_screen.h"
+#include "app/routing.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -146,6 +147,14 @@ TEST_F(MainScreenTest, BackEndsTheGameEvenDuringTheIntro) {
         back();
         EXPECT_TRUE(director().ended()) << t;
     }
+    // Also while the title still fades in over the scene before it.
+    director().reset();
+    director().runWithScene(eng::Scene::create());
+    ReplaceWithTitle(0.5);
+    tick(3);
+    ASSERT_NE(director().fade(), nullptr);
+    back();
+    EXPECT_TRUE(director().ended());
 }
 
 }  // namespace

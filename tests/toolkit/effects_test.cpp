@@ -23,6 +23,8 @@ class CompletionBurst : public Stage {
     eng::Sprite* target = nullptr;
 };
 
+class VoiceGate : public CompletionBurst, public testing::WithParamInterface<bool> {};
+
 // The same draws the burst makes, made directly: the particle choice, then the sound, then the voice;
 // `after` is the generator's next value, to show that nothing more was drawn.
 struct Draws {
@@ -50,23 +52,26 @@ TEST_F(CompletionBurst, DrawsParticleSoundAndVoiceInThatOrder) {
         const char* name;
         int music;
         bool withVoice;
-        bool busy;
+        enum { Idle, Busy, Endless } node;
         bool sound, voice;  // what is drawn and played
         int actionsAfter;   // on the node
     };
     const Case cases[] = {
-        {"idle node, voice asked", 1, true, false, true, true, 1},
-        {"voice not asked", 1, false, false, true, false, 0},
-        {"busy node", 1, true, true, true, false, 1},
-        {"sound off, idle node", 0, true, false, false, false, 1},
-        {"sound off, no voice", 0, false, false, false, false, 0},
+        {"idle node, voice asked", 1, true, Case::Idle, true, true, 1},
+        {"voice not asked", 1, false, Case::Idle, true, false, 0},
+        {"busy node", 1, true, Case::Busy, true, false, 1},
+        // An endless repeat (every layer's banner-fit retry) does not count as busy.
+        {"node with an endless repeat", 1, true, Case::Endless, true, true, 2},
+        {"sound off, idle node", 0, true, Case::Idle, false, false, 1},
+        {"sound off, no voice", 0, false, Case::Idle, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::uint32_t seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE(seed);
             target->stopAllActions();
-            if (c.busy) target->runAction(eng::act::forever(eng::act::rotateBy(1, 90)));
+            if (c.node == Case::Busy) target->runAction(eng::act::rotateBy(1, 90));
+            if (c.node == Case::Endless) target->runAction(eng::act::forever(eng::act::rotateBy(1, 90)));
             MUSIC = c.music;
             eng::takeAudioJournal();
             const std::size_t before = target->childCount();
@@ -105,11 +110,14 @@ TEST_F(CompletionBurst, DrawsParticleSoundAndVoiceInThatOrder) {
     }
 }
 
-TEST_F(CompletionBurst, OneVoicePerNodeWithinThreeSeconds) {
+TEST_P(VoiceGate, OneVoicePerNodeWithinThreeSeconds) {
     struct Step {
         double waitBefore;
         bool voice;
     };
+    // The same with an endless repeat on the node, as every level layer runs (the banner-fit retry).
+    const bool endless = GetParam();
+    if (endless) target->runAction(eng::act::forever(eng::act::rotateBy(1, 90)));
     for (const Step& s : {Step{0, true}, Step{2.9, false}, Step{0.2, true}, Step{1.0, false}}) {
         SCOPED_TRACE(s.waitBefore);
         wait(s.waitBefore);
@@ -123,6 +131,8 @@ TEST_F(CompletionBurst, OneVoicePerNodeWithinThreeSeconds) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndWithAnEndlessRepeat, VoiceGate, testing::Bool());
 
 TEST_F(CompletionBurst, BurstsAccumulateOnTheNode) {
     for (int i = 0; i < 3; ++i) Gen.PlayCompPar(target, {0, 0}, false);

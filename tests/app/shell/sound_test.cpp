@@ -4,6 +4,7 @@
 
 #include "app/sound.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/scene/node.h"
 #include "shell_stage.h"
 
 namespace {
@@ -15,15 +16,13 @@ class SoundRule : public Stage {};
 TEST_F(SoundRule, EffectsStartOnlyWhileSoundIsOn) {
     struct Case {
         int music;
-        bool loop;
         bool plays;
     };
-    for (const Case& c :
-         {Case{1, false, true}, Case{1, true, true}, Case{0, false, false}, Case{0, true, false}}) {
-        SCOPED_TRACE(testing::Message() << "MUSIC " << c.music << " loop " << c.loop);
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(testing::Message() << "MUSIC " << c.music);
         MUSIC = c.music;
         MuteSnd2 = 77;
-        const int id = PlaySound(kTapSound, c.loop);
+        const int id = PlaySound(kTapSound);
         const std::vector<eng::AudioCall> calls = eng::takeAudioJournal();
         if (!c.plays) {
             EXPECT_EQ(id, 0);
@@ -34,7 +33,7 @@ TEST_F(SoundRule, EffectsStartOnlyWhileSoundIsOn) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].op, "play");
         EXPECT_EQ(calls[0].file, "Tap Button.mp3");
-        EXPECT_EQ(calls[0].loop, c.loop);
+        EXPECT_FALSE(calls[0].loop);
         EXPECT_EQ(calls[0].volume, 1.0f);
         EXPECT_GT(id, 0);
         EXPECT_EQ(calls[0].id, id);
@@ -46,7 +45,7 @@ TEST_F(SoundRule, EffectsStartOnlyWhileSoundIsOn) {
 
 TEST_F(SoundRule, LastSoundCallsActOnTheMostRecentEffect) {
     const int first = PlaySound(kTapSound);
-    const int second = PlaySound(kButtonSound, true);
+    const int second = PlaySound(kButtonSound);
     ASSERT_GT(first, 0);
     ASSERT_NE(first, second);
     EXPECT_EQ(MuteSnd2, second);
@@ -71,7 +70,7 @@ TEST_F(SoundRule, LastSoundCallsActOnTheMostRecentEffect) {
 
 TEST_F(SoundRule, AMissingFileLeavesAnInvalidIdThatLaterCallsIgnore) {
     eng::log::setQuiet(true);
-    const int kept = PlaySound(kButtonSound, true);
+    const int kept = PlaySound(kButtonSound);
     EXPECT_EQ(PlaySound("no such sound.mp3"), -1);
     EXPECT_EQ(MuteSnd2, -1);
     StopLastSound();
@@ -82,7 +81,7 @@ TEST_F(SoundRule, AMissingFileLeavesAnInvalidIdThatLaterCallsIgnore) {
 
 TEST_F(SoundRule, SwitchSilencesMusicAndLastEffectWithoutRestartingThem) {
     soundID = eng::audio().play("BG_MUSIC.mp3", true, 1.0f);
-    const int effect = PlaySound(kButtonSound, true);
+    const int effect = PlaySound(kButtonSound);
     ASSERT_GT(soundID, 0);
     ASSERT_GT(effect, 0);
     eng::takeAudioJournal();
@@ -114,6 +113,101 @@ TEST_F(SoundRule, SwitchSilencesMusicAndLastEffectWithoutRestartingThem) {
     EXPECT_EQ(PlaySound(kTapSound), 0);
     EXPECT_TRUE(eng::takeAudioJournal().empty());
     EXPECT_EQ(MuteSnd2, effect);
+}
+
+class Loops : public Stage {};
+
+TEST_F(Loops, ALoopRunsUnderItsOwnIdAndStartsAndStopsOnce) {
+    eng::Node owner;
+    SoundLoop* loop = SoundLoop::AddTo(&owner);
+    MuteSnd2 = 77;
+    loop->Start("QRV_120521_LSWalkSFX.mp3");
+    loop->Start("QRV_120521_LSWalkSFX.mp3");
+    const int id = loop->id();
+    const int click = PlaySound(kTapSound);
+    std::vector<eng::AudioCall> calls = eng::takeAudioJournal();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].op, "play");
+    EXPECT_TRUE(calls[0].loop);
+    EXPECT_EQ(calls[0].id, id);
+    // The click is the last effect; the loop never was.
+    EXPECT_EQ(MuteSnd2, click);
+
+    StopLastSound();
+    EXPECT_TRUE(eng::audio().isPlaying(id));
+    eng::takeAudioJournal();
+    loop->Stop();
+    loop->Stop();
+    calls = eng::takeAudioJournal();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].op, "stop");
+    EXPECT_EQ(calls[0].id, id);
+    EXPECT_FALSE(loop->on());
+}
+
+TEST_F(Loops, WithSoundOffALoopIsOnButSilent) {
+    eng::Node owner;
+    SoundLoop* loop = SoundLoop::AddTo(&owner);
+    MUSIC = 0;
+    loop->Start("QRV_120521_V1creamRubSFX.mp3");
+    EXPECT_TRUE(loop->on());
+    EXPECT_EQ(loop->id(), 0);
+    loop->Stop();
+    EXPECT_FALSE(loop->on());
+    EXPECT_TRUE(eng::takeAudioJournal().empty());
+}
+
+TEST_F(Loops, PauseWithTheSceneResumeWithItAndStopWhenItGoes) {
+    eng::Node owner;
+    SoundLoop* loop = SoundLoop::AddTo(&owner);
+    owner.enter();
+    loop->Start("QRV_120521_XRScanSnd.mp3");
+    const int id = loop->id();
+    eng::takeAudioJournal();
+    struct Step {
+        void (eng::Node::*event)();
+        const char* op;  // nullptr: no audio call
+    };
+    for (const Step& s :
+         {Step{&eng::Node::exit, "pause"}, Step{&eng::Node::exit, nullptr}, Step{&eng::Node::enter, "resume"},
+          Step{&eng::Node::enter, nullptr}, Step{&eng::Node::cleanup, "stop"}}) {
+        SCOPED_TRACE(s.op ? s.op : "none");
+        (owner.*s.event)();
+        const std::vector<eng::AudioCall> calls = eng::takeAudioJournal();
+        if (!s.op) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].op, s.op);
+        EXPECT_EQ(calls[0].id, id);
+    }
+    EXPECT_FALSE(eng::audio().isPlaying(id));
+}
+
+TEST_F(Loops, TheSwitchReachesEveryLoopThatPlays) {
+    eng::Node owner;
+    SoundLoop* walk = SoundLoop::AddTo(&owner);
+    SoundLoop* idle = SoundLoop::AddTo(&owner);
+    walk->Start("QRV_120521_LSWalkSFX.mp3");
+    PlaySound(kTapSound);
+    ToggleSound();
+    EXPECT_EQ(eng::audio().volume(walk->id()), 0.0f);
+    ToggleSound();
+    EXPECT_EQ(eng::audio().volume(walk->id()), 1.0f);
+    EXPECT_FALSE(idle->on());
+}
+
+TEST_F(Loops, ALoopDestroyedWithItsOwnerStops) {
+    int id = 0;
+    {
+        eng::Node owner;
+        SoundLoop* loop = SoundLoop::AddTo(&owner);
+        loop->Start("QRV_120521_LSWalkSFX.mp3");
+        id = loop->id();
+        ASSERT_TRUE(eng::audio().isPlaying(id));
+    }
+    EXPECT_FALSE(eng::audio().isPlaying(id));
 }
 
 }  // namespace

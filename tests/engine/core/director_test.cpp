@@ -138,7 +138,7 @@ TEST_F(Stage, ReplaceWithAFade) {
                             : k <= 15 ? static_cast<float>(k) / 15
                                       : static_cast<float>(30 - k) / 15;
         EXPECT_NEAR(director().blackness(), black, 1e-5f);
-        EXPECT_EQ(director().dispatcher().enabled(), !fading);
+        EXPECT_EQ(director().dispatcher().transitioning(), fading);
         EXPECT_FLOAT_EQ(next.node->position().x, static_cast<float>(std::min(k, 30)));  // runs from the start
         EXPECT_EQ(oldGone, !fading);  // kept for drawing until the fade ends
         if (fading) {
@@ -160,17 +160,22 @@ TEST_F(Stage, PushWithAFadeKeepsTheSceneBeneath) {
     n->runAction(act::moveBy(1, {60, 0}));
     Built top = makeScene();
     Scene* topScene = top.scene.get();
+    int keys = 0;
+    top.layer->setKeyListener({[&keys](int) { ++keys; }});
     director().pushScene(std::move(top.scene), 0.2);
     frames(5);
     EXPECT_EQ(director().sceneToDraw(), scene);
-    EXPECT_FALSE(director().dispatcher().enabled());
+    EXPECT_TRUE(director().dispatcher().transitioning());
+    // Touches wait for the fade's end; a key (Back) reaches the incoming scene at once.
+    director().dispatcher().keyReleased(director().runningScene(), 6);
+    EXPECT_EQ(keys, 1);
     frames(1);  // halfway: the black frame, from which the new scene shows
     EXPECT_EQ(director().sceneToDraw(), topScene);
     EXPECT_NEAR(director().blackness(), 1, 1e-5f);
     frames(6);
     EXPECT_EQ(director().fade(), nullptr);
     EXPECT_EQ(director().sceneToDraw(), topScene);
-    EXPECT_TRUE(director().dispatcher().enabled());
+    EXPECT_FALSE(director().dispatcher().transitioning());
     EXPECT_FLOAT_EQ(n->position().x, 0);
     director().popScene();
     frames(1);
