@@ -237,34 +237,54 @@ void View2::MakeCloseUp() {
 
 // The held uses and what touch-began looks at, each in its fixed order.
 void View2::RegisterTools() {
-    auto drag = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
+    auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
                        void (View2::*onMove)()) {
         [[maybe_unused]] const int added =
             AddDrag(held, home, step, probe, [this, onMove] { (this->*onMove)(); });
         assert(added == id);
     };
     // clang-format off
-    //   drag            held     home    step  TipProbe at p +   while dragged
-    drag(ScissorsDrag,   UTool1,  Tool1,  0,    Vec2{0, 0},       &View2::ScissorsToHair);
-    drag(PluckerDrag,    UTool2,  Tool2,  2,    Vec2{-132, -7},   &View2::Pluck);
-    drag(GlassSprayDrag, UTool3,  Tool3,  4,    Vec2{0, 0},       &View2::SprayToGlass);
-    drag(RashSprayDrag,  UTool4,  Tool4,  6,    Vec2{-63, 85},    &View2::SprayRashes);
-    drag(PimpleToolDrag, UTool5,  Tool5,  7,    Vec2{0, 130},     &View2::PimpleToolToPimple);
-    drag(CutCreamDrag,   UTool6,  Tool6,  9,    Vec2{0, 0},       &View2::CreamToCut);
-    drag(DryDipDrag,     UTool8,  Tool8,  12,   Vec2{0, 0},       &View2::DipTool);
-    drag(DippedDrag,     UTool8,  Tool8,  13,   Vec2{-85, 0},     &View2::CleanWound);
-    drag(InjectionDrag,  UTool9,  Tool9,  14,   Vec2{-200, 60},   &View2::Inject);
-    drag(CloseUpDrag,    UTool10, Tool10, 15,   Vec2{0, 0},       &View2::BringCloseUp);
-    drag(StitcherDrag,   UTool11, Tool11, 16,   Vec2{0, 0},       &View2::StitcherToWound);
-    drag(WoundCreamDrag, UTool12, Tool12, 18,   Vec2{0, 0},       &View2::CreamToStitches);
-    drag(FingerRubDrag,  nullptr, nullptr, 19,  Vec2{0, 0},       &View2::RubCream);
-    drag(BandageDrag,    UTool13, Tool13, 20,   Vec2{0, 0},       &View2::Bandage);
-    drag(PatchToolDrag,  UTool14, Tool14, 21,   Vec2{0, 0},       &View2::PatchToolToWound);
+    //  drag             held     home    step  TipProbe at p +   while dragged
+    add(ScissorsDrag,    UTool1,  Tool1,  0,    Vec2{0, 0},       &View2::ScissorsToHair);
+    add(PluckerDrag,     UTool2,  Tool2,  2,    Vec2{-132, -7},   &View2::Pluck);
+    add(GlassSprayDrag,  UTool3,  Tool3,  4,    Vec2{0, 0},       &View2::SprayToGlass);
+    add(RashSprayDrag,   UTool4,  Tool4,  6,    Vec2{-63, 85},    &View2::SprayRashes);
+    add(PimpleToolDrag,  UTool5,  Tool5,  7,    Vec2{0, 130},     &View2::PimpleToolToPimple);
+    add(CutCreamDrag,    UTool6,  Tool6,  9,    Vec2{0, 0},       &View2::CreamToCut);
+    add(DryDipDrag,      UTool8,  Tool8,  12,   Vec2{0, 0},       &View2::DipTool);
+    add(DippedDrag,      UTool8,  Tool8,  13,   Vec2{-85, 0},     &View2::CleanWound);
+    add(InjectionDrag,   UTool9,  Tool9,  14,   Vec2{-200, 60},   &View2::Inject);
+    add(CloseUpDrag,     UTool10, Tool10, 15,   Vec2{0, 0},       &View2::BringCloseUp);
+    add(StitcherDrag,    UTool11, Tool11, 16,   Vec2{0, 0},       &View2::StitcherToWound);
+    add(WoundCreamDrag,  UTool12, Tool12, 18,   Vec2{0, 0},       &View2::CreamToStitches);
+    add(FingerRubDrag,   nullptr, nullptr, 19,  Vec2{0, 0},       &View2::RubCream);
+    add(BandageDrag,     UTool13, Tool13, 20,   Vec2{0, 0},       &View2::Bandage);
+    add(PatchToolDrag,   UTool14, Tool14, 21,   Vec2{0, 0},       &View2::PatchToolToWound);
     // clang-format on
 
     // Let go with a shard, the plucker stays lying on the leg.
     KeepWhileHolding(PluckerDrag, &Holding, kPluckerRest, 3);
+    // Let go, the rash spray's mist stops.
+    drag(RashSprayDrag).onRelease = [this] {
+        SprayMist->setVisible(false);
+        UTool4->setImage("QRV_120521_V2UTool4.png");
+    };
+    // The dipped tool turns onto its side when taken where it lies and stays put until the finger moves;
+    // let go, it turns upright again over the container. The turns go to fixed angles, so a quick release
+    // never leaves it tilted.
+    Drag& dipped = drag(DippedDrag);
+    dipped.jumpsToFinger = false;
+    dipped.onPickUp = [this] { UTool8->runAction(act::rotateTo(0.2, kDippedTurn)); };
+    dipped.onRelease = [this] {
+        UTool8->runAction(act::rotateTo(0.2, 0));
+        UTool8->runAction(act::moveTo(0.5, kOverContainer));
+    };
+    dipped.returnsHome = false;
+    // The injection's drop area is larger while the syringe is held.
+    drag(InjectionDrag).onPickUp = [this] { ZoneMarker->setScale(4); };
 
+    // The shot comes before every tool.
+    AddTouchTest([this](Vec2 p) { return Shoot(p); });
     AddPickUp(Tool1, ScissorsDrag);
     AddPickUp(Tool2, PluckerDrag);
     AddPickUp(Tool3, GlassSprayDrag);
@@ -340,22 +360,22 @@ act::Finite View2::PutAway(Sprite* home, std::function<void()> then) {
                          }));
 }
 
-void View2::TraySwap(std::vector<Sprite*> used, std::vector<Sprite*> next, int step, TraySwapStyle style,
+void View2::SilentSwap(std::vector<Sprite*> used, std::vector<Sprite*> next, int step, TraySwapStyle style,
                      std::function<void()> whileOut) {
-    std::vector<act::Finite> steps;
-    if (style.leadingDelay) steps.push_back(act::delay(0.2));
-    steps.push_back(act::backIn(act::moveBy(0.5, kTrayOut)));
-    steps.push_back(act::call([this, used = std::move(used), next = std::move(next), whileOut = std::move(whileOut)] {
-        for (Sprite* s : used) s->setVisible(false);
-        for (Sprite* s : next) s->setVisible(true);
-        DoneCount = 0;
-        if (whileOut) whileOut();
-    }));
-    steps.push_back(act::delay(0.2));
-    auto in = act::moveBy(0.5, kTrayIn);
-    steps.push_back(style.easedIn ? act::backOut(std::move(in)) : std::move(in));
-    steps.push_back(act::call([this, step] { GoToStep(step, 0.5f); }));
-    Tray->runAction(act::sequence(std::move(steps)));
+    TraySwap form;
+    form.out = kTrayOut;
+    form.whooshes = false;
+    form.leadDelay = style.leadingDelay;
+    form.easedBack = style.easedIn;
+    SwapTray(
+        Tray, form,
+        [this, used = std::move(used), next = std::move(next), whileOut = std::move(whileOut)] {
+            for (Sprite* s : used) s->setVisible(false);
+            for (Sprite* s : next) s->setVisible(true);
+            DoneCount = 0;
+            if (whileOut) whileOut();
+        },
+        [this, step] { GoToStep(step, 0.5f); });
 }
 
 // --- steps 0 and 1: five hairs cut ----------------------------------------------------------------
@@ -378,7 +398,7 @@ void View2::Snip() {
     auto open = act::call([this] { UTool1->setImage("QRV_120521_V2UTool1A1.png"); });
     auto on = k < 4 ? act::moveTo(0.5, next[k]) : PutAway(Tool1, [this] {
         ShardTray->runAction(act::sequence(act::delay(0.9), act::backOut(act::moveBy(0.5, kDishIn))));
-        TraySwap({Tool1}, {Tool2}, 2);
+        SilentSwap({Tool1}, {Tool2}, 2);
     });
     UTool1->runAction(act::sequence(act::delay(0.25), std::move(open), std::move(on)));
     // The first two fall straight down, the others towards the second hair's x.
@@ -407,7 +427,7 @@ void View2::Pluck() {
             if (DoneCount == 3) {
                 EndDrag(PluckerDrag);
                 ShardTray->runAction(act::sequence(act::delay(0.2), act::backIn(act::moveBy(0.5, kDishOut))));
-                UTool2->runAction(PutAway(Tool2, [this] { TraySwap({Tool2}, {Tool3}, 4); }));
+                UTool2->runAction(PutAway(Tool2, [this] { SilentSwap({Tool2}, {Tool3}, 4); }));
                 return;
             }
         }
@@ -437,7 +457,7 @@ void View2::SprayGlass() {
     // The spray's nozzle comes to the next cut; the second place is on the canvas' bottom edge.
     auto on = k == 0   ? act::moveTo(0.5, {228, 442})
               : k == 1 ? act::moveTo(0.5, {394, 0})
-                       : PutAway(Tool3, [this] { TraySwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
+                       : PutAway(Tool3, [this] { SilentSwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
     UTool3->runAction(act::sequence(act::delay(1.0), std::move(done), std::move(on)));
     if (k < 2) GoToStep(5, 1.7f);
 }
@@ -458,7 +478,7 @@ void View2::SprayRashes() {
         SprayMist->setVisible(false);
         EndDrag(RashSprayDrag);
         CompleteProgress();
-        UTool4->runAction(PutAway(Tool4, [this] { TraySwap({Tool4}, {Tool5}, 7); }));
+        UTool4->runAction(PutAway(Tool4, [this] { SilentSwap({Tool4}, {Tool5}, 7); }));
         return;
     }
 }
@@ -486,7 +506,7 @@ void View2::PressPimple() {
     });
     auto on = k == 0   ? act::moveTo(0.5, {131, 206})
               : k == 1 ? act::moveTo(0.5, {297, 235})
-                       : PutAway(Tool5, [this] { TraySwap({Tool5}, {Tool6}, 9); });
+                       : PutAway(Tool5, [this] { SilentSwap({Tool5}, {Tool6}, 9); });
     UTool5->runAction(act::sequence(act::delay(0.5), std::move(done), std::move(on)));
     if (k < 2) GoToStep(8, 1.2f);
 }
@@ -518,7 +538,7 @@ void View2::DropCream() {
         return;
     }
     UTool6->runAction(act::sequence(act::delay(0.5), std::move(done), PutAway(Tool6, [this] {
-                                        TraySwap({Tool6}, {Tool7, Tool8}, 11);
+                                        SilentSwap({Tool6}, {Tool7, Tool8}, 11);
                                     })));
 }
 
@@ -566,7 +586,7 @@ void View2::CleanWound() {
     CutPurple->setOpacity(0);
     CutLiquid->setOpacity(255);
     CutLiquid->runAction(act::sequence(act::delay(0.25), act::fadeOut(0.4)));
-    UTool8->runAction(PutAway(Tool8, [this] { TraySwap({Tool7, Tool8}, {Tool9}, 14); }));
+    UTool8->runAction(PutAway(Tool8, [this] { SilentSwap({Tool7, Tool8}, {Tool9}, 14); }));
 }
 
 // --- step 14: the injection -----------------------------------------------------------------------
@@ -587,7 +607,7 @@ void View2::Inject() {
         Cheer(ZoneMarker->position());
     });
     UTool9->runAction(act::sequence(act::moveTo(0.5, {361, 723}), std::move(start), act::delay(1.8), std::move(done),
-                                    PutAway(Tool9, [this] { TraySwap({Tool9}, {Tool10}, 15); })));
+                                    PutAway(Tool9, [this] { SilentSwap({Tool9}, {Tool10}, 15); })));
 }
 
 // --- step 15 and the close-up ---------------------------------------------------------------------
@@ -670,7 +690,7 @@ void View2::Stitch() {
     }
     UTool11->runAction(act::sequence(act::moveTo(0.3, {340, 587}), act::delay(0.1), PutAway(Tool11, [this] {
                                          DoneCount = 0;
-                                         TraySwap({Tool11}, {Tool12}, 18, {true, true});
+                                         SilentSwap({Tool11}, {Tool12}, 18, {true, true});
                                      })));
 }
 
@@ -688,7 +708,7 @@ void View2::CreamToStitches() {
     UTool12->runAction(act::sequence(act::moveTo(0.5, {342, 456}), std::move(squeeze), act::delay(0.25),
                                      PutAway(Tool12, [this] {
                                          ShowProgress();
-                                         TraySwap({Tool12}, {Tool13}, 19, {false, false});
+                                         SilentSwap({Tool12}, {Tool13}, 19, {false, false});
                                      })));
 }
 
@@ -720,7 +740,7 @@ void View2::Bandage() {
     });
     auto swap = act::call([this] {
         Tool13->setVisible(true);
-        TraySwap({Tool13}, {Tool14}, 21, {false, false});
+        SilentSwap({Tool13}, {Tool14}, 21, {false, false});
     });
     UTool13->runAction(act::sequence(act::moveTo(0.5, BandageOnLeg->position()), act::place(kParked), std::move(lay),
                                      std::move(swap)));
