@@ -117,14 +117,15 @@ void GermShooter::DownGerms() {
     for (int i = 0; i < k.eyeCount; ++i) {
         Sprite* eye = Gen.GetSprite(germ, 1, k.eyes[static_cast<std::size_t>(i)].image,
                                     k.eyes[static_cast<std::size_t>(i)].at);
-        if (i == 0 && !k.frames.empty() && !k.framesOnBody) eye->runAction(act::forever(act::animate(k.frames, 0.25)));
+        if (i == 0 && !k.frames.empty() && !k.framesOnBody)
+            eye->runAction(act::forever(act::animate(k.frames, 0.25)));
     }
     if (!k.frames.empty() && k.framesOnBody) germ->runAction(act::forever(act::animate(k.frames, 0.25)));
     Sprite* blink = Gen.GetSprite(germ, 1, k.blink, Gen.GetCenter(germ));
     blink->setVisible(false);
     blink->runAction(act::forever(act::sequence(act::delay(2.0), act::show(), act::delay(0.5), act::hide())));
-    germ->runAction(act::sequence(act::moveTo(kFallTime, {start.x, kFallToY}), act::place(kParked),
-                                  act::call([] {})));
+    germ->runAction(
+        act::sequence(act::moveTo(kFallTime, {start.x, kFallToY}), act::place(kParked), act::call([] {})));
     Germs.push_back(germ);
 }
 

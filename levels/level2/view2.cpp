@@ -89,7 +89,12 @@ View2::View2() : TreatmentLevel(Level2Rules()) {}
 
 Vec2 View2::ShotTarget(Vec2 p) {
     // The bullet flies well past the point, turned a little further out the further aside it was aimed.
-    const float dx = p.x <= 134 ? -400 : p.x <= 186 ? -300 : p.x <= 304 ? -200 : p.x <= 480 ? 0 : p.x <= 634 ? 300 : 400;
+    const float dx = p.x <= 134   ? -400
+                     : p.x <= 186 ? -300
+                     : p.x <= 304 ? -200
+                     : p.x <= 480 ? 0
+                     : p.x <= 634 ? 300
+                                  : 400;
     return p + Vec2{dx, 800};
 }
 
@@ -97,7 +102,8 @@ Vec2 View2::ShotTarget(Vec2 p) {
 
 void View2::BuildLayout() {
     Background = Gen.GetSprite(this, 1, "QRV_120521_V2BG.png", {384, 512});
-    Leg = Gen.GetSprite(this, 1, CHARACTER_NO == 2 ? "QRV_120521_V2Leg2.png" : "QRV_120521_V2Leg1.png", {384, 512});
+    Leg = Gen.GetSprite(this, 1, CHARACTER_NO == 2 ? "QRV_120521_V2Leg2.png" : "QRV_120521_V2Leg1.png",
+                        {384, 512});
     MakeWound();
     MakeMarks();
     MakeTray();
@@ -119,10 +125,12 @@ void View2::MakeWound() {
     CutGerm3 = Gen.GetSprite(CutBack, 0.35f, "QRV_120521_V2Germ3.png", {74, 97});
     CutGerm3->setRotation(-20);
     Sprite* eye = Gen.GetSprite(CutGerm2, 1, "QRV_120521_V2Germ2EBA1.png", {46, 127});
-    eye->runAction(act::forever(act::animate({"QRV_120521_V2Germ2EBA1.png", "QRV_120521_V2Germ2EBA2.png"}, 0.5)));
+    eye->runAction(
+        act::forever(act::animate({"QRV_120521_V2Germ2EBA1.png", "QRV_120521_V2Germ2EBA2.png"}, 0.5)));
     Gen.GetSprite(CutGerm3, 1, "QRV_120521_V2Germ3EB1.png", {40, 86});
     Gen.GetSprite(CutGerm3, 1, "QRV_120521_V2Germ3EB1.png", {82, 85});
-    CutGerm3->runAction(act::forever(act::animate({"QRV_120521_V2Germ3.png", "QRV_120521_V2Germ31.png"}, 0.5)));
+    CutGerm3->runAction(
+        act::forever(act::animate({"QRV_120521_V2Germ3.png", "QRV_120521_V2Germ31.png"}, 0.5)));
     Blink(Gen.GetSprite(CutGerm2, 1, "QRV_120521_V2Germ2EB.png", Gen.GetCenter(CutGerm2)));
     Blink(Gen.GetSprite(CutGerm3, 1, "QRV_120521_V2Germ3EB.png", Gen.GetCenter(CutGerm3)));
     CutTop = Gen.GetSprite(CutBack, 1, "QRV_120521_V2BCutUp.png", mid);
@@ -149,7 +157,8 @@ void View2::MakeMarks() {
         Pimple[k] = Gen.GetSprite(this, 1, "QRV_120521_V2Pimple.png", pimples[k]);
     }
     const Vec2 hairs[5] = {{88, 701}, {188, 708}, {263, 683}, {332, 643}, {384, 604}};
-    for (int k = 0; k < 5; ++k) Hair[k] = Gen.GetSprite(this, 1, NumberedName("QRV_120521_V2Hair%d.png", k + 1), hairs[k]);
+    for (int k = 0; k < 5; ++k)
+        Hair[k] = Gen.GetSprite(this, 1, NumberedName("QRV_120521_V2Hair%d.png", k + 1), hairs[k]);
     const Vec2 cuts[2] = {{285, 254}, {116, 466}};
     const Vec2 creams[2] = {{280, 249}, {115, 464}};
     for (int k = 0; k < 2; ++k) {
@@ -178,7 +187,7 @@ void View2::MakeTray() {
     const Vec2 places[14] = {{197, 99}, {196, 91}, {201, 180}, {201, 159}, {201, 86}, {205, 100}, {173, 146},
                              {226, 136}, {200, 77}, {197, 109}, {210, 118}, {195, 95}, {216, 92}, {160, 123}};
     // clang-format on
-    Sprite** tools[14] = {&Tool1, &Tool2, &Tool3, &Tool4,  &Tool5,  &Tool6,  &Tool7,
+    Sprite** tools[14] = {&Tool1, &Tool2, &Tool3,  &Tool4,  &Tool5,  &Tool6,  &Tool7,
                           &Tool8, &Tool9, &Tool10, &Tool11, &Tool12, &Tool13, &Tool14};
     for (int k = 0; k < 14; ++k) {
         *tools[k] = Gen.GetSprite(Tray, 1, NumberedName("QRV_120521_V2Tool%d.png", k + 1), places[k]);
@@ -237,8 +246,8 @@ void View2::MakeCloseUp() {
 
 // The held uses and what touch-began looks at, each in its fixed order.
 void View2::RegisterTools() {
-    auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,
-                       void (View2::*onMove)()) {
+    auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step,
+                      std::optional<Vec2> probe, void (View2::*onMove)()) {
         [[maybe_unused]] const int added =
             AddDrag(held, home, step, probe, [this, onMove] { (this->*onMove)(); });
         assert(added == id);
@@ -361,7 +370,7 @@ act::Finite View2::PutAway(Sprite* home, std::function<void()> then) {
 }
 
 void View2::SilentSwap(std::vector<Sprite*> used, std::vector<Sprite*> next, int step, TraySwapStyle style,
-                     std::function<void()> whileOut) {
+                       std::function<void()> whileOut) {
     TraySwap form;
     form.out = kTrayOut;
     form.whooshes = false;
@@ -457,7 +466,8 @@ void View2::SprayGlass() {
     // The spray's nozzle comes to the next cut; the second place is on the canvas' bottom edge.
     auto on = k == 0   ? act::moveTo(0.5, {228, 442})
               : k == 1 ? act::moveTo(0.5, {394, 0})
-                       : PutAway(Tool3, [this] { SilentSwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
+                       : PutAway(Tool3,
+                                 [this] { SilentSwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
     UTool3->runAction(act::sequence(act::delay(1.0), std::move(done), std::move(on)));
     if (k < 2) GoToStep(5, 1.7f);
 }
@@ -606,7 +616,8 @@ void View2::Inject() {
         ZoneMarker->setScale(3);
         Cheer(ZoneMarker->position());
     });
-    UTool9->runAction(act::sequence(act::moveTo(0.5, {361, 723}), std::move(start), act::delay(1.8), std::move(done),
+    UTool9->runAction(act::sequence(act::moveTo(0.5, {361, 723}), std::move(start), act::delay(1.8),
+                                    std::move(done),
                                     PutAway(Tool9, [this] { SilentSwap({Tool9}, {Tool10}, 15); })));
 }
 
@@ -630,8 +641,8 @@ void View2::OpenCloseUp() {
 }
 
 bool View2::Shoot(Vec2 p) {
-    if (!Mini.MiniBack->boundingBox().containsPoint(p) || !Mini.IsOpen() || Mini.MiniBack->opacity() != kIdle ||
-        p.y < 300)
+    if (!Mini.MiniBack->boundingBox().containsPoint(p) || !Mini.IsOpen() ||
+        Mini.MiniBack->opacity() != kIdle || p.y < 300)
         return false;
     Mini.MiniBack->setOpacity(kArmed);
     Mini.MiniBack->runAction(act::fadeIn(kShotCooldown));
@@ -742,8 +753,8 @@ void View2::Bandage() {
         Tool13->setVisible(true);
         SilentSwap({Tool13}, {Tool14}, 21, {false, false});
     });
-    UTool13->runAction(act::sequence(act::moveTo(0.5, BandageOnLeg->position()), act::place(kParked), std::move(lay),
-                                     std::move(swap)));
+    UTool13->runAction(act::sequence(act::moveTo(0.5, BandageOnLeg->position()), act::place(kParked),
+                                     std::move(lay), std::move(swap)));
 }
 
 // --- steps 21 and 22: four patches, then the level is done ----------------------------------------
@@ -765,15 +776,16 @@ void View2::Patch() {
     const Vec2 b[3] = {{150, 463}, {178, 358}, {202, 303}};
     auto cheer = act::call([this, k] { Cheer(Pato[k]->position()); });
     if (k < 3) {
-        UTool14->runAction(act::sequence(act::moveTo(0.35, a[k]), std::move(cheer), act::delay(0.1), act::moveTo(0.25, b[k])));
+        UTool14->runAction(act::sequence(act::moveTo(0.35, a[k]), std::move(cheer), act::delay(0.1),
+                                         act::moveTo(0.25, b[k])));
         GoToStep(22, 0.8f);
         return;
     }
-    UTool14->runAction(act::sequence(act::moveTo(0.35, a[k]), std::move(cheer), act::delay(0.1),
-                                     act::moveTo(0.25, InLayer(Tool14)), act::place(kParked), act::call([this] {
-                                         Tool14->setVisible(true);
-                                         Tray->runAction(act::sequence(act::delay(0.2),
-                                                                       act::backIn(act::moveBy(0.5, kTrayOut)),
-                                                                       act::call([this] { LevelComplete(); })));
-                                     })));
+    UTool14->runAction(act::sequence(
+        act::moveTo(0.35, a[k]), std::move(cheer), act::delay(0.1), act::moveTo(0.25, InLayer(Tool14)),
+        act::place(kParked), act::call([this] {
+            Tool14->setVisible(true);
+            Tray->runAction(act::sequence(act::delay(0.2), act::backIn(act::moveBy(0.5, kTrayOut)),
+                                          act::call([this] { LevelComplete(); })));
+        })));
 }

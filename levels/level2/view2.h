@@ -146,8 +146,8 @@ class View2 : public TreatmentLevel {
 
     /// The silent tray swap: out, the used tools hidden and the next shown (and `whileOut`), in again, then
     /// the next step.
-    void SilentSwap(std::vector<eng::Sprite*> used, std::vector<eng::Sprite*> next, int step, TraySwapStyle style = {},
-                  std::function<void()> whileOut = nullptr);
+    void SilentSwap(std::vector<eng::Sprite*> used, std::vector<eng::Sprite*> next, int step,
+                    TraySwapStyle style = {}, std::function<void()> whileOut = nullptr);
     /// The put-away of a held tool: onto its tray tool, parked, the tray tool shown; then `then`.
     eng::act::Finite PutAway(eng::Sprite* home, std::function<void()> then);
 

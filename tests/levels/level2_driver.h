@@ -20,10 +20,10 @@ class Level2Test : public LevelTest {
     /// The touchable sprite armed now, or null (a finger rub and the close-up arm none).
     eng::Sprite* armedSprite() {
         View2& v = v2();
-        eng::Sprite* touchable[] = {v.Tool1,  v.Tool2,  v.Tool3,  v.Tool4,  v.Tool5,  v.Tool6,  v.Tool7,
-                                    v.Tool8,  v.Tool9,  v.Tool10, v.Tool11, v.Tool12, v.Tool13, v.Tool14,
-                                    v.UTool1, v.UTool2, v.UTool3, v.UTool5, v.UTool6, v.UTool8, v.UTool11,
-                                    v.UTool14};
+        eng::Sprite* touchable[] = {v.Tool1,  v.Tool2,  v.Tool3,   v.Tool4,  v.Tool5,  v.Tool6,
+                                    v.Tool7,  v.Tool8,  v.Tool9,   v.Tool10, v.Tool11, v.Tool12,
+                                    v.Tool13, v.Tool14, v.UTool1,  v.UTool2, v.UTool3, v.UTool5,
+                                    v.UTool6, v.UTool8, v.UTool11, v.UTool14};
         eng::Sprite* armed = nullptr;
         int n = 0;
         for (eng::Sprite* s : touchable) {
