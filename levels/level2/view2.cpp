@@ -405,10 +405,13 @@ void View2::Snip() {
     // The scissors open again and move on along the hairs.
     const Vec2 next[4] = {{269, 683}, {338, 668}, {404, 631}, {460, 599}};
     auto open = act::call([this] { UTool1->setImage("QRV_120521_V2UTool1A1.png"); });
-    auto on = k < 4 ? act::moveTo(0.5, next[k]) : PutAway(Tool1, [this] {
-        ShardTray->runAction(act::sequence(act::delay(0.9), act::backOut(act::moveBy(0.5, kDishIn))));
-        SilentSwap({Tool1}, {Tool2}, 2);
-    });
+    auto on = [&]() -> act::Finite {
+        if (k < 4) return act::moveTo(0.5, next[k]);
+        return PutAway(Tool1, [this] {
+            ShardTray->runAction(act::sequence(act::delay(0.9), act::backOut(act::moveBy(0.5, kDishIn))));
+            SilentSwap({Tool1}, {Tool2}, 2);
+        });
+    }();
     UTool1->runAction(act::sequence(act::delay(0.25), std::move(open), std::move(on)));
     // The first two fall straight down, the others towards the second hair's x.
     const float x = (k == 0 ? Hair[0] : Hair[1])->position().x;
@@ -464,10 +467,11 @@ void View2::SprayGlass() {
         Cheer(GlassCut[k]->position());
     });
     // The spray's nozzle comes to the next cut; the second place is on the canvas' bottom edge.
-    auto on = k == 0   ? act::moveTo(0.5, {228, 442})
-              : k == 1 ? act::moveTo(0.5, {394, 0})
-                       : PutAway(Tool3,
-                                 [this] { SilentSwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
+    auto on = [&]() -> act::Finite {
+        if (k == 0) return act::moveTo(0.5, {228, 442});
+        if (k == 1) return act::moveTo(0.5, {394, 0});
+        return PutAway(Tool3, [this] { SilentSwap({Tool3}, {Tool4}, 6, {}, [this] { ShowProgress(); }); });
+    }();
     UTool3->runAction(act::sequence(act::delay(1.0), std::move(done), std::move(on)));
     if (k < 2) GoToStep(5, 1.7f);
 }
@@ -514,9 +518,11 @@ void View2::PressPimple() {
         Cheer(Pimple[k]->position());
         if (k == 2) Bottle->runAction(act::backIn(act::moveBy(0.5, Vec2{0, -kBottleUp.y})));
     });
-    auto on = k == 0   ? act::moveTo(0.5, {131, 206})
-              : k == 1 ? act::moveTo(0.5, {297, 235})
-                       : PutAway(Tool5, [this] { SilentSwap({Tool5}, {Tool6}, 9); });
+    auto on = [&]() -> act::Finite {
+        if (k == 0) return act::moveTo(0.5, {131, 206});
+        if (k == 1) return act::moveTo(0.5, {297, 235});
+        return PutAway(Tool5, [this] { SilentSwap({Tool5}, {Tool6}, 9); });
+    }();
     UTool5->runAction(act::sequence(act::delay(0.5), std::move(done), std::move(on)));
     if (k < 2) GoToStep(8, 1.2f);
 }

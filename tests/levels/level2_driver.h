@@ -121,6 +121,8 @@ class Level2Test : public LevelTest {
                 dragTo(tool, v.CutRash[0]);
                 break;
             case 12:
+            case 14:
+            case 15:
                 dragTo(tool, v.ZoneMarker);
                 break;
             case 13:
@@ -128,12 +130,6 @@ class Level2Test : public LevelTest {
                 slideTo(wound());
                 rubUntil(wound(), dragEnded(View2::DippedDrag));
                 up();
-                break;
-            case 14:
-                dragTo(tool, v.ZoneMarker);
-                break;
-            case 15:
-                dragTo(tool, v.ZoneMarker);
                 break;
             case 16:
             case 18:
