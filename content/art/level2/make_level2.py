@@ -434,26 +434,28 @@ def make_close_up():
     save(f"{P}MiniBG", w, h, f'<rect width="{w}" height="{h}" fill="#FFB3C6"/>{fibres}{spots}{rim}')
 
     # the gun turns about a point 10 % up from its bottom, which sits below the screen; GunBack is the
-    # dome and the dark bore, GunUp the barrel drawn over the bullets as they leave
-    w, h = 220, 440
+    # turret's dome (its top shows above the bottom edge) and the dark bore, GunUp the barrel drawn over
+    # the bullets as they leave
+    w, h = 260, 460
     cx = w / 2
     pivot = h * 0.9
-    dome = (f'<ellipse cx="{cx}" cy="{f(pivot)}" rx="104" ry="150" fill="{TEAL}" stroke-width="5"/>'
-            f'<ellipse cx="{cx - 30}" cy="{f(pivot - 90)}" rx="30" ry="24" fill="#FFFFFF" fill-opacity="0.35" stroke="none"/>')
+    muzzle = pivot - 330
     save(f"{P}GunBack", w, h, f'''
 <g {G}>
-  {dome}
-  <rect x="{cx - 34}" y="40" width="68" height="{f(pivot - 60)}" rx="14" fill="#3B3F5C" stroke-width="4"/>
+  <ellipse cx="{cx}" cy="{f(pivot)}" rx="126" ry="150" fill="{TEAL}" stroke-width="5"/>
+  <ellipse cx="{cx}" cy="{f(pivot)}" rx="96" ry="118" fill="{TEAL_DARK}" stroke="none"/>
+  <ellipse cx="{cx - 40}" cy="{f(pivot - 100)}" rx="34" ry="20" fill="#FFFFFF" fill-opacity="0.4" stroke="none"/>
+  <rect x="{cx - 30}" y="{f(muzzle)}" width="60" height="{f(pivot - muzzle - 40)}" rx="12" fill="#3B3F5C" stroke-width="4"/>
 </g>''')
     save(f"{P}GunUp", w, h, f'''
 <g {G}>
-  <path d="M{cx - 44},{f(pivot - 40)} L{cx - 36},60 L{cx - 22},60 L{cx - 22},{f(pivot - 40)} Z" fill="{YELLOW}" stroke-width="4"/>
-  <path d="M{cx + 44},{f(pivot - 40)} L{cx + 36},60 L{cx + 22},60 L{cx + 22},{f(pivot - 40)} Z" fill="{YELLOW}" stroke-width="4"/>
-  <rect x="{cx - 50}" y="24" width="100" height="40" rx="14" fill="{CORAL}" stroke-width="4"/>
-  <rect x="{cx - 40}" y="32" width="20" height="24" rx="6" fill="#FFFFFF" fill-opacity="0.6" stroke="none"/>
-  <rect x="{cx - 56}" y="{f(pivot - 140)}" width="112" height="34" rx="12" fill="{CORAL}" stroke-width="4"/>
-  <circle cx="{cx}" cy="{f(pivot - 20)}" r="30" fill="{YELLOW}" stroke-width="4"/>
-  <circle cx="{cx}" cy="{f(pivot - 20)}" r="12" fill="{YELLOW_DARK}" stroke-width="3"/>
+  <path d="M{cx - 58},{f(pivot - 60)} L{cx - 44},{f(muzzle + 20)} L{cx - 28},{f(muzzle + 20)} L{cx - 30},{f(pivot - 60)} Z" fill="{YELLOW}" stroke-width="4"/>
+  <path d="M{cx + 58},{f(pivot - 60)} L{cx + 44},{f(muzzle + 20)} L{cx + 28},{f(muzzle + 20)} L{cx + 30},{f(pivot - 60)} Z" fill="{YELLOW}" stroke-width="4"/>
+  <path d="M{cx - 50},{f(pivot - 140)} H{cx - 30} M{cx + 30},{f(pivot - 140)} H{cx + 50} M{cx - 47},{f(pivot - 220)} H{cx - 29} M{cx + 29},{f(pivot - 220)} H{cx + 47}" stroke="{YELLOW_DARK}" stroke-width="6"/>
+  <rect x="{cx - 62}" y="{f(muzzle - 4)}" width="124" height="40" rx="16" fill="{CORAL}" stroke-width="4"/>
+  <rect x="{cx - 50}" y="{f(muzzle + 4)}" width="22" height="24" rx="7" fill="#FFFFFF" fill-opacity="0.6" stroke="none"/>
+  <circle cx="{cx}" cy="{f(pivot - 40)}" r="40" fill="{YELLOW}" stroke-width="4"/>
+  <circle cx="{cx}" cy="{f(pivot - 40)}" r="16" fill="{YELLOW_DARK}" stroke-width="3"/>
 </g>''')
     # the bullet: a shiny medicine drop
     save(f"{P}GunBullet", 48, 68, f'''
