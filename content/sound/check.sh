@@ -36,7 +36,7 @@ while IFS= read -r name; do
     awk "BEGIN { exit !($pk < -0.1) }" || problem+=" peak too high"
     awk "BEGIN { exit !($rms > -40) }" || problem+=" too quiet"
     if [ "$name" = BG_MUSIC.mp3 ]; then
-        awk "BEGIN { exit !($rms > -20 && $rms < -16) }" || problem+=" music level off"
+        awk "BEGIN { exit !($rms > -26 && $rms < -22) }" || problem+=" music level off"
     fi
     printf '%-4s %6.2f s  peak %6.1f dB  rms %6.1f dB  %s%s\n' "$([ -z "$problem" ] && echo ok || echo BAD)" \
         "$len" "$pk" "$rms" "$name" "$problem"

@@ -211,6 +211,7 @@ Vec2 TreatmentLevel::InLayer(const Node* n) const {
 // --- touches --------------------------------------------------------------------------------------
 
 bool TreatmentLevel::OnTouchBegan(const Touch& touch) {
+    fingerDown_ = true;
     const Vec2 p = toNodeSpace(touch.location);
     if (PressMoreGames(p) || PressLevel(p) || PressNext(p)) return true;
     for (const Grip& grip : grips_) {
@@ -272,6 +273,7 @@ void TreatmentLevel::OnTouchMoved(const Touch& touch) {
 }
 
 void TreatmentLevel::OnTouchEnded(const Touch&) {
+    fingerDown_ = false;
     for (Drag& d : drags_) {
         if (!d.on) continue;
         Release(d);
@@ -305,10 +307,14 @@ void TreatmentLevel::OnKeyReleased(int code) {
 
 void TreatmentLevel::OpenPrompt() {
     // Under the prompt the finger's lift is lost: let the held tool go now, so that it goes back and is
-    // offered again when the level resumes, and nothing it runs goes on without a finger.
-    for (Drag& d : drags_) {
-        if (d.on) Release(d);
+    // offered again when the level resumes, and nothing it runs goes on without a finger. (A finger rub
+    // that is only armed has no finger on it yet and stays as it is.)
+    if (fingerDown_) {
+        for (Drag& d : drags_) {
+            if (d.on) Release(d);
+        }
     }
+    fingerDown_ = false;
     PauseLastSound();
     PushAdPopup();
 }

@@ -288,4 +288,6 @@ class TreatmentLevel : public eng::Layer {
     std::vector<Grip> grips_;
     /// The level button's prompt is on its way (its 0.2 s press); Back may open the prompt first.
     bool promptComing_ = false;
+    /// A finger is on the level (between its touch's began and ended).
+    bool fingerDown_ = false;
 };

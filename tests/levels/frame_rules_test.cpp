@@ -307,6 +307,12 @@ const BackCase kBackCases[] = {
          t.runFor(0.75);
          EXPECT_TRUE(t.level().drags()[View1::CutsRubDrag].on) << "the rub is offered again";
      }},
+    {"a_finger_rub_armed_with_no_finger_on_it",
+     [](Level1Test& t) {
+         t.start();
+         t.playToStep(3);
+     },
+     [](Level1Test& t) { EXPECT_TRUE(t.level().drags()[View1::CutsRubDrag].on) << "still armed, at once"; }},
     {"complete",
      [](Level1Test& t) {
          t.start();

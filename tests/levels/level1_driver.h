@@ -1,7 +1,42 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/progress_bar.h"
 #include "level_fixture.h"
+
+/// What one picture of level 1 should be at a step's end: shown or hidden, at an opacity, showing an image,
+/// or resting at a place of the level layer.
+struct Look {
+    enum Kind { Shown, Hidden, Opacity, Image, At };
+    const char* sprite;
+    Kind kind;
+    int opacity = 0;
+    const char* image = nullptr;
+    eng::Vec2 at{};
+};
+inline Look shown(const char* s) {
+    return {s, Look::Shown};
+}
+inline Look hidden(const char* s) {
+    return {s, Look::Hidden};
+}
+inline Look opacity(const char* s, int o) {
+    return {s, Look::Opacity, o};
+}
+inline Look image(const char* s, const char* file) {
+    return {s, Look::Image, 0, file};
+}
+inline Look at(const char* s, float x, float y) {
+    return {s, Look::At, 0, nullptr, {x, y}};
+}
+/// Out of play, far off screen.
+inline Look parked(const char* s) {
+    return at(s, 100000, 100000);
+}
 
 /// Plays level 1 as a child following the hint hand: waits until a step is armed, touches the armed tool
 /// (the one sprite at opacity 254) and does what the step asks at the places the hint points to.
@@ -24,6 +59,96 @@ class Level1Test : public LevelTest {
         EXPECT_LE(n, 1) << "one tool armed at a time";
         return armed;
     }
+    /// Level 1's pictures by their member names ("Glass2" is the second shard), for the state table.
+    eng::Sprite* sprite(std::string_view name) {
+        View1& v = level();
+        const std::pair<const char*, eng::Sprite*> named[] = {
+            {"FingInj", v.FingInj},
+            {"LegCrack", v.LegCrack},
+            {"Cream2", v.Cream2},
+            {"CrackCream", v.CrackCream},
+            {"CutInj1", v.CutInj[0]},
+            {"CutInj2", v.CutInj[1]},
+            {"CutInj3", v.CutInj[2]},
+            {"CutInjCream1", v.CutInjCream[0]},
+            {"CutInjCream2", v.CutInjCream[1]},
+            {"CutInjCream3", v.CutInjCream[2]},
+            {"Pimple1", v.Pimple[0]},
+            {"Pimple2", v.Pimple[1]},
+            {"Pimple3", v.Pimple[2]},
+            {"Pimple4", v.Pimple[3]},
+            {"Glass1", v.Glass[0]},
+            {"Glass2", v.Glass[1]},
+            {"CuttedInj1", v.CuttedInj1},
+            {"CuttedInj2", v.CuttedInj2},
+            {"NormalCream1", v.NormalCream[0]},
+            {"NormalCream2", v.NormalCream[1]},
+            {"NormalCream3", v.NormalCream[2]},
+            {"NormalCream4", v.NormalCream4},
+            {"StitchCream", v.StitchCream},
+            {"Patto1", v.Patto[0]},
+            {"Patto2", v.Patto[1]},
+            {"Tool1", v.Tool1},
+            {"Tool2", v.Tool2},
+            {"Tool3", v.Tool3},
+            {"Tool4", v.Tool4},
+            {"Tool5", v.Tool5},
+            {"Tool6", v.Tool6},
+            {"Tool7", v.Tool7},
+            {"Tool8", v.Tool8},
+            {"Tool9", v.Tool9},
+            {"Tool10", v.Tool10},
+            {"Tool11", v.Tool11},
+            {"Tray", v.Tray},
+            {"TrayGlass1", v.TrayGlass[0]},
+            {"TrayGlass2", v.TrayGlass[1]},
+            {"Tray2", v.Tray2},
+            {"TraySkin", v.TraySkin},
+            {"UTool1", v.UTool1},
+            {"UTool2", v.UTool2},
+            {"UTool3", v.UTool3},
+            {"UTool4", v.UTool4},
+            {"UTool5", v.UTool5},
+            {"UTool6", v.UTool6},
+            {"UTool7", v.UTool7},
+            {"UTool8", v.UTool8},
+            {"UTool9", v.UTool9},
+            {"UTool10", v.UTool10},
+            {"Bottle", v.Bottle},
+        };
+        for (const auto& [n, s] : named) {
+            if (name == n) return s;
+        }
+        ADD_FAILURE() << "no picture " << name;
+        return nullptr;
+    }
+    /// Checks the looks; `when` names the moment in failure messages.
+    void expectLooks(const std::vector<Look>& looks, const std::string& when) {
+        for (const Look& l : looks) {
+            const eng::Sprite* s = sprite(l.sprite);
+            if (!s) continue;
+            switch (l.kind) {
+                case Look::Shown:
+                    EXPECT_TRUE(s->visible()) << when << ": " << l.sprite << " shown";
+                    break;
+                case Look::Hidden:
+                    EXPECT_FALSE(s->visible()) << when << ": " << l.sprite << " hidden";
+                    break;
+                case Look::Opacity:
+                    EXPECT_EQ(static_cast<int>(s->opacity()), l.opacity)
+                        << when << ": " << l.sprite << "'s opacity";
+                    break;
+                case Look::Image:
+                    EXPECT_EQ(s->image(), l.image) << when << ": " << l.sprite << "'s image";
+                    break;
+                case Look::At:
+                    EXPECT_NEAR(s->position().x, l.at.x, 0.5f) << when << ": " << l.sprite << " rests at x";
+                    EXPECT_NEAR(s->position().y, l.at.y, 0.5f) << when << ": " << l.sprite << " rests at y";
+                    break;
+            }
+        }
+    }
+
     bool fingerRubArmed() {
         const auto& d = level().drags();
         return d[View1::CutsRubDrag].on || d[View1::CrackRubDrag].on || d[View1::StitchRubDrag].on;

@@ -10,6 +10,76 @@ namespace {
 const std::vector<int> kArmings = {0,  1,  2,  3,  4,  5,  5,  5,  5,  6,  7,  8,  9, 10,
                                    11, 12, 13, 14, 14, 14, 14, 14, 15, 16, 17, 18, 18};
 
+// What each played step leaves, checked when the next step is armed (or the next button shows), row for
+// row with kArmings: the pictures gone, shown or changed, and where the tools came to rest. `tray` is the
+// dishes' height (207, less 120 on a tall screen).
+std::vector<std::vector<Look>> StepEnds(float tray) {
+    const char* const stitched[] = {"QRV_120521_V1CuttedInjStich1.png", "QRV_120521_V1CuttedInjStich2.png",
+                                    "QRV_120521_V1CuttedInjStich3.png", "QRV_120521_V1CuttedInjStich4.png",
+                                    "QRV_120521_V1CuttedInjStich5.png"};
+    return {
+        // 0: on its way to the upper shard the plucker takes the lower one, and is let go holding it
+        {hidden("Glass2"), shown("Glass1"), at("UTool1", 445, 585),
+         image("UTool1", "QRV_120521_V1UTool11.png"), hidden("Tool1"), hidden("TrayGlass2")},
+        // 1: both shards in the dish, which leaves; the plucker back and away, the first tube in
+        {hidden("Glass1"), hidden("Glass2"), shown("TrayGlass1"), shown("TrayGlass2"), at("Tray", -374, tray),
+         parked("UTool1"), image("UTool1", "QRV_120521_V1UTool1.png"), shown("Tool1"), at("Tool1", 1468, 233),
+         at("Tool2", 569, 231)},
+        // 2: a drop on each cut
+        {shown("NormalCream1"), shown("NormalCream2"), shown("NormalCream3"), parked("UTool2"),
+         image("UTool2", "QRV_120521_V1UTool2.png"), shown("Tool2"), at("Tool2", 1469, 231)},
+        // 3: all three cuts rubbed: drops gone, cuts and their cream faded away; the squeezer in
+        {opacity("NormalCream1", 0), opacity("NormalCream2", 0), opacity("NormalCream3", 0),
+         opacity("CutInjCream1", 0), opacity("CutInjCream2", 0), opacity("CutInjCream3", 0),
+         opacity("CutInj1", 0), opacity("CutInj2", 0), opacity("CutInj3", 0), at("Tool3", 573, 234)},
+        // 4: the squeezer rests with its cup on the first pimple; the jar rises into view
+        {at("UTool3", 287, 216), at("Bottle", 566, -155), opacity("Pimple1", 255), hidden("Tool3")},
+        // 5, four presses: each pimple gone, the squeezer on to the next
+        {opacity("Pimple1", 0), opacity("Pimple2", 255), at("UTool3", 211, 103),
+         image("UTool3", "QRV_120521_V1UTool3.png")},
+        {opacity("Pimple2", 0), opacity("Pimple3", 255), at("UTool3", 153, 247)},
+        {opacity("Pimple3", 0), opacity("Pimple4", 255), at("UTool3", 225, 494)},
+        {opacity("Pimple4", 0), parked("UTool3"), at("Bottle", 566, -1055), shown("Tool3"),
+         at("Tool3", 1473, 234), at("Tool4", 587, 230)},
+        // 6: cream on the crack
+        {shown("Cream2"), parked("UTool4"), image("UTool4", "QRV_120521_V1UTool4.png"),
+         at("Tool4", 1487, 230)},
+        // 7: the cream rubbed into the crack; the crack still there; the massager in
+        {opacity("CrackCream", 255), opacity("Cream2", 0), opacity("LegCrack", 255), at("Tool5", 599, 234)},
+        // 8: massaged away, crack and all
+        {opacity("CrackCream", 0), opacity("LegCrack", 0), parked("UTool5"), at("Tool5", 1499, 234),
+         at("Tool6", 593, 243)},
+        // 9: the bruise rolled away
+        {opacity("FingInj", 0), parked("UTool6"), at("Tool6", 1493, 243), at("Tool7", 582, 237)},
+        // 10: the flap trimmed; the second dish in
+        {shown("CuttedInj2"), image("CuttedInj2", "QRV_120521_V1CuttedInj21.png"), at("Tray2", 126, tray),
+         parked("UTool7"), at("Tool7", 1482, 237), at("Tool8", 593, 245)},
+        // 11: the tweezers took the skin and were let go holding it
+        {hidden("CuttedInj2"), at("UTool8", 445, 585), image("UTool8", "QRV_120521_V1UTool81.png"),
+         hidden("TraySkin")},
+        // 12: the skin in the dish, which leaves; the needle in
+        {shown("TraySkin"), at("Tray2", -374, tray), parked("UTool8"),
+         image("UTool8", "QRV_120521_V1UTool8.png"), at("Tool8", 1493, 245), at("Tool9", 603, 240)},
+        // 13: the needle at the cut
+        {at("UTool9", 113, 668), image("CuttedInj1", "QRV_120521_V1CuttedInj1.png")},
+        // 14, five stitches
+        {image("CuttedInj1", stitched[0]), at("UTool9", 112, 650)},
+        {image("CuttedInj1", stitched[1]), at("UTool9", 118, 630)},
+        {image("CuttedInj1", stitched[2]), at("UTool9", 117, 613)},
+        {image("CuttedInj1", stitched[3]), at("UTool9", 116, 594)},
+        {image("CuttedInj1", stitched[4]), parked("UTool9"), at("Tool9", 1503, 240), at("Tool10", 570, 232)},
+        // 15: cream on the stitches
+        {shown("NormalCream4"), parked("UTool2"), at("Tool10", 1470, 232)},
+        // 16: rubbed in
+        {opacity("StitchCream", 255), opacity("NormalCream4", 0), at("Tool11", 581, 231)},
+        // 17: the plasters at the cut
+        {at("UTool10", 168, 554), opacity("Patto1", 0)},
+        // 18, two plasters
+        {opacity("Patto1", 255), opacity("Patto2", 0), at("UTool10", 167, 471)},
+        {opacity("Patto2", 255), parked("UTool10"), at("Tool11", 1481, 231)},
+    };
+}
+
 const char* const kLevelSounds[] = {
     "QRV_120521_V1PluckerSnd.mp3",
     "QRV_120521_V1CreamDropSFX.mp3",
@@ -34,10 +104,18 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
         EXPECT_NEAR(level().scaleY(), 0.8 - 90.0 / 1280.0, 1e-5);
         EXPECT_FLOAT_EQ(level().Tray->position().y, 207 - 120);
     }
+    const auto ends = StepEnds(static_cast<float>(207 - ToolPosI5));
+    ASSERT_EQ(ends.size(), kArmings.size());
     std::vector<std::string> heard;
     std::vector<int> armings;
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(runUntil([&] { return armed() || nextShown(); })) << "stuck at step " << level().StepNo;
+        if (!armings.empty() && armings.size() <= ends.size()) {
+            runFor(0.25);  // what moves at the hand-over has come to rest
+            const std::size_t played = armings.size() - 1;
+            expectLooks(ends[played], "after step " + std::to_string(armings.back()) + " (play " +
+                                          std::to_string(played) + ")");
+        }
         if (nextShown()) break;
         armings.push_back(level().StepNo);
         if (level().StepNo == 1) {
@@ -111,14 +189,39 @@ struct RubCase {
     eng::Sprite* (*target)(View1&);
     eng::Sprite* (*grabbed)(View1&);  // the tool taken first, none for a finger rub
     int drag;
+    std::vector<Look> oneMoveShort;  // what the rub has faded in and out, one move before it is done
 };
 
 const RubCase kRubCases[] = {
-    {"cuts", 3, 62, [](View1& v) { return v.CutInjCream[0]; }, nullptr, View1::CutsRubDrag},
-    {"crack_cream", 7, 62, [](View1& v) { return v.Cream2; }, nullptr, View1::CrackRubDrag},
-    {"massage", 8, 62, [](View1& v) { return v.Cream2; }, [](View1& v) { return v.Tool5; },
-     View1::MassagerDrag},
-    {"stitch_cream", 16, 123, [](View1& v) { return v.NormalCream4; }, nullptr, View1::StitchRubDrag},
+    // the drops start at 254 when the cuts' rub is armed
+    {"cuts",
+     3,
+     62,
+     [](View1& v) { return v.CutInjCream[0]; },
+     nullptr,
+     View1::CutsRubDrag,
+     {opacity("NormalCream1", 10), opacity("CutInjCream1", 244), opacity("CutInjCream2", 0)}},
+    {"crack_cream",
+     7,
+     62,
+     [](View1& v) { return v.Cream2; },
+     nullptr,
+     View1::CrackRubDrag,
+     {opacity("Cream2", 11), opacity("CrackCream", 244), opacity("LegCrack", 255)}},
+    {"massage",
+     8,
+     62,
+     [](View1& v) { return v.Cream2; },
+     [](View1& v) { return v.Tool5; },
+     View1::MassagerDrag,
+     {opacity("CrackCream", 11), opacity("LegCrack", 11)}},
+    {"stitch_cream",
+     16,
+     123,
+     [](View1& v) { return v.NormalCream4; },
+     nullptr,
+     View1::StitchRubDrag,
+     {opacity("NormalCream4", 11), opacity("StitchCream", 244)}},
 };
 
 void PrintTo(const RubCase& c, std::ostream* os) {
@@ -145,6 +248,7 @@ TEST_P(Level1Rubs, FinishAfterTheirCountAndNotBefore) {
     for (int i = 1; i < c.moves - 1; ++i) move(worldOf(target) + eng::Vec2{(i % 2) ? 5.0f : -5.0f, 0});
     const bool done = c.step == 3 ? v.CutInjCream[0]->opacity() == 255 : !v.drags()[c.drag].on;
     EXPECT_FALSE(done) << "done after " << c.moves - 1 << " moves";
+    expectLooks(c.oneMoveShort, std::string(c.name) + ", one move short");
     EXPECT_NEAR(v.ProgressBar->percentage(),
                 static_cast<float>(c.moves - 1) * (c.step == 3    ? 0.52f
                                                    : c.step == 16 ? 0.78f
@@ -196,6 +300,26 @@ TEST_F(Level1Test, OnATallScreenTheDishesSitLowerAndTheToolsStay) {
     EXPECT_EQ(level().Tray2->position(), eng::Vec2(-374, 87));
     EXPECT_EQ(level().Tool1->position(), eng::Vec2(568, 233));
     EXPECT_EQ(level().LevelBtn->position(), eng::Vec2(60, 1070));
+}
+
+// The steps whose drop is the held tool's own box meeting the target's: the pictures' sizes decide how
+// near is near enough. Taken up and moved about where it lies on the trolley, no tool may already count.
+TEST_F(Level1Test, BoxDropsDoNotHappenAtTheTrolley) {
+    for (int step : {6, 10, 13, 15, 17}) {
+        useScreen(kPlainScreen);
+        start();
+        playToStep(step);
+        ASSERT_EQ(level().StepNo, step);
+        eng::Sprite* tool = armedSprite();
+        ASSERT_NE(tool, nullptr) << step;
+        const eng::Vec2 rest = worldOf(tool);
+        grab(tool);
+        wiggle(rest, 8, 20.0f);
+        up();
+        runFor(0.8);
+        EXPECT_EQ(level().StepNo, step) << "the drop of step " << step << " happened on the trolley";
+        EXPECT_EQ(armedSprite(), tool) << step;
+    }
 }
 
 TEST_F(Level1Test, ASqueezerTapDuringItsPressIsIgnored) {

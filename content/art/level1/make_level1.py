@@ -24,7 +24,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 INK = svgkit.INK
 P = "QRV_120521_V1"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#D9A066", "#B97F4A")}
+# Each leg in its patient's skin (content/characters/kids.py): characters 1 and 3 share the light one,
+# character 2 has the dark one. Marks drawn over a leg are one picture for both, so they are drawn in
+# wound colours or as see-through shading, never in a skin colour of their own.
+SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
+RAW, RAW_SHADE = "#F7B3B3", "#E58F95"  # the pink underside of loose skin
 BLOOD, BLOOD_DARK = "#D64545", "#9E2A2A"
 BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
 STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
@@ -32,6 +36,7 @@ GLASS = "#BFE6FF"
 TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
 BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
 WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
+ICE, ICE_DARK = "#9ED8F7", "#5FB4E4"  # the cooling roller
 
 G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
 
@@ -158,8 +163,26 @@ def make_table():
   <circle cx="56" cy="{top + 230}" r="5"/><circle cx="466" cy="{top + 230}" r="5"/>
   <circle cx="56" cy="{top + 520}" r="5"/><circle cx="466" cy="{top + 520}" r="5"/>
   <circle cx="56" cy="{top + 810}" r="5"/><circle cx="466" cy="{top + 810}" r="5"/>
-</g>'''
+</g>{tool_trolley(h)}'''
     save(f"{P}Table", w, h + 2 * extra, f'<g transform="translate(0,{extra})">{body}</g>')
+
+
+def tool_trolley(h):
+    """The trolley top the tools rest on, in front of the patient: every tool comes to rest about
+    (568..603, 230..245) of the layer in a 180 x 110 picture, so the tray spans x 456..750, y 158..318 (y up).
+    Its pale surface sets the steel, teal and blue tools off from the blue gown behind."""
+    x0, x1, y_top, y_bot = 456, 750, h - 318, h - 158
+    posts = "".join(f'<rect x="{x}" y="{y_bot}" width="18" height="{h + 256 - y_bot}" fill="{STEEL}" stroke-width="3"/>'
+                    for x in (x0 + 26, x1 - 44))
+    return f'''
+<g {G}>
+  {posts}
+  <rect x="{x0 + 4}" y="{y_top + 12}" width="{x1 - x0}" height="{y_bot - y_top}" rx="26" fill="{INK}" fill-opacity="0.25" stroke="none"/>
+  <rect x="{x0}" y="{y_top}" width="{x1 - x0}" height="{y_bot - y_top}" rx="26" fill="{STEEL}" stroke-width="4"/>
+  <rect x="{x0 + 14}" y="{y_top + 12}" width="{x1 - x0 - 28}" height="{y_bot - y_top - 30}" rx="18" fill="#F4F8FB" stroke-width="3"/>
+  <path d="M{x0 + 34},{y_top + 24} H{x1 - 34}" stroke="#FFFFFF" stroke-width="6" fill="none"/>
+  <path d="M{x0 + 20},{y_bot - 12} H{x1 - 20}" stroke="{STEEL_DARK}" stroke-width="5" fill="none"/>
+</g>'''
 
 
 # --- marks on the leg ------------------------------------------------------------------------------
@@ -178,12 +201,17 @@ def make_injuries():
 <ellipse cx="{f(tx - 10)}" cy="{f(ty + 10)}" rx="10" ry="8" fill="#5E4482" fill-opacity="0.6"/>''')
     # cracked, dry patch on the thigh
     cx, cy = p.at(218, 190)
-    cracks = (f'M{f(cx - 52)},{f(cy - 10)} l22,8 l12,-14 l20,10 l16,-6 l18,12 '
-              f'M{f(cx - 30)},{f(cy + 26)} l18,-10 l14,8 l22,-12 l10,8 '
-              f'M{f(cx - 8)},{f(cy - 30)} l6,16 l-8,14 l10,16 l-4,18')
+    # Kept right of x 175 of the layer, where the kidney dish ends; shading and wound colours read on
+    # either skin.
+    cracks = (f'M{f(cx - 36)},{f(cy - 8)} l16,7 l10,-12 l16,9 l14,-6 l14,10 '
+              f'M{f(cx - 22)},{f(cy + 22)} l14,-9 l12,7 l18,-10 l8,7 '
+              f'M{f(cx + 2)},{f(cy - 30)} l6,14 l-8,12 l10,14 l-4,16')
     leg_overlay(f"{P}LegCrack", f'''
-<ellipse cx="{f(cx)}" cy="{f(cy)}" rx="76" ry="56" fill="#C98B5E" fill-opacity="0.45"/>
-<path d="{cracks}" fill="none" stroke="{SCAB}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>''')
+<ellipse cx="{f(cx + 8)}" cy="{f(cy)}" rx="50" ry="44" fill="{SCAB}" fill-opacity="0.28"/>
+<g fill="#FFFFFF" fill-opacity="0.45"><circle cx="{f(cx - 18)}" cy="{f(cy - 20)}" r="3"/><circle cx="{f(cx + 30)}" cy="{f(cy + 6)}" r="3"/>
+<circle cx="{f(cx + 4)}" cy="{f(cy + 30)}" r="2.5"/><circle cx="{f(cx + 36)}" cy="{f(cy - 18)}" r="2.5"/></g>
+<path d="{cracks}" fill="none" stroke="#6B2E1A" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>
+<path d="{cracks}" fill="none" stroke="#E29A88" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>''')
     # the cream spread over the crack (fades in while rubbed, out while massaged)
     leg_overlay(f"{P}CrackCream", f'''
 <path d="{smooth([(cx - 80, cy), (cx - 50, cy - 48), (cx + 10, cy - 58), (cx + 74, cy - 30), (cx + 80, cy + 20), (cx + 30, cy + 56), (cx - 40, cy + 52)])}"
@@ -234,7 +262,7 @@ def make_pimples():
         cx, cy = w / 2, h / 2
         save(f"{P}Pimple{k}", w, h, f'''
 <g {G}>
-  <circle cx="{cx}" cy="{cy}" r="22" fill="#F7A5A5" stroke="none"/>
+  <circle cx="{cx}" cy="{cy}" r="22" fill="{CORAL}" fill-opacity="0.45" stroke="none"/>
   <circle cx="{cx}" cy="{cy}" r="15" fill="{CORAL}" stroke-width="3"/>
   <circle cx="{cx - 1}" cy="{cy - 2}" r="7" fill="{PUS}" stroke-width="2"/>
   <circle cx="{cx - 3}" cy="{cy - 4}" r="2.5" fill="#FFFFFF" stroke="none"/>
@@ -266,8 +294,14 @@ CUT_X = 278  # the cut's line, layer x
 CUT_TOP, CUT_BOTTOM = 676, 584
 
 
-def cut_body():
-    top, bottom = CUT.at(CUT_X, CUT_TOP), CUT.at(CUT_X, CUT_BOTTOM)
+# The open and the stitched cut are narrower than the flap's box: the held needle (whose own box meets this
+# one in step 13) is 100 tall for small fingers, and the narrower cut keeps the area from which the needle
+# takes hold about what it was with a 70 tall needle on a 240 wide cut.
+CUT_OPEN = Pic(180, 150, 287, 603)
+
+
+def cut_body(pic=CUT_OPEN):
+    top, bottom = pic.at(CUT_X, CUT_TOP), pic.at(CUT_X, CUT_BOTTOM)
     x = top[0]
     gash = (f'M{f(x)},{f(top[1])} C{f(x - 22)},{f(top[1] + 30)} {f(x - 22)},{f(bottom[1] - 30)} {f(x)},{f(bottom[1])} '
             f'C{f(x + 22)},{f(bottom[1] - 30)} {f(x + 22)},{f(top[1] + 30)} {f(x)},{f(top[1])} Z')
@@ -281,8 +315,13 @@ def flap(trimmed):
     # a ragged flap of skin hanging over the right edge of the cut
     pts = [(CUT_X + 2, 664), (CUT_X + 34, 672), (CUT_X + 52, 640), (CUT_X + 44, 604), (CUT_X + 24, 592), (CUT_X + 4, 600)]
     local = [CUT.at(x, y) for x, y in pts]
-    body = f'<path d="{smooth(local)}" fill="#EBB08A" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
-    body += f'<path d="{smooth([CUT.at(CUT_X + 12, 650), CUT.at(CUT_X + 30, 640), CUT.at(CUT_X + 26, 612)], closed=False)}" fill="none" stroke="#C98B5E" stroke-width="3" stroke-linecap="round"/>'
+    # The flap is the leg's own skin, lifted: the skin shows through a light shade, and the raw pink
+    # underside shows along the cut, so it reads right on either skin.
+    under = [CUT.at(x, y) for x, y in [(CUT_X + 2, 664), (CUT_X + 14, 660), (CUT_X + 20, 628), (CUT_X + 14, 598), (CUT_X + 4, 600)]]
+    body = f'<path d="{smooth(under)}" fill="{RAW}" stroke="none"/>'
+    body += f'<path d="{smooth(local)}" fill="{INK}" fill-opacity="0.16" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
+    body += f'<path d="{smooth(under)}" fill="{RAW}" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>'
+    body += f'<path d="{smooth([CUT.at(CUT_X + 26, 652), CUT.at(CUT_X + 38, 636), CUT.at(CUT_X + 34, 612)], closed=False)}" fill="none" stroke="{INK}" stroke-opacity="0.35" stroke-width="3" stroke-linecap="round"/>'
     if trimmed:
         # cut loose: a clear line along its base
         a, b = CUT.at(CUT_X + 2, 668), CUT.at(CUT_X + 4, 596)
@@ -290,8 +329,8 @@ def flap(trimmed):
     return body
 
 
-def stitch(y):
-    a, b = CUT.at(CUT_X - 16, y + 5), CUT.at(CUT_X + 16, y - 5)
+def stitch(y, pic=CUT_OPEN):
+    a, b = pic.at(CUT_X - 16, y + 5), pic.at(CUT_X + 16, y - 5)
     return (f'<path d="M{f(a[0])},{f(a[1])} L{f(b[0])},{f(b[1])}" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>'
             f'<path d="M{f(a[0])},{f(a[1])} L{f(b[0])},{f(b[1])}" stroke="{BLUE}" stroke-width="3" stroke-linecap="round"/>')
 
@@ -300,11 +339,11 @@ STITCH_YS = [666, 649, 630, 612, 594]
 
 
 def make_deep_cut():
-    save(f"{P}CuttedInj1", CUT.w, CUT.h, cut_body())
+    save(f"{P}CuttedInj1", CUT_OPEN.w, CUT_OPEN.h, cut_body())
     save(f"{P}CuttedInj2", CUT.w, CUT.h, flap(False))
     save(f"{P}CuttedInj21", CUT.w, CUT.h, flap(True))
     for n in range(1, 6):
-        save(f"{P}CuttedInjStich{n}", CUT.w, CUT.h, cut_body() + "".join(stitch(y) for y in STITCH_YS[:n]))
+        save(f"{P}CuttedInjStich{n}", CUT_OPEN.w, CUT_OPEN.h, cut_body() + "".join(stitch(y) for y in STITCH_YS[:n]))
     top, bottom = CUT.at(CUT_X, CUT_TOP + 14), CUT.at(CUT_X, CUT_BOTTOM - 14)
     save(f"{P}StitchCream", CUT.w, CUT.h,
          f'<rect x="{f(top[0] - 34)}" y="{f(top[1])}" width="68" height="{f(bottom[1] - top[1])}" rx="34" '
@@ -312,8 +351,10 @@ def make_deep_cut():
          f'<path d="M{f(top[0] - 18)},{f(top[1] + 20)} v{f((bottom[1] - top[1]) * 0.5)}" stroke="#FFFFFF" '
          f'stroke-width="6" stroke-linecap="round"/>')
     # the trimmed skin lying in the dish
+    # the trimmed skin lying in the dish, pink side up (one picture for every patient)
     save(f"{P}TraySkin", 80, 70, f'<path d="{smooth([(14, 40), (30, 14), (58, 12), (68, 36), (54, 58), (26, 60)])}" '
-                                 f'fill="#EBB08A" {G} stroke-width="3"/>')
+                                 f'fill="{RAW}" {G} stroke-width="3"/>'
+                                 f'<path d="M28,44 Q40,30 56,32" fill="none" stroke="{RAW_SHADE}" stroke-width="4" stroke-linecap="round"/>')
 
 
 def plaster(cx, cy, angle, w=150, h=44):
@@ -350,7 +391,7 @@ def plucker(tip, handle, holding=None, open_=True):
         piece = f'<g transform="rotate({-ang:.1f})">{shard(0, 0, 0.65)}</g>'
     elif holding == "skin":
         piece = (f'<g transform="rotate({-ang:.1f})"><path d="{smooth([(-16, 6), (-8, -14), (14, -14), (18, 6), (4, 18)])}" '
-                 f'fill="#EBB08A" {G} stroke-width="3"/></g>')
+                 f'fill="{RAW}" {G} stroke-width="3"/></g>')
     held = f'<g transform="translate({f(tx)},{f(ty)})">{piece}</g>' if piece else ""
     return (f'<g transform="translate({f(tx)},{f(ty)}) rotate({ang:.1f})" {G}>'
             f'<path d="{arm}" fill="{STEEL}" stroke-width="3"/><path d="{arm2}" fill="{STEEL_DARK}" stroke-width="3"/>'
@@ -389,8 +430,8 @@ def make_tools():
     handle = (w - 16, 20)
     save(f"{P}UTool1", w, h, plucker(tip, handle))
     save(f"{P}UTool11", w, h, plucker(tip, handle, holding="glass", open_=False))
-    # the tweezers: tips 128 left of the finger, level
-    w, h = 300, 90
+    # the tweezers: tips 128 left of the finger, level; 100 tall, as they are picked up again from the leg
+    w, h = 300, 100
     tip = (w / 2 - 128, h / 2 + 7)
     save(f"{P}UTool8", w, h, plucker(tip, (w - 10, h / 2 - 8)))
     save(f"{P}UTool81", w, h, plucker(tip, (w - 10, h / 2 - 8), holding="skin", open_=False))
@@ -459,10 +500,9 @@ def make_massager():
     for n, wobble in ((1, -3), (2, 3)):
         save(f"{P}UTool5A{n}", w, h, f'''
 <g {G}>
-  <rect x="{hx - 22}" y="{hy + 30}" width="44" height="{h - hy - 40}" rx="20" fill="{BLUE}" stroke-width="4"/>
-  <rect x="{hx + 4}" y="{hy + 40}" width="12" height="{h - hy - 62}" rx="6" fill="#2A6FD6" stroke="none"/>
-  <circle cx="{hx + wobble}" cy="{hy}" r="34" fill="{YELLOW}" stroke-width="4"/>
-  <circle cx="{hx + wobble}" cy="{hy}" r="18" fill="#FFE39A" stroke-width="3"/>
+  <rect x="{hx - 22}" y="{hy + 30}" width="44" height="{h - hy - 40}" rx="20" fill="{PINK}" stroke-width="4"/>
+  <rect x="{hx + 4}" y="{hy + 40}" width="12" height="{h - hy - 62}" rx="6" fill="#E98FB0" stroke="none"/>
+  {massager_head(hx, hy, 28, wobble)}
   <circle cx="{hx}" cy="{hy + 120}" r="8" fill="#FFFFFF" stroke-width="3"/>
   <path d="M{hx - 50},{hy - 16 + wobble} q-6,16 0,32 M{hx + 50},{hy - 16 - wobble} q6,16 0,32" fill="none" stroke-width="3"/>
 </g>''')
@@ -477,8 +517,8 @@ def make_roller():
   <path d="M{cx + 30},{cy + 10} L{w - 30},{h - 30}" stroke-width="14"/>
   <path d="M{cx + 30},{cy + 10} L{w - 30},{h - 30}" stroke="{STEEL}" stroke-width="8"/>
   <rect x="{w - 52}" y="{h - 52}" width="44" height="44" rx="14" fill="{GREEN}" stroke-width="4"/>
-  <rect x="{cx - 50}" y="{cy - 26}" width="100" height="52" rx="24" fill="#A8E6CF" stroke-width="4"/>
-  <path d="M{cx - 30},{cy - 26} v52 M{cx - 10},{cy - 26} v52 M{cx + 10},{cy - 26} v52 M{cx + 30},{cy - 26} v52" stroke="#7BD389" stroke-width="4"/>
+  <rect x="{cx - 50}" y="{cy - 26}" width="100" height="52" rx="16" fill="{ICE}" stroke-width="4"/>
+  <path d="M{cx - 30},{cy - 26} v52 M{cx - 10},{cy - 26} v52 M{cx + 10},{cy - 26} v52 M{cx + 30},{cy - 26} v52" stroke="{ICE_DARK}" stroke-width="4"/>
   <path d="M{cx - 38},{cy - 14} h60" stroke="#FFFFFF" stroke-width="5"/>
 </g>''')
 
@@ -500,14 +540,18 @@ def make_knife():
 
 def make_needle():
     # a curved needle held on the left, its point 148 right of the finger, trailing blue thread; the thread
-    # ends with a knot 96 left of the finger, so that it stays on screen where the needle works by the edge
-    w, h = 330, 70
+    # ends with a knot 96 left of the finger, so that it stays on screen where the needle works by the edge.
+    # 100 tall (the drawing in the middle) for a fingertip: it is tapped five times where it moves to. The
+    # thread is outlined so that it shows on the blue gown.
+    w, h = 330, 100
     cx, cy = w / 2, h / 2
     px = cx + 148
+    thread = f"M{cx - 96},{cy + 16} C{cx - 70},{cy + 30} {cx - 40},{cy - 20} {cx - 10},{cy + 4}"
     save(f"{P}UTool9", w, h, f'''
 <g {G}>
-  <path d="M{cx - 96},{cy + 16} C{cx - 70},{cy + 30} {cx - 40},{cy - 20} {cx - 10},{cy + 4}" fill="none" stroke="{BLUE}" stroke-width="4"/>
-  <circle cx="{cx - 96}" cy="{cy + 16}" r="5" fill="{BLUE}" stroke-width="2"/>
+  <path d="{thread}" fill="none" stroke-width="8"/>
+  <path d="{thread}" fill="none" stroke="{BLUE}" stroke-width="4"/>
+  <circle cx="{cx - 96}" cy="{cy + 16}" r="6" fill="{BLUE}" stroke-width="2.5"/>
   <rect x="{cx - 30}" y="{cy - 16}" width="64" height="32" rx="12" fill="{YELLOW}" stroke-width="4"/>
   <path d="M{cx + 30},{cy} C{cx + 80},{cy - 26} {px - 40},{cy - 22} {px},{cy}" fill="none" stroke-width="10"/>
   <path d="M{cx + 30},{cy} C{cx + 80},{cy - 26} {px - 40},{cy - 22} {px},{cy}" fill="none" stroke="{STEEL}" stroke-width="5"/>
@@ -518,6 +562,24 @@ def make_plaster_pack():
     # a strip of plasters held by its end
     w, h = 210, 120
     save(f"{P}UTool10", w, h, plaster(w / 2, h / 2 - 8, -10, 170, 48) + plaster(w / 2 + 6, h / 2 + 16, -10, 170, 48))
+
+
+def massager_head(hx, hy, r, wobble=0):
+    nubs = "".join(f'<circle cx="{f(hx + wobble + (r + 2) * math.cos(a))}" cy="{f(hy + (r + 2) * math.sin(a))}" r="{f(r * 0.22)}" '
+                   f'fill="{YELLOW}" stroke-width="2.5"/>' for a in [i * math.pi / 4 for i in range(8)])
+    return (nubs + f'<circle cx="{f(hx + wobble)}" cy="{f(hy)}" r="{r}" fill="{YELLOW}" stroke-width="4"/>'
+            f'<circle cx="{f(hx + wobble)}" cy="{f(hy)}" r="{f(r * 0.5)}" fill="#FFE39A" stroke-width="3"/>')
+
+
+def massager_lying():
+    return f'''
+<g {G}>
+  <rect x="60" y="38" width="112" height="40" rx="18" fill="{PINK}" stroke-width="4"/>
+  <rect x="66" y="62" width="100" height="10" rx="5" fill="#E98FB0" stroke="none"/>
+  <path d="M132,42 v32 M144,42 v32 M156,42 v32" stroke="#E98FB0" stroke-width="4"/>
+  <circle cx="104" cy="56" r="8" fill="#FFFFFF" stroke-width="3"/>
+  {massager_head(38, 58, 24)}
+</g>'''
 
 
 def tray_tool(name, inner, w=180, h=110):
@@ -542,24 +604,30 @@ def make_tray_tools():
     # tubes lying on their side, nozzle to the left
     for n, (c, s) in ((2, (TEAL, TEAL_DARK)), (4, (ORANGE, "#D9822F")), (10, ("#9B7BD1", "#7A5CB3"))):
         tray_tool(f"{P}Tool{n}", lying_tube(c, s))
+    # the squeezer: a clear suction cup with its coral rim, the teal grip, the rubber bulb, the hose
     tray_tool(f"{P}Tool3", f'''
 <g {G}>
-  <path d="M60,64 C90,96 130,40 166,78" fill="none" stroke-width="16"/><path d="M60,64 C90,96 130,40 166,78" fill="none" stroke="{GLASS}" stroke-width="9"/>
-  <path d="M16,40 Q10,60 16,80 L44,70 L44,50 Z" fill="{CORAL}" stroke-width="4"/>
-  <rect x="42" y="44" width="40" height="32" rx="12" fill="{TEAL}" stroke-width="4"/>
+  <path d="M128,66 C150,100 172,86 174,60" fill="none" stroke-width="16"/><path d="M128,66 C150,100 172,86 174,60" fill="none" stroke="{GLASS}" stroke-width="9"/>
+  <path d="M12,24 Q30,55 12,86 L50,68 L50,42 Z" fill="{GLASS}" stroke-width="4"/>
+  <path d="M12,24 Q30,55 12,86" fill="none" stroke="{CORAL}" stroke-width="6"/>
+  <path d="M20,36 Q28,50 26,62" fill="none" stroke="#FFFFFF" stroke-width="4"/>
+  <rect x="48" y="44" width="16" height="22" rx="4" fill="{STEEL}" stroke-width="3"/>
+  <rect x="62" y="38" width="44" height="34" rx="14" fill="{TEAL}" stroke-width="4"/>
+  <path d="M74,42 v26 M86,42 v26 M98,42 v26" stroke="{TEAL_DARK}" stroke-width="4"/>
+  <circle cx="126" cy="55" r="24" fill="{CORAL}" stroke-width="4"/>
+  <path d="M114,44 q8,-8 18,-4" fill="none" stroke="#FFFFFF" stroke-width="5"/>
 </g>''')
-    tray_tool(f"{P}Tool5", f'''
-<g {G}>
-  <rect x="52" y="40" width="116" height="36" rx="16" fill="{BLUE}" stroke-width="4"/>
-  <circle cx="36" cy="58" r="28" fill="{YELLOW}" stroke-width="4"/><circle cx="36" cy="58" r="14" fill="#FFE39A" stroke-width="3"/>
-  <circle cx="120" cy="58" r="7" fill="#FFFFFF" stroke-width="3"/>
-</g>''')
+    # the massager: a pink handle with a button, a knobbly yellow head that buzzes
+    tray_tool(f"{P}Tool5", massager_lying())
+    # the cooling roller: a striped ice-blue drum on a bent frame with a green handle
     tray_tool(f"{P}Tool6", f'''
 <g {G}>
-  <path d="M70,56 L150,74" stroke-width="12"/><path d="M70,56 L150,74" stroke="{STEEL}" stroke-width="6"/>
-  <rect x="140" y="58" width="32" height="32" rx="10" fill="{GREEN}" stroke-width="4"/>
-  <rect x="14" y="30" width="60" height="50" rx="22" fill="#A8E6CF" stroke-width="4"/>
-  <path d="M30,30 v50 M44,30 v50 M58,30 v50" stroke="#7BD389" stroke-width="4"/>
+  <path d="M88,54 H110 L146,80" fill="none" stroke-width="12"/><path d="M88,54 H110 L146,80" fill="none" stroke="{STEEL}" stroke-width="6"/>
+  <rect x="136" y="68" width="40" height="30" rx="12" fill="{GREEN}" stroke-width="4" transform="rotate(34 156 83)"/>
+  <rect x="10" y="26" width="84" height="56" rx="16" fill="{ICE}" stroke-width="4"/>
+  <path d="M28,26 v56 M46,26 v56 M64,26 v56 M82,26 v56" stroke="{ICE_DARK}" stroke-width="4"/>
+  <path d="M20,38 h60" stroke="#FFFFFF" stroke-width="6"/>
+  <circle cx="94" cy="54" r="7" fill="{STEEL}" stroke-width="3"/>
 </g>''')
     tray_tool(f"{P}Tool7", f'''
 <g {G}>
@@ -570,6 +638,7 @@ def make_tray_tools():
     tray_tool(f"{P}Tool8", plucker((14, 58), (170, 50)))
     tray_tool(f"{P}Tool9", f'''
 <g {G}>
+  <path d="M20,70 C50,90 80,40 110,60" fill="none" stroke-width="8"/>
   <path d="M20,70 C50,90 80,40 110,60" fill="none" stroke="{BLUE}" stroke-width="4"/>
   <rect x="96" y="44" width="40" height="26" rx="10" fill="{YELLOW}" stroke-width="4"/>
   <path d="M134,56 C150,40 164,44 172,58" fill="none" stroke-width="8"/><path d="M134,56 C150,40 164,44 172,58" fill="none" stroke="{STEEL}" stroke-width="4"/>

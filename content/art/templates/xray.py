@@ -48,98 +48,112 @@ def marrow(x1, y1, x2, y2, w):
     return f'<path d="M{sx:.1f},{sy:.1f} L{ex:.1f},{ey:.1f}" stroke-width="{w * 0.3:.1f}" fill="none"/>'
 
 
+# The patient stands centred at x 384 (film x 238) in the room, scale 0.75: every patient shares one rig, so
+# one skeleton lies on all three. Landmarks on the film (x right, y down), read from the rig: the head's
+# face spans y 176..402 with the eyes at y 300, the shoulders at y 422, the hips' joints at y 592, the
+# knees at 715, the ankles at 840 and the soles at 878; the legs stand at x 203 and 273, the fists hang at
+# x 108 and 368, y 592..652.
+CX = 238
+
+
 def mirror(x):
-    return W - x
+    return 2 * CX - x
 
 
-# Limb bones as (x1, y1, x2, y2, width) for the left side of the film; the right side is mirrored.
+# Limb bones as (x1, y1, x2, y2, width) for the film's left side; the right side is mirrored.
 LIMBS = [
-    (190, 528, 181, 688, 24),   # thigh
-    (181, 706, 178, 828, 20),   # shin
-    (198, 710, 196, 822, 9),    # calf bone beside it
-    (150, 262, 118, 392, 18),   # upper arm
-    (116, 408, 98, 522, 14),    # forearm
-    (128, 408, 112, 520, 8),
+    (204, 600, 203, 704, 24),   # thigh
+    (204, 728, 203, 830, 19),   # shin
+    (189, 732, 190, 826, 8),    # the thinner bone on the outer side
+    (142, 436, 128, 512, 17),   # upper arm
+    (127, 530, 111, 596, 13),   # forearm
+    (138, 530, 121, 594, 7),
 ]
 
 
 def foot(side):
-    """Bones of a foot, toes turned outwards; side -1 is the film's left."""
-    cx = 180 if side < 0 else mirror(180)
-    parts = [f'<ellipse cx="{cx + side * 2:.1f}" cy="848" rx="20" ry="14"/>']
+    """Bones of a foot seen from the front, toes turned a little outwards; side -1 is the film's left."""
+    cx = 203 if side < 0 else mirror(203)
+    parts = [f'<ellipse cx="{cx:.1f}" cy="848" rx="17" ry="10"/>']
     for i in range(4):
-        sx, sy = cx + side * (6 - i * 3), 846 + i * 5
-        mx, my = cx + side * (30 + 4 * i), 856 + 6 * i
-        tx, ty = cx + side * (46 + 4 * i), 860 + 6 * i
-        parts.append(f'<path d="M{sx:.1f},{sy} L{mx:.1f},{my}" stroke-width="9" fill="none"/>')
-        parts.append(f'<path d="M{mx + side * 4:.1f},{my + 1} L{tx:.1f},{ty}" stroke-width="7" fill="none"/>')
+        sx, sy = cx + side * (4 - i * 4), 852 + i * 2
+        mx, my = cx + side * (24 + 5 * i), 862 + 3 * i
+        tx, ty = cx + side * (40 + 6 * i), 868 + 2 * i
+        parts.append(f'<path d="M{sx:.1f},{sy} L{mx:.1f},{my}" stroke-width="8" fill="none"/>')
+        parts.append(f'<path d="M{mx + side * 4:.1f},{my + 1} L{tx:.1f},{ty}" stroke-width="6" fill="none"/>')
     return "".join(parts)
 
 
 def hand(x, y, side):
-    parts = [f'<circle cx="{x}" cy="{y}" r="10"/>']
+    """A fist: the palm bones and the curled fingers."""
+    parts = [f'<circle cx="{x}" cy="{y}" r="9"/>']
     for i in range(4):
         fx = x + (i - 1.5) * 7
-        parts.append(f'<path d="M{fx:.1f},{y + 6} L{fx + side * 2:.1f},{y + 34 - abs(i - 1.5) * 5:.1f}" '
+        parts.append(f'<path d="M{fx:.1f},{y + 4} L{fx + side * 1:.1f},{y + 24 - abs(i - 1.5) * 4:.1f}" '
                      f'stroke-width="5" fill="none"/>')
-    parts.append(f'<path d="M{x - side * 10},{y} L{x - side * 22},{y + 18}" stroke-width="5" fill="none"/>')
+    parts.append(f'<path d="M{x - side * 9},{y} L{x - side * 16},{y + 14}" stroke-width="5" fill="none"/>')
     return "".join(parts)
 
 
 def skeleton():
     parts = []
-    # skull and jaw
-    parts.append('<path d="M240,42 C300,42 324,86 324,128 C324,160 306,182 290,190 V204 H190 V190 '
-                 'C174,182 156,160 156,128 C156,86 180,42 240,42 Z"/>')
-    parts.append('<path d="M198,196 C206,226 274,226 282,196 Z"/>')
+    # skull (the big round head of a child) and jaw
+    parts.append(f'<path d="M{CX},196 C{CX + 74},196 {CX + 96},248 {CX + 96},298 C{CX + 96},336 {CX + 76},358 '
+                 f'{CX + 58},366 V380 H{CX - 58} V366 C{CX - 76},358 {CX - 96},336 {CX - 96},298 '
+                 f'C{CX - 96},248 {CX - 74},196 {CX},196 Z"/>')
+    parts.append(f'<path d="M{CX - 46},372 C{CX - 36},406 {CX + 36},406 {CX + 46},372 Z"/>')
     # neck and spine
-    for i in range(15):
-        y = 226 + i * 20
-        wv = 22 if i < 3 else 30
-        parts.append(f'<rect x="{240 - wv / 2}" y="{y}" width="{wv}" height="14" rx="5"/>')
-    # collar bones and shoulder blades
-    parts.append('<path d="M150,258 Q196,244 230,250 M330,258 Q284,244 250,250" stroke-width="12" fill="none"/>')
+    for i in range(10):
+        y = 404 + i * 19
+        wv = 20 if i < 2 else 28
+        parts.append(f'<rect x="{CX - wv / 2}" y="{y}" width="{wv}" height="13" rx="5"/>')
+    # collar bones
+    parts.append(f'<path d="M{CX - 94},430 Q{CX - 50},418 {CX - 10},424 M{CX + 94},430 Q{CX + 50},418 {CX + 10},424" '
+                 f'stroke-width="11" fill="none"/>')
     # ribs
-    for i in range(6):
-        y = 272 + i * 24
-        r = 80 - i * 4 + (6 if i in (1, 2) else 0)
-        parts.append(f'<path d="M232,{y} C{232 - r},{y - 8} {232 - r - 4},{y + 30} {232 - r + 18},{y + 42}" '
-                     f'stroke-width="9" fill="none"/>')
-        parts.append(f'<path d="M248,{y} C{248 + r},{y - 8} {248 + r + 4},{y + 30} {248 + r - 18},{y + 42}" '
-                     f'stroke-width="9" fill="none"/>')
-    # pelvis
-    parts.append('<path d="M170,470 C168,450 196,440 222,460 L240,470 L258,460 C284,440 312,450 310,470 '
-                 'C310,500 296,520 276,530 L258,520 L240,536 L222,520 L204,530 C184,520 170,500 170,470 Z"/>')
-    # limbs, feet and hands
+    for i in range(5):
+        y = 442 + i * 22
+        r = 66 - i * 3 + (6 if i in (1, 2) else 0)
+        parts.append(f'<path d="M{CX - 8},{y} C{CX - 8 - r},{y - 8} {CX - 12 - r},{y + 26} {CX - 8 - r + 16},{y + 38}" '
+                     f'stroke-width="8" fill="none"/>')
+        parts.append(f'<path d="M{CX + 8},{y} C{CX + 8 + r},{y - 8} {CX + 12 + r},{y + 26} {CX + 8 + r - 16},{y + 38}" '
+                     f'stroke-width="8" fill="none"/>')
+    # pelvis, its sockets at the hips' joints
+    parts.append(f'<path d="M{CX - 68},586 C{CX - 70},566 {CX - 44},556 {CX - 18},574 L{CX},582 L{CX + 18},574 '
+                 f'C{CX + 44},556 {CX + 70},566 {CX + 68},586 C{CX + 68},608 {CX + 56},622 {CX + 40},628 L{CX + 20},620 '
+                 f'L{CX},632 L{CX - 20},620 L{CX - 40},628 C{CX - 56},622 {CX - 68},608 {CX - 68},586 Z"/>')
+    # limbs, knee caps, feet and hands
     for x1, y1, x2, y2, w in LIMBS:
         parts.append(long_bone(x1, y1, x2, y2, w))
         parts.append(long_bone(mirror(x1), y1, mirror(x2), y2, w))
-    parts.append('<ellipse cx="182" cy="697" rx="13" ry="9"/><ellipse cx="298" cy="697" rx="13" ry="9"/>')
+    parts.append(f'<ellipse cx="203" cy="716" rx="12" ry="9"/><ellipse cx="{mirror(203)}" cy="716" rx="12" ry="9"/>')
     parts.append(foot(-1) + foot(1))
-    parts.append(hand(100, 532, -1) + hand(mirror(100), 532, 1))
+    parts.append(hand(108, 612, -1) + hand(mirror(108), 612, 1))
     bones = "".join(parts)
     marrows = "".join(marrow(x1, y1, x2, y2, w) + marrow(mirror(x1), y1, mirror(x2), y2, w)
                       for x1, y1, x2, y2, w in LIMBS if w > 12)
     return (f'<g fill="{GLOW}" stroke="{GLOW}" stroke-linecap="round" stroke-linejoin="round" '
-            f'opacity="0.35" transform="translate(0,0)"><g stroke-width="6">{bones}</g></g>'
+            f'opacity="0.35"><g stroke-width="6">{bones}</g></g>'
             f'<g fill="{BONE}" stroke="{BONE}" stroke-linecap="round" stroke-linejoin="round">{bones}</g>'
             f'<g stroke="{MARROW}" stroke-linecap="round">{marrows}</g>'
-            f'<g fill="{FILM}" opacity="0.85"><ellipse cx="206" cy="128" rx="24" ry="28"/>'
-            f'<ellipse cx="274" cy="128" rx="24" ry="28"/><path d="M240,150 L230,172 H250 Z"/></g>'
-            f'<path d="M206,204 V214 M222,206 V218 M240,206 V219 M258,206 V218 M274,204 V214" '
+            f'<g fill="{FILM}" opacity="0.85"><ellipse cx="{CX - 44}" cy="300" rx="24" ry="26"/>'
+            f'<ellipse cx="{CX + 44}" cy="300" rx="24" ry="26"/><path d="M{CX},322 L{CX - 10},344 H{CX + 10} Z"/></g>'
+            f'<path d="M{CX - 34},380 V390 M{CX - 17},382 V393 M{CX},382 V394 M{CX + 17},382 V393 M{CX + 34},380 V390" '
             f'stroke="{FILM}" stroke-width="3" stroke-linecap="round"/>')
 
 
 def body_shadow():
-    """The child's soft body around the bones."""
+    """The child's soft body around the bones, in the patient's outline."""
     return (f'<g fill="{FLESH}" stroke="{FLESH}" stroke-linecap="round" stroke-linejoin="round" opacity="0.9">'
-            '<circle cx="240" cy="126" r="98"/>'
-            '<path d="M140,250 Q240,226 340,250 L332,500 Q240,560 148,500 Z"/>'
-            '<path d="M146,262 L106,400 L88,540" stroke-width="50" fill="none"/>'
-            '<path d="M334,262 L374,400 L392,540" stroke-width="50" fill="none"/>'
-            '<path d="M196,500 L182,700 L178,840" stroke-width="74" fill="none"/>'
-            '<path d="M284,500 L298,700 L302,840" stroke-width="74" fill="none"/>'
-            '<ellipse cx="150" cy="862" rx="52" ry="26"/><ellipse cx="330" cy="862" rx="52" ry="26"/>'
+            f'<ellipse cx="{CX}" cy="290" rx="124" ry="116"/>'
+            f'<rect x="{CX - 22}" y="390" width="44" height="40" rx="10"/>'
+            f'<path d="M{CX - 100},424 Q{CX},408 {CX + 100},424 L{CX + 80},640 Q{CX},660 {CX - 80},640 Z"/>'
+            f'<path d="M140,432 L127,520 L110,606" stroke-width="44" fill="none"/>'
+            f'<path d="M{mirror(140)},432 L{mirror(127)},520 L{mirror(110)},606" stroke-width="44" fill="none"/>'
+            f'<circle cx="108" cy="620" r="28"/><circle cx="{mirror(108)}" cy="620" r="28"/>'
+            f'<path d="M203,600 L203,714 L203,840" stroke-width="62" fill="none"/>'
+            f'<path d="M{mirror(203)},600 L{mirror(203)},714 L{mirror(203)},840" stroke-width="62" fill="none"/>'
+            f'<ellipse cx="196" cy="858" rx="44" ry="24"/><ellipse cx="{mirror(196)}" cy="858" rx="44" ry="24"/>'
             '</g>')
 
 
@@ -160,11 +174,16 @@ def trouble(level, lit):
     x, y = to_film(*MARKERS[level])
     ink = HOT if lit else BONE
     soft = HOT if lit else GLOW
+    edge = HOT if lit else GLOW
+    if level == 1:
+        ink = "#FFFFFF"
     op = 1.0 if lit else 0.55
-    if level == 1:   # glass shards in the skin by the ankle
-        shape = (f'<path d="M{x - 26},{y + 6} L{x - 14},{y - 30} L{x - 4},{y + 4} Z" fill="{ink}"/>'
-                 f'<path d="M{x + 6},{y + 10} L{x + 22},{y - 20} L{x + 28},{y + 12} Z" fill="{ink}"/>'
-                 f'<path d="M{x - 18},{y + 22} L{x + 16},{y + 30}" stroke="{ink}" stroke-width="4"/>')
+    if level == 1:   # glass shards in the skin by the ankle, inside the marker's clear middle
+        shape = (f'<path d="M{x - 24},{y + 10} L{x - 12},{y - 28} L{x - 1},{y + 8} Z" fill="{ink}" '
+                 f'stroke="{edge}" stroke-width="4"/>'
+                 f'<path d="M{x + 4},{y + 14} L{x + 18},{y - 20} L{x + 26},{y + 14} Z" fill="{ink}" '
+                 f'stroke="{edge}" stroke-width="4"/>'
+                 f'<path d="M{x - 16},{y + 24} L{x + 14},{y + 28}" stroke="{edge}" stroke-width="5"/>')
     elif level == 2:  # deep wound with germs
         shape = (f'<ellipse cx="{x}" cy="{y}" rx="30" ry="18" fill="{soft}" fill-opacity="0.6"/>'
                  f'<circle cx="{x - 10}" cy="{y - 2}" r="7" fill="{ink}"/>'

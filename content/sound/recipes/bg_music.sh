@@ -148,4 +148,6 @@ rm -f seg_*.wav
 loop_len="$(soxi -s loop.wav)"
 sox loop.wav loop.wav -e floating-point -b 32 twice.wav highpass 35 reverb 40 60 70 80 10 -9
 sox twice.wav -e floating-point -b 32 music.wav trim "${loop_len}s" "${loop_len}s"
-finish_loop music.wav BG_MUSIC.mp3 rms=-18 128
+# Mastered at -24 dBFS RMS, about 6 dB under the median effect and further under the voices, so that
+# every tap, rub and voice stands out over it.
+finish_loop music.wav BG_MUSIC.mp3 rms=-24 128
