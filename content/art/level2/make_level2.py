@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 INK = svgkit.INK
 P = "QRV_120521_V2"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#D9A066", "#B97F4A")}
+SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
 BLOOD, BLOOD_DARK, FLESH, FLESH_LIGHT = "#D64545", "#9E2A2A", "#E86A6A", "#F7A5A5"
 BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
 STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
@@ -676,8 +676,8 @@ def make_held_tools():
     save(f"{P}UTool31", w, h, spray_can((23, h - 270), (w / 2, h / 2), 250, BLUE, BLUE_DARK, True))
     # the spray for the rashes: its nozzle at (81, 207), 63 left and 85 above the finger
     w, h = 288, 244
-    save(f"{P}UTool4", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, GREEN, GREEN_DARK, False))
-    save(f"{P}UTool41", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, GREEN, GREEN_DARK, True))
+    save(f"{P}UTool4", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, PURPLE, PURPLE_DARK, False))
+    save(f"{P}UTool41", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, PURPLE, PURPLE_DARK, True))
     # the cream tube for the small cuts: the nozzle 170 left of the finger
     w, h = 360, 110
     save(f"{P}UTool6", w, h, tube(w, h, 10, PINK, PINK_DARK))
@@ -704,7 +704,7 @@ def make_tray_tools():
     save(f"{P}Tool1", 200, 110, scissors(110, 55, 80, True, 0.8))
     save(f"{P}Tool2", 220, 100, plucker((16, 62), (206, 40)))
     save(f"{P}Tool3", 120, 210, spray_can((60, 12), (60, 200), 190, BLUE, BLUE_DARK, False, 80))
-    save(f"{P}Tool4", 120, 170, spray_can((60, 10), (60, 160), 150, GREEN, GREEN_DARK, False, 74))
+    save(f"{P}Tool4", 120, 170, spray_can((60, 10), (60, 160), 150, PURPLE, PURPLE_DARK, False, 74))
     # the pimple tool lying down: a suction cup on a grip
     save(f"{P}Tool5", 200, 100, f'''
 <g {G}>

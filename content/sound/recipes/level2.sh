@@ -13,7 +13,7 @@ noise sc_snip.wav 0.05 whitenoise highpass 2500 bandpass 5200 1q gain -n -3 fade
 gen sc_ring.wav $(ping sine 3600 0.12 45)
 gen sc_tick.wav $(ping square 1900 0.015 60)
 place sc.wav 0 0.9 sc_snip.wav 0 0.4 sc_tick.wav 0.005 0.25 sc_ring.wav 0.13 0.8 sc_snip.wav 0.13 0.35 sc_tick.wav
-finish_fx sc.wav QRV_120521_V2ScissorSfx.mp3 -3
+finish_fx sc.wav QRV_120521_V2ScissorSfx.mp3 -1.5
 
 # One spray puff: a soft hiss with a little push at the start, about half a second.
 noise sp_hiss.wav 0.5 whitenoise highpass 1800 lowpass 9000 gain -n -3 fade t 0.01 0.5 0.3
