@@ -140,7 +140,10 @@ def make_hair():
     for k, line in strands.items():
         d = smooth(line, closed=False)
         side = smooth([(x + 10, y + 4) for x, y in line[1:]], closed=False)
-        save(f"{P}Hair{k}", 70, 120,
+        # a soft light halo keeps dark hair readable on the darker skin too
+        halo = (f'<path d="{d}" fill="none" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="15" stroke-linecap="round"/>'
+                f'<path d="{side}" fill="none" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="13" stroke-linecap="round"/>')
+        save(f"{P}Hair{k}", 70, 120, halo +
              f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>'
              f'<path d="{d}" fill="none" stroke="{HAIR}" stroke-width="5" stroke-linecap="round"/>'
              f'<path d="{side}" fill="none" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>'
