@@ -88,13 +88,20 @@ std::unique_ptr<View2> View2::create() {
 View2::View2() : TreatmentLevel(Level2Rules()) {}
 
 Vec2 View2::ShotTarget(Vec2 p) {
-    // The bullet flies well past the point, turned a little further out the further aside it was aimed.
-    const float dx = p.x <= 134   ? -400
-                     : p.x <= 186 ? -300
-                     : p.x <= 304 ? -200
-                     : p.x <= 480 ? 0
-                     : p.x <= 634 ? 300
-                                  : 400;
+    // 800 above the point and further aside the further aside it was aimed, so that the bullet's path from
+    // the gun passes close to the point.
+    struct Band {
+        float upToX;
+        float dx;
+    };
+    constexpr Band kBands[] = {{134, -400}, {186, -300}, {304, -200}, {480, 0}, {634, 300}};
+    float dx = 400;
+    for (const Band& b : kBands) {
+        if (p.x <= b.upToX) {
+            dx = b.dx;
+            break;
+        }
+    }
     return p + Vec2{dx, 800};
 }
 

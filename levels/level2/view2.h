@@ -23,7 +23,7 @@ struct TraySwapStyle {
 class View2 : public TreatmentLevel {
   public:
     static std::unique_ptr<eng::Scene> createScene();
-    /// The layer factory: the layer built, or none.
+    /// The layer factory.
     static std::unique_ptr<View2> create();
     std::string_view className() const override { return "View2"; }
 
@@ -52,7 +52,7 @@ class View2 : public TreatmentLevel {
         PatchToolDrag,
     };
     static constexpr int kLastStep = 22;
-    /// The step whose tool opens the close-up, and the first one after it.
+    /// The step whose tool opens the close-up.
     static constexpr int kCloseUpStep = 15;
     /// The shot: no second one within this time (seconds).
     static constexpr float kShotCooldown = 0.15f;
