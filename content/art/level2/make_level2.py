@@ -467,15 +467,6 @@ def make_close_up():
   <path d="M16,30 q-4,10 -2,18" fill="none" stroke="#FFFFFF" stroke-width="5"/>
   <circle cx="30" cy="50" r="4" fill="#FFFFFF" fill-opacity="0.7" stroke="none"/>
 </g>''')
-    # the splash of a germ that is hit: a friendly green puff with sparkles
-    splash = "".join(
-        f'<circle cx="{f(80 + 52 * math.cos(a))}" cy="{f(80 + 52 * math.sin(a))}" r="{12 if i % 2 else 16}" fill="{GREEN}" '
-        f'stroke="{INK}" stroke-width="3"/>'
-        for i, a in enumerate(2 * math.pi * j / 8 for j in range(8)))
-    save("QRV_120521_V4GermPar", 160, 160, f'''
-{splash}
-<path d="{blob(80, 80, 44, 40, 10, 0.12)}" fill="#B5E86B" stroke="{INK}" stroke-width="4"/>
-<path d="M80,52 l6,18 l18,2 l-14,10 l6,18 l-16,-10 l-16,10 l6,-18 l-14,-10 l18,-2 Z" fill="{YELLOW}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>''')
 
 
 # --- tools -------------------------------------------------------------------------------------------
