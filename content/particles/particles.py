@@ -136,7 +136,7 @@ EFFECTS = {
         finishParticleSize=34, finishParticleSizeVariance=10,
         gravityy=-40, speed=220, speedVariance=50,
         particleLifespan=0.6, particleLifespanVariance=0.15),
-    # Shared with level 2 (made here too, so that level 4 is complete on its own):
+    # Level 2's glass-cut spray uses this one too.
     # The first spray: a fine mist blown to the left from the nozzle.
     "QRV_120521_V4SpreyPar": dict(
         maxParticles=60, angle=180, angleVariance=14, duration=1,

@@ -1,8 +1,7 @@
 # The tools of the toe treatment: the shower and the towel over the whole leg, the injection, the two
 # sprays, the germ killer, the bandage, and the click of a bone settling into its place. Friendly,
 # cartoon sounds rather than realistic ones. The towel and injection sounds come with
-# level 3; the spray, germ and bandage sounds are shared with level 2's tools: the last block below
-# makes them too, so that this level is complete on its own; one recipe is enough once both are in.
+# level 3; the spray, germ and bandage sounds of the last block serve level 2's tools as well.
 # out: QRV_120521_V4Shower.mp3
 # out: QRV_120521_V3Bone_MatchSFX.mp3
 # out: QRV_120521_V2SpraySingleSfx.mp3
