@@ -52,7 +52,9 @@ void Renderer::begin(Size design) {
 
 void Renderer::drawScene(Node& root) {
     list_.clear();
-    collect(root, list_);
+    // A margin of a unit keeps every quad that could touch an edge pixel through filtering.
+    const Rect visible{-1.0f, -1.0f, view_.design.width + 2.0f, view_.design.height + 2.0f};
+    collect(root, list_, &visible);
     submit(list_);
 }
 

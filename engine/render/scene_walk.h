@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/rect.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/node.h"
 
@@ -7,7 +8,9 @@ namespace eng::render {
 
 /// Appends the tree under `root` to `out` in drawing order: for each node its children with z below 0,
 /// the node itself, then its other children. A hidden node draws nothing, its children included; each
-/// node draws with its own opacity. Allocates nothing once `out` has grown to the scene's size.
-void collect(Node& root, DrawList& out);
+/// node draws with its own opacity. Nothing that cannot be seen is added: a node at opacity 0, and any
+/// quad whose corners are all transparent or (given a `visible` area, in world design units) that lies
+/// wholly outside it. Allocates nothing once `out` has grown to the scene's size.
+void collect(Node& root, DrawList& out, const Rect* visible = nullptr);
 
 }  // namespace eng::render
