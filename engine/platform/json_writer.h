@@ -30,6 +30,8 @@ class JsonWriter {
     JsonWriter& null();
 
     const std::string& str() const { return out_; }
+    /// Room for an answer of about this size, so that a long one grows once.
+    void reserve(std::size_t bytes);
     void clear();
 
     static void escape(std::string& out, std::string_view s);
@@ -38,7 +40,7 @@ class JsonWriter {
     void separate();
 
     std::string out_;
-    std::vector<bool> hasItems_;
+    std::vector<std::uint8_t> hasItems_;  // per open object or array: something written in it yet
     bool afterKey_ = false;
 };
 
