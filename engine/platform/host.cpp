@@ -122,6 +122,8 @@ void Host::close() {
         setAudio(nullptr);
     }
     renderer_.reset();
+    lastScene_ = 0;
+    releaseDue_ = false;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (target_) SDL_FreeSurface(target_);
     if (window_) SDL_DestroyWindow(window_);
@@ -172,10 +174,41 @@ void Host::step() {
     const std::uint64_t before = d.frames();
     d.tick();
     if (d.frames() != before) audio().advance(d.animationInterval());
+    watchScenes();
+}
+
+// A new scene's pictures are decoded off the frame as soon as it exists (during a fade, while the old
+// scene still shows); once the change is over, what no scene on the stack uses is let go.
+void Host::watchScenes() {
+    Director& d = Director::instance();
+    Scene* top = d.runningScene();
+    if (!top || !renderer_) return;
+    if (top->serial() != lastScene_) {
+        lastScene_ = top->serial();
+        renderer_->prefetchScene(*top);
+        releaseDue_ = true;
+    }
+    if (releaseDue_ && !d.fade()) {
+        releaseDue_ = false;
+        live_.clear();
+        for (std::size_t i = 0; i < d.stackDepth(); ++i) live_.push_back(d.sceneAt(i));
+        renderer_->releaseUnused(live_);
+    }
 }
 
 void Host::draw() {
     Director& d = Director::instance();
+    watchScenes();
+    render::TextureCache& textures = renderer_->textures();
+    if (headless_) {
+        // A picture of the frame shows everything, as it would once its pictures have come.
+        textures.finish();
+    } else {
+        // Pictures on their way get some of the frame; one being drawn may wait a little more.
+        const auto now = render::TextureCache::Clock::now();
+        textures.pump(std::chrono::milliseconds(4));
+        textures.setDeadline(now + std::chrono::milliseconds(12));
+    }
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
     renderer_->fade(d.blackness());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/app_hooks.h"
 #include "engine/platform/control_driver.h"
@@ -16,6 +17,9 @@ struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
+namespace eng {
+class Node;
+}
 namespace eng::render {
 class Renderer;
 }
@@ -80,6 +84,7 @@ class Host final : public ControlHost {
     void deliver(const InputEvent& e);
     Vec2 windowToPixels(float x, float y) const;
     void touchAtPixel(InputEvent::Type type, Vec2 pixel);
+    void watchScenes();
 
     AppHooks hooks_;
     bool open_ = false;
@@ -96,6 +101,10 @@ class Host final : public ControlHost {
     double last_ = 0;
     std::uint64_t framesRun_ = 0;
     std::chrono::steady_clock::time_point epoch_;
+
+    std::uint64_t lastScene_ = 0;  // serial of the running scene whose pictures were asked for
+    bool releaseDue_ = false;      // a scene changed: let go of unused textures once no fade runs
+    std::vector<Node*> live_;
 
     bool mouseDown_ = false;
     std::optional<std::int64_t> finger_;

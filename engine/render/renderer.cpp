@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "engine/render/scene_walk.h"
+#include "engine/scene/images.h"
 
 namespace eng::render {
 namespace {
@@ -56,6 +57,25 @@ void Renderer::drawScene(Node& root) {
     const Rect visible{-1.0f, -1.0f, view_.design.width + 2.0f, view_.design.height + 2.0f};
     collect(root, list_, &visible);
     submit(list_);
+}
+
+void Renderer::prefetchScene(Node& scene) {
+    ids_.clear();
+    usedTextures(scene, ids_, scratch_);
+    // Pictures the scene's code has named while building it, for what it will show later.
+    const int registered = images::count();
+    if (registered < imagesSeen_) imagesSeen_ = 0;
+    for (int id = imagesSeen_; id < registered; ++id) ids_.push_back(id);
+    imagesSeen_ = registered;
+    textures_.prefetch(ids_);
+}
+
+void Renderer::releaseUnused(std::span<Node* const> live) {
+    ids_.clear();
+    for (Node* root : live) {
+        if (root) usedTextures(*root, ids_, scratch_);
+    }
+    textures_.release(ids_);
 }
 
 void Renderer::submit(const DrawList& list) {

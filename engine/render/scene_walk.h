@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/rect.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/node.h"
@@ -12,5 +14,10 @@ namespace eng::render {
 /// quad whose corners are all transparent or (given a `visible` area, in world design units) that lies
 /// wholly outside it. Allocates nothing once `out` has grown to the scene's size.
 void collect(Node& root, DrawList& out, const Rect* visible = nullptr);
+
+/// Appends to `out` the texture ids (as the draw list names them) that the tree under `root` shows or
+/// could show without a new picture being set: hidden and transparent nodes included. `scratch` is
+/// working room.
+void usedTextures(Node& root, std::vector<int>& out, DrawList& scratch);
 
 }  // namespace eng::render
