@@ -204,10 +204,7 @@ void Host::draw() {
         // A picture of the frame shows everything, as it would once its pictures have come.
         textures.finish();
     } else {
-        // Pictures on their way get some of the frame; one being drawn may wait a little more.
-        const auto now = render::TextureCache::Clock::now();
-        textures.pump(std::chrono::milliseconds(4));
-        textures.setDeadline(now + std::chrono::milliseconds(12));
+        textures.beginFrame();
     }
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);

@@ -169,10 +169,11 @@ void TextureCache::collect() {
     done_.clear();
 }
 
-// Makes the texture of a picture on its way if it has been decoded; with `wait`, waits for it until the
-// deadline.
+// Makes the texture of a picture on its way if it has been decoded by the deadline, waiting for it until
+// then with `wait`. Past the deadline even a decoded picture waits for the next frame.
 bool TextureCache::arrive(const std::string& name, bool wait) {
     for (;;) {
+        if (Clock::now() >= deadline_) return false;
         collect();
         for (std::size_t i = 0; i < ready_.size(); ++i) {
             if (ready_[i].name != name) continue;
@@ -259,6 +260,12 @@ std::size_t TextureCache::pump(Clock::duration budget) {
         take(d.name, d.surface, d.error);
     }
     return pending_.size();
+}
+
+void TextureCache::beginFrame() {
+    const Clock::time_point now = Clock::now();
+    pump(std::chrono::milliseconds(3));
+    setDeadline(now + std::chrono::milliseconds(8));
 }
 
 void TextureCache::finish() {
