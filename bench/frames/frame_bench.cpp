@@ -286,7 +286,8 @@ struct Road {
         app = NativeInit();
         platform::AppHooks hooks;
         hooks.start = [this] {
-            AdmobManager::UseSide(std::make_unique<DesktopAdSide>(0, [] { return Director::instance().time(); }));
+            AdmobManager::UseSide(
+                std::make_unique<DesktopAdSide>(0, [] { return Director::instance().time(); }));
             app->applicationDidFinishLaunching();
         };
         std::string error;
@@ -307,10 +308,11 @@ struct Road {
         std::printf("Scene changes (frames at 60 Hz, step + draw; the budget is 20 ms):\n");
         double worst = 0;
         for (const Change& c : road->changes) {
-            std::printf("  %-14s longest %6.2f ms (step %5.2f)  over 20 ms: %d of %d  drawn with pictures on "
-                        "their way: %2d  textures after: %5.1f MiB\n",
-                        c.scene.c_str(), c.longest, c.stepOfLongest, c.over20, c.frames, c.waiting,
-                        mib(c.bytesAfter));
+            std::printf(
+                "  %-14s longest %6.2f ms (step %5.2f)  over 20 ms: %d of %d  drawn with pictures on "
+                "their way: %2d  textures after: %5.1f MiB\n",
+                c.scene.c_str(), c.longest, c.stepOfLongest, c.over20, c.frames, c.waiting,
+                mib(c.bytesAfter));
             worst = std::max(worst, c.longest);
         }
         std::printf("  longest frame of any change: %.2f ms\n", worst);
@@ -319,10 +321,10 @@ struct Road {
             const images::Info& info = images::get(images::name(id));
             if (info.ok) named += static_cast<std::size_t>(info.size.width * info.size.height * 4);
         }
-        std::printf("Memory: textures held after the road %.1f MiB (largest scene %.1f MiB; every picture "
-                    "named on the road %.1f MiB); resident %.1f MiB\n",
-                    mib(host.renderer().textures().bytes()), mib(road->peakBytes), mib(named),
-                    mib(residentBytes()));
+        std::printf(
+            "Memory: textures held after the road %.1f MiB (largest scene %.1f MiB; every picture "
+            "named on the road %.1f MiB); resident %.1f MiB\n",
+            mib(host.renderer().textures().bytes()), mib(road->peakBytes), mib(named), mib(residentBytes()));
     }
 
     // Ours and the bare loop in turns, so that both see the same machine; medians.
@@ -359,10 +361,11 @@ struct Road {
                 return v[v.size() / 2];
             };
             const double o = median(ours), b = median(before), f = median(floor);
-            std::printf("  %-26s ours %6.2f ms (%zu batches)  ours unculled %6.2f ms  bare SDL %6.2f ms "
-                        "(%zu batches)  ratio ours / bare %.2f  heap allocations in our %d frames: %llu\n",
-                        c.name.c_str(), o, c.culled.batches().size(), b, f, c.original.batches().size(), o / f,
-                        kTurns, static_cast<unsigned long long>(made));
+            std::printf(
+                "  %-26s ours %6.2f ms (%zu batches)  ours unculled %6.2f ms  bare SDL %6.2f ms "
+                "(%zu batches)  ratio ours / bare %.2f  heap allocations in our %d frames: %llu\n",
+                c.name.c_str(), o, c.culled.batches().size(), b, f, c.original.batches().size(), o / f,
+                kTurns, static_cast<unsigned long long>(made));
         }
     }
 };
