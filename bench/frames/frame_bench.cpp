@@ -295,6 +295,7 @@ struct Road {
             std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
             return false;
         }
+        host.setPrefetching(true);  // frames are drawn as in a window
         road = std::make_unique<RoadHost>(host);
         platform::ControlDriver driver(*road);
         for (const std::string& line : script()) {
@@ -325,6 +326,17 @@ struct Road {
             "Memory: textures held after the road %.1f MiB (largest scene %.1f MiB; every picture "
             "named on the road %.1f MiB); resident %.1f MiB\n",
             mib(host.renderer().textures().bytes()), mib(road->peakBytes), mib(named), mib(residentBytes()));
+    }
+
+    // The control driver's tree answer on the scene the road ends in.
+    void treeAnswers() {
+        platform::ControlDriver driver(*road);
+        constexpr int kAnswers = 2000;
+        std::size_t bytes = 0;
+        const Clock::time_point t = Clock::now();
+        for (int i = 0; i < kAnswers; ++i) bytes += driver.execute("tree")->size();
+        const double each = ms(Clock::now() - t) / kAnswers;
+        std::printf("Tree answers: %.1f us each (%zu bytes)\n", each * 1000.0, bytes / kAnswers);
     }
 
     // Ours and the bare loop in turns, so that both see the same machine; medians.
@@ -393,6 +405,7 @@ int main(int argc, char** argv) {
     Road& r = road();
     if (!r.run()) return 1;
     r.report();
+    r.treeAnswers();
     r.compare();
     for (std::size_t i = 0; i < r.road->captured.size(); ++i) {
         const std::string name = r.road->captured[i].name;

@@ -64,17 +64,28 @@ void SdlMixerAudio::open() {
     opened_ = true;
     settle(true);
 #else
-    opening_ = std::thread([this] {
+    opening_ = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<SdlMixerAudio*>(self);
+            audio->openedWell_ = audio->opener_(&audio->openError_);
+            audio->opened_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "audio-open", this);
+    if (!opening_) {
         openedWell_ = opener_(&openError_);
-        opened_.store(true, std::memory_order_release);
-    });
+        opened_ = true;
+    }
 #endif
 }
 
 void SdlMixerAudio::settle(bool wait) {
     if (state_ != State::Opening) return;
     if (!wait && !opened_.load(std::memory_order_acquire)) return;
-    if (opening_.joinable()) opening_.join();
+    if (opening_) {
+        SDL_WaitThread(opening_, nullptr);
+        opening_ = nullptr;
+    }
     if (!openError_.empty()) log::line("audio", openError_);
     if (!openedWell_) {
         state_ = State::Silent;  // the stand-in stays

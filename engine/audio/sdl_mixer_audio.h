@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/audio/silent_audio.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace eng {
 
@@ -75,7 +75,7 @@ class SdlMixerAudio final : public AudioEngine {
     State state_ = State::Closed;
     std::unique_ptr<SilentAudio> silent_;  // stands in while State::Silent or State::Opening
     DeviceOpener opener_;
-    std::thread opening_;
+    SDL_Thread* opening_ = nullptr;    // an SDL thread, so that SDL's own per-thread state goes with it
     std::atomic<bool> opened_{false};  // the opening thread has finished
     bool openedWell_ = false;
     std::string openError_;

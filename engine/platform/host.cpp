@@ -55,6 +55,7 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
     if (open_) close();
     hooks_ = std::move(hooks);
     headless_ = options.headless;
+    prefetching_ = !headless_;
     background_ = false;
     quit_ = false;
     framesRun_ = 0;
@@ -185,7 +186,7 @@ void Host::watchScenes() {
     if (!top || !renderer_) return;
     if (top->serial() != lastScene_) {
         lastScene_ = top->serial();
-        renderer_->prefetchScene(*top);
+        if (prefetching_) renderer_->prefetchScene(*top);
         releaseDue_ = true;
     }
     if (releaseDue_ && !d.fade()) {

@@ -65,6 +65,9 @@ class Host final : public ControlHost {
     /// Presenting waits for the display.
     bool vsync() const { return vsync_; }
     render::Renderer& renderer() { return *renderer_; }
+    /// Whether a new scene's pictures are decoded ahead, off the frame. On in a window; off headless,
+    /// where pictures are needed only for shots (which decode what they draw).
+    void setPrefetching(bool on) { prefetching_ = on; }
 
     /// The background and foreground notifications (what a minimised window or the platform sends).
     void enterBackground();
@@ -104,6 +107,7 @@ class Host final : public ControlHost {
 
     std::uint64_t lastScene_ = 0;  // serial of the running scene whose pictures were asked for
     bool releaseDue_ = false;      // a scene changed: let go of unused textures once no fade runs
+    bool prefetching_ = false;
     std::vector<Node*> live_;
 
     bool mouseDown_ = false;

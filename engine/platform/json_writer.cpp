@@ -10,22 +10,6 @@
 
 namespace eng::platform {
 namespace {
-// A short string with nothing to escape, quoted (and followed by `tail`) in one append; false otherwise.
-bool appendPlain(std::string& out, std::string_view s, char tail) {
-    char buf[96];
-    if (s.size() + 3 > sizeof buf) return false;
-    buf[0] = '"';
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') return false;
-        buf[i + 1] = s[i];
-    }
-    std::size_t n = s.size() + 1;
-    buf[n++] = '"';
-    if (tail) buf[n++] = tail;
-    out.append(buf, n);
-    return true;
-}
 
 // The shortest text that reads back as the same value, in printf's %g style; whole numbers without an
 // exponent. One pass through std::to_chars where the library has it for floating point; the browser
@@ -65,10 +49,10 @@ char* shortestG(char (&buf)[64], T v) {
 }
 #endif
 
+// Writes the number into buf (64 bytes), returns its end.
 template <class T>
-void appendNumber(std::string& out, T v, [[maybe_unused]] int maxDigits) {
+char* formatNumber(char (&buf)[64], T v, [[maybe_unused]] int maxDigits) {
     if (!std::isfinite(v)) v = 0;
-    char buf[64];
     char* end = buf;
     if (v == std::trunc(v) && std::fabs(v) < static_cast<T>(1e15)) {
         if (v == 0 && std::signbit(v)) *end++ = '-';
@@ -85,14 +69,55 @@ void appendNumber(std::string& out, T v, [[maybe_unused]] int maxDigits) {
         end = buf + std::strlen(buf);
 #endif
     }
-    out.append(buf, end);
+    return end;
 }
 }  // namespace
 
 void JsonWriter::clear() {
-    out_.clear();
+    size_ = 0;
     hasItems_.clear();
     afterKey_ = false;
+}
+
+void JsonWriter::reserve(std::size_t bytes) {
+    if (bytes > capacity_) grow(bytes);
+}
+
+void JsonWriter::grow(std::size_t needed) {
+    const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{256}});
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
+void JsonWriter::put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+}
+
+// A string in quotes, then `tail` (none for 0): plain characters go in whole runs.
+void JsonWriter::quoted(std::string_view s, char tail) {
+    char* out = room(s.size() + 2);
+    bool plain = true;
+    out[0] = '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+        out[i + 1] = s[i];
+    }
+    if (plain) {
+        out[s.size() + 1] = '"';
+        size_ += s.size() + 2;
+    } else {
+        std::string escaped;
+        escape(escaped, s);
+        put(escaped);
+    }
+    if (tail) put(tail);
 }
 
 void JsonWriter::separate() {
@@ -101,53 +126,45 @@ void JsonWriter::separate() {
         return;
     }
     if (!hasItems_.empty()) {
-        if (hasItems_.back() != 0) out_ += ',';
+        if (hasItems_.back() != 0) put(',');
         hasItems_.back() = 1;
     }
 }
 
 JsonWriter& JsonWriter::beginObject() {
     separate();
-    out_ += '{';
+    put('{');
     hasItems_.push_back(0);
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    out_ += '}';
+    put('}');
     hasItems_.pop_back();
     return *this;
 }
 
 JsonWriter& JsonWriter::beginArray() {
     separate();
-    out_ += '[';
+    put('[');
     hasItems_.push_back(0);
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    out_ += ']';
+    put(']');
     hasItems_.pop_back();
     return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view k) {
     separate();
-    if (!appendPlain(out_, k, ':')) {
-        escape(out_, k);
-        out_ += ':';
-    }
+    quoted(k, ':');
     afterKey_ = true;
     return *this;
 }
 
-void JsonWriter::reserve(std::size_t bytes) {
-    out_.reserve(bytes);
-}
-
 void JsonWriter::escape(std::string& out, std::string_view s) {
-    if (appendPlain(out, s, 0)) return;
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     // Runs of plain characters go in whole; names and file names are nothing else.
@@ -185,45 +202,47 @@ void JsonWriter::escape(std::string& out, std::string_view s) {
 
 JsonWriter& JsonWriter::value(std::string_view s) {
     separate();
-    escape(out_, s);
+    quoted(s, 0);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(bool b) {
     separate();
-    out_ += b ? "true" : "false";
+    put(b ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::int64_t n) {
     separate();
-    char buf[24];
-    out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+    char* out = room(24);
+    size_ += static_cast<std::size_t>(std::to_chars(out, out + 24, n).ptr - out);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::uint64_t n) {
     separate();
-    char buf[24];
-    out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+    char* out = room(24);
+    size_ += static_cast<std::size_t>(std::to_chars(out, out + 24, n).ptr - out);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(float f) {
     separate();
-    appendNumber(out_, f, 9);
+    char buf[64];
+    put(std::string_view(buf, static_cast<std::size_t>(formatNumber(buf, f, 9) - buf)));
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double d) {
     separate();
-    appendNumber(out_, d, 17);
+    char buf[64];
+    put(std::string_view(buf, static_cast<std::size_t>(formatNumber(buf, d, 17) - buf)));
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     separate();
-    out_ += "null";
+    put("null");
     return *this;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +10,8 @@
 namespace eng::platform {
 
 /// Writes one JSON value on one line: strings escaped, numbers finite (a NaN or infinity is written
-/// as 0, so the output always parses). Commas are placed by the writer.
+/// as 0, so the output always parses). Commas are placed by the writer. The text goes into a buffer of
+/// its own with no per-piece bookkeeping, since a tree answer is thousands of small pieces.
 class JsonWriter {
   public:
     JsonWriter& beginObject();
@@ -29,17 +32,31 @@ class JsonWriter {
     JsonWriter& value(double d);
     JsonWriter& null();
 
-    const std::string& str() const { return out_; }
+    std::string str() const { return std::string(data_.get(), size_); }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void clear();
     /// Room for an answer of about this size, so that a long one grows once.
     void reserve(std::size_t bytes);
-    void clear();
 
     static void escape(std::string& out, std::string_view s);
 
   private:
     void separate();
+    /// At least n more bytes writable at end().
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void grow(std::size_t needed);
+    void put(char c) {
+        *room(1) = c;
+        ++size_;
+    }
+    void put(std::string_view s);
+    void quoted(std::string_view s, char tail);
 
-    std::string out_;
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
     std::vector<std::uint8_t> hasItems_;  // per open object or array: something written in it yet
     bool afterKey_ = false;
 };

@@ -81,7 +81,15 @@ TextureCache::~TextureCache() {
 void TextureCache::startThreads() {
     if (!threads_.empty()) return;
     stopping_ = false;
-    for (unsigned i = 0; i < kLoaderThreads; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < kLoaderThreads; ++i) {
+        SDL_Thread* t = SDL_CreateThread(
+            [](void* self) {
+                static_cast<TextureCache*>(self)->work();
+                return 0;
+            },
+            "picture-loader", this);
+        if (t) threads_.push_back(t);
+    }
 }
 
 void TextureCache::stopThreads() {
@@ -91,7 +99,7 @@ void TextureCache::stopThreads() {
         jobs_.clear();
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (SDL_Thread* t : threads_) SDL_WaitThread(t, nullptr);
     threads_.clear();
     for (Decoded& d : done_) SDL_FreeSurface(d.surface);
     for (Decoded& d : ready_) SDL_FreeSurface(d.surface);
@@ -231,7 +239,9 @@ SDL_Texture* TextureCache::get(int texture) {
 }
 
 void TextureCache::prefetch(std::span<const int> images) {
-    if (kLoaderThreads == 0) return;
+    if (kLoaderThreads == 0 || images.empty()) return;
+    startThreads();
+    if (threads_.empty()) return;  // no threads to be had: pictures decode when first drawn
     bool queued = false;
     for (const int id : images) {
         if (id < 0) continue;
@@ -245,9 +255,7 @@ void TextureCache::prefetch(std::span<const int> images) {
         }
         queued = true;
     }
-    if (!queued) return;
-    startThreads();
-    wake_.notify_all();
+    if (queued) wake_.notify_all();
 }
 
 std::size_t TextureCache::pump(Clock::duration budget) {

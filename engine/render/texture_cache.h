@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Thread;
 
 namespace eng::render {
 
@@ -110,7 +110,7 @@ class TextureCache {
     std::vector<Decoded> done_;
     std::vector<Decoded> ready_;  // main thread: taken from done_, no texture yet
     std::unordered_set<std::string> pending_;
-    std::vector<std::thread> threads_;
+    std::vector<SDL_Thread*> threads_;  // SDL threads, so that SDL's own per-thread state goes with them
     bool stopping_ = false;
     Clock::time_point deadline_{};
 };

@@ -63,6 +63,7 @@ class ScenePictures : public ::testing::Test {
         o.frame = {384, 512};
         std::string error;
         ASSERT_TRUE(host.open(o, hooks, &error)) << error;
+        host.setPrefetching(true);  // as in a window
         // A slow decoder, as a large picture on a small phone.
         host.renderer().textures().setDecoder([this](const std::string& name, std::string* why) {
             std::this_thread::sleep_for(kDecodeTime);
