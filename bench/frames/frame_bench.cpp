@@ -93,6 +93,22 @@ class RoadHost final : public platform::ControlHost {
         return true;
     }
 
+    // The control driver's tree answer, timed on the scene of the moment.
+    void timeTree(const std::string& where) {
+        platform::ControlDriver driver(*this);
+        constexpr int kAnswers = 1000;
+        std::size_t bytes = 0;
+        const Clock::time_point t = Clock::now();
+        for (int i = 0; i < kAnswers; ++i) bytes += driver.execute("tree")->size();
+        trees.push_back({where, ms(Clock::now() - t) * 1000.0 / kAnswers, bytes / kAnswers});
+    }
+    struct Tree {
+        std::string where;
+        double micros;
+        std::size_t bytes;
+    };
+    std::vector<Tree> trees;
+
     std::vector<Change> changes;
     std::vector<Captured> captured;
     std::size_t peakBytes = 0;
@@ -155,6 +171,7 @@ class RoadHost final : public platform::ControlHost {
         everything(*s, Affine::identity(), c.original);
         c.blackness = d.blackness();
         captured.push_back(std::move(c));
+        timeTree(name);
     }
 
     platform::Host& host_;
@@ -328,15 +345,10 @@ struct Road {
             mib(host.renderer().textures().bytes()), mib(road->peakBytes), mib(named), mib(residentBytes()));
     }
 
-    // The control driver's tree answer on the scene the road ends in.
-    void treeAnswers() {
-        platform::ControlDriver driver(*road);
-        constexpr int kAnswers = 2000;
-        std::size_t bytes = 0;
-        const Clock::time_point t = Clock::now();
-        for (int i = 0; i < kAnswers; ++i) bytes += driver.execute("tree")->size();
-        const double each = ms(Clock::now() - t) / kAnswers;
-        std::printf("Tree answers: %.1f us each (%zu bytes)\n", each * 1000.0, bytes / kAnswers);
+    void treeAnswers() const {
+        for (const RoadHost::Tree& t : road->trees) {
+            std::printf("Tree answer at %s: %.1f us (%zu bytes)\n", t.where.c_str(), t.micros, t.bytes);
+        }
     }
 
     // Ours and the bare loop in turns, so that both see the same machine; medians.

@@ -49,6 +49,39 @@ char* shortestG(char (&buf)[64], T v) {
 }
 #endif
 
+// Most numbers of a tree answer have a few decimals (384.5, 0.8): the fewest decimals that read back as
+// the same value, found by scaling, give what %g would. Null where that is not sure to hold: far from
+// 1, more than four decimals, or next to a rounding tie.
+template <class T>
+char* fewDecimals(char* out, T v) {
+    const double a = std::fabs(static_cast<double>(v));
+    if (!(a >= 1e-3 && a < 1e6)) return nullptr;
+    double scale = 1;
+    for (int d = 1; d <= 4; ++d) {
+        scale *= 10;
+        const double scaled = a * scale;
+        if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-4) return nullptr;
+        const double r = std::nearbyint(scaled);
+        if (static_cast<T>(r / scale) != static_cast<T>(a)) continue;
+        auto n = static_cast<std::uint64_t>(r);
+        char frac[4];
+        for (int i = d - 1; i >= 0; --i) {
+            frac[i] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+        int digits = d;
+        while (digits > 0 && frac[digits - 1] == '0') --digits;
+        if (v < 0) *out++ = '-';
+        out = std::to_chars(out, out + 24, n).ptr;
+        if (digits > 0) {
+            *out++ = '.';
+            out = std::copy(frac, frac + digits, out);
+        }
+        return out;
+    }
+    return nullptr;
+}
+
 // Writes the number into buf (64 bytes), returns its end.
 template <class T>
 char* formatNumber(char (&buf)[64], T v, [[maybe_unused]] int maxDigits) {
@@ -57,6 +90,8 @@ char* formatNumber(char (&buf)[64], T v, [[maybe_unused]] int maxDigits) {
     if (v == std::trunc(v) && std::fabs(v) < static_cast<T>(1e15)) {
         if (v == 0 && std::signbit(v)) *end++ = '-';
         end = std::to_chars(end, buf + sizeof buf, static_cast<std::int64_t>(v)).ptr;
+    } else if (char* few = fewDecimals(buf, v)) {
+        end = few;
     } else {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
         end = shortestG(buf, v);

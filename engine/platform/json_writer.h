@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,20 @@ class JsonWriter {
     JsonWriter& beginArray();
     JsonWriter& endArray();
     JsonWriter& key(std::string_view k);
+    /// A key written in the code: plain characters only, so it goes in as it stands.
+    template <std::size_t N>
+    JsonWriter& key(const char (&k)[N]) {
+        assert(std::strlen(k) == N - 1);
+        separate();
+        char* out = room(N + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, k, N - 1);
+        out[N] = '"';
+        out[N + 1] = ':';
+        size_ += N + 2;
+        afterKey_ = true;
+        return *this;
+    }
 
     JsonWriter& value(std::string_view s);
     JsonWriter& value(const char* s) { return value(std::string_view(s)); }

@@ -60,6 +60,14 @@ TEST(JsonWriter, NumbersKeepTheirShortestFormAcrossMagnitudes) {
                                  100000.0f, 1e15f, 3.4e38f,     -7.25f,  1e-38f, 16777217.0f};
     std::vector<double> doubles = {0.1, 1.0 / 3.0, 1e-7, 1e21, 123.456, -2.5e-300, 4503599627370497.5};
     std::uint32_t x = 12345;
+    for (int k = -3000; k <= 3000; k += 7) {
+        // Values with a few decimals, and their neighbours a float apart.
+        for (const float scale : {0.1f, 0.01f, 0.125f, 0.001f, 0.0001f}) {
+            const float f = static_cast<float>(k) * scale;
+            floats.insert(floats.end(), {f, std::nextafter(f, 1e9f), std::nextafter(f, -1e9f)});
+            doubles.push_back(static_cast<double>(k) * static_cast<double>(scale));
+        }
+    }
     for (int i = 0; i < 4000; ++i) {
         x = x * 1664525u + 1013904223u;
         const float scale = std::pow(10.0f, static_cast<float>(static_cast<int>(x >> 28) - 6));
