@@ -221,6 +221,9 @@ void Host::present() {
 }
 
 bool Host::shot(const std::string& file, std::string* error) {
+    // A picture of the frame shows everything, even right after a change of scene in a window.
+    watchScenes();
+    renderer_->textures().finish();
     draw();
     return renderer_->savePng(file, error);
 }

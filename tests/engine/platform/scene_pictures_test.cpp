@@ -80,7 +80,7 @@ class ScenePictures : public ::testing::Test {
         std::filesystem::remove_all(dir_);
     }
 
-    static std::unique_ptr<Scene> scene(std::vector<const char*> files) {
+    static std::unique_ptr<Scene> scene(const std::vector<const char*>& files) {
         auto s = Scene::create();
         Layer* layer = s->addChild(Layer::create());
         float x = 150;
