@@ -68,10 +68,12 @@ void Renderer::prefetchScene(Node& scene) {
     for (int id = imagesSeen_; id < registered; ++id) ids_.push_back(id);
     imagesSeen_ = registered;
     textures_.prefetch(ids_);
+    prefetched_ = ids_;
 }
 
 void Renderer::releaseUnused(std::span<Node* const> live) {
-    ids_.clear();
+    // What the running scene was built with stays too: it named those pictures for later.
+    ids_ = prefetched_;
     for (Node* root : live) {
         if (root) usedTextures(*root, ids_, scratch_);
     }

@@ -58,7 +58,8 @@ class Renderer {
     /// Starts decoding every picture the scene shows or could show, and the images registered since the
     /// last call, off the main thread.
     void prefetchScene(Node& scene);
-    /// Lets go of every texture that no node under these roots uses.
+    /// Lets go of every texture that no node under these roots uses, and that the last prefetchScene()
+    /// did not ask for.
     void releaseUnused(std::span<Node* const> live);
 
     /// What the last drawScene() / submit() sent: batches of the draw list, SDL calls made, triangles
@@ -85,6 +86,7 @@ class Renderer {
     DrawList list_;
     DrawList scratch_;
     std::vector<int> ids_;
+    std::vector<int> prefetched_;  // asked for when the running scene came
     int imagesSeen_ = 0;
     std::vector<SDL_Vertex> vertices_;
     View view_;
