@@ -130,7 +130,7 @@ class DrawList {
     /// blend join again. Only quads laid out as addQuad lays them are culled: if anything else was
     /// appended, everything since `m` stays. Allocates nothing.
     void cullSince(const Mark& m, const Rect* area) {
-        if (vertices_.size() == m.vertices || !quadsOnlySince(m)) return;
+        if (vertices_.size() == m.vertices || !someHiddenSince(m, area)) return;
         std::size_t wb = m.batches, wv = m.vertices, wi = m.indices;
         auto emit = [&](int texture, BlendMode blend, const DrawVertex(&q)[4]) {
             if (wb == 0 || batches_[wb - 1].texture != texture || batches_[wb - 1].blend != blend) {
@@ -177,7 +177,7 @@ class DrawList {
     bool empty() const { return batches_.empty(); }
 
   private:
-    static bool hidden(const DrawVertex (&q)[4], const Rect* area) {
+    static bool hidden(const DrawVertex* q, const Rect* area) {
         if (q[0].color.a == 0 && q[1].color.a == 0 && q[2].color.a == 0 && q[3].color.a == 0) return true;
         if (!area) return false;
         float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
@@ -189,8 +189,10 @@ class DrawList {
         }
         return x1 < area->minX() || x0 > area->maxX() || y1 < area->minY() || y0 > area->maxY();
     }
-    // Every index group since the mark is one quad of four fresh vertices (a, a+1, a+2), (a, a+2, a+3).
-    bool quadsOnlySince(const Mark& m) const {
+    // Every index group since the mark is one quad of four fresh vertices (a, a+1, a+2), (a, a+2, a+3),
+    // and one of them at least is hidden.
+    bool someHiddenSince(const Mark& m, const Rect* area) const {
+        bool some = false;
         const std::size_t first = m.batches > 0 ? m.batches - 1 : 0;
         for (std::size_t bi = first; bi < batches_.size(); ++bi) {
             const DrawBatch& b = batches_[bi];
@@ -208,10 +210,11 @@ class DrawList {
                     indices_[k + 3] != a || indices_[k + 4] != a + 2 || indices_[k + 5] != a + 3) {
                     return false;
                 }
+                some = some || hidden(&vertices_[b.firstVertex + static_cast<std::size_t>(a)], area);
             }
             if (static_cast<std::uint32_t>(next) != b.vertexCount) return false;
         }
-        return true;
+        return some;
     }
 
     DrawBatch& batchFor(int texture, BlendMode blend) {
