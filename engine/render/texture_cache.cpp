@@ -272,8 +272,8 @@ std::size_t TextureCache::pump(Clock::duration budget) {
 
 void TextureCache::beginFrame() {
     const Clock::time_point now = Clock::now();
-    pump(std::chrono::milliseconds(3));
-    setDeadline(now + std::chrono::milliseconds(8));
+    pump(std::chrono::milliseconds(2));
+    setDeadline(now + std::chrono::milliseconds(5));
 }
 
 void TextureCache::finish() {
