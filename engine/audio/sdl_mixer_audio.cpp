@@ -24,36 +24,96 @@ int mixVolume(float v) {
 }
 }  // namespace
 
-SdlMixerAudio::SdlMixerAudio() {
+bool SdlMixerAudio::openDevice(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = std::string("no audio device, sounds are silent: ") + SDL_GetError();
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        *why = std::string("no MP3 decoder library: ") + Mix_GetError();
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannelsOut, kBufferSamples) != 0) {
+        *why = std::string("no audio device, sounds are silent: ") + Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    // The mixer marks a channel paused with the tick count, so a pause at tick 0 would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    return true;
+}
+
+SdlMixerAudio::SdlMixerAudio() : SdlMixerAudio(openDevice) {}
+
+SdlMixerAudio::SdlMixerAudio(DeviceOpener opener) : opener_(std::move(opener)) {
+    if (!opener_) opener_ = openDevice;
     open();
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
+    settle(true);
     if (state_ == State::Open) close();
 }
 
 void SdlMixerAudio::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::line("audio", std::string("no audio device, sounds are silent: ") + SDL_GetError());
-        state_ = State::Silent;
-        silent_ = std::make_unique<SilentAudio>();
-        return;
+    silent_ = std::make_unique<SilentAudio>();
+    state_ = State::Opening;
+    opened_ = false;
+#ifdef __EMSCRIPTEN__
+    openedWell_ = opener_(&openError_);
+    opened_ = true;
+    settle(true);
+#else
+    opening_ = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<SdlMixerAudio*>(self);
+            audio->openedWell_ = audio->opener_(&audio->openError_);
+            audio->opened_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "audio-open", this);
+    if (!opening_) {
+        openedWell_ = opener_(&openError_);
+        opened_ = true;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-        log::line("audio", std::string("no MP3 decoder library: ") + Mix_GetError());
+#endif
+}
+
+void SdlMixerAudio::settle(bool wait) {
+    if (state_ != State::Opening) return;
+    if (!wait && !opened_.load(std::memory_order_acquire)) return;
+    if (opening_) {
+        SDL_WaitThread(opening_, nullptr);
+        opening_ = nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannelsOut, kBufferSamples) != 0) {
-        log::line("audio", std::string("no audio device, sounds are silent: ") + Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        state_ = State::Silent;
-        silent_ = std::make_unique<SilentAudio>();
+    if (!openError_.empty()) log::line("audio", openError_);
+    if (!openedWell_) {
+        state_ = State::Silent;  // the stand-in stays
         return;
     }
     owners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
-    // The mixer marks a channel paused with the tick count, so a pause at tick 0 would not hold.
-    while (SDL_GetTicks() == 0) SDL_Delay(1);
     state_ = State::Open;
+    takeOver();
+}
+
+// What the stand-in still plays starts on the device under the same ids, from the beginning.
+void SdlMixerAudio::takeOver() {
+    const std::vector<SilentAudio::Playing> playing = silent_->playing();
+    silent_.reset();
+    for (const SilentAudio::Playing& p : playing) {
+        Mix_Chunk* c = chunk(p.file);
+        const int channel = c ? freeChannel() : -1;
+        if (channel < 0) continue;
+        Mix_Volume(channel, mixVolume(p.volume));
+        if (Mix_PlayChannel(channel, c, p.loop ? -1 : 0) != channel) continue;
+        owners_[static_cast<std::size_t>(channel)] = p.id;
+        if (p.paused) Mix_Pause(channel);
+    }
+}
+
+bool SdlMixerAudio::hasDevice() {
+    settle(true);
+    return state_ != State::Silent;
 }
 
 void SdlMixerAudio::close() {
@@ -109,7 +169,8 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
 
 int SdlMixerAudio::play(const std::string& file, bool loop, float volume) {
     if (state_ == State::Closed) open();
-    if (state_ == State::Silent) return silent_->play(file, loop, volume);
+    settle(false);
+    if (silent()) return silent_->play(file, loop, volume);
     int id = -1;
     if (Mix_Chunk* c = chunk(file)) {
         const int channel = freeChannel();
@@ -131,7 +192,8 @@ int SdlMixerAudio::play(const std::string& file, bool loop, float volume) {
 }
 
 void SdlMixerAudio::stop(int id) {
-    if (state_ == State::Silent) return silent_->stop(id);
+    settle(false);
+    if (silent()) return silent_->stop(id);
     if (const int channel = channelOf(id); channel >= 0) {
         Mix_HaltChannel(channel);
         owners_[static_cast<std::size_t>(channel)] = 0;
@@ -140,37 +202,43 @@ void SdlMixerAudio::stop(int id) {
 }
 
 void SdlMixerAudio::pause(int id) {
-    if (state_ == State::Silent) return silent_->pause(id);
+    settle(false);
+    if (silent()) return silent_->pause(id);
     if (const int channel = channelOf(id); channel >= 0) Mix_Pause(channel);
     recordAudioCall({"pause", "", id, false, 0.0f});
 }
 
 void SdlMixerAudio::resume(int id) {
-    if (state_ == State::Silent) return silent_->resume(id);
+    settle(false);
+    if (silent()) return silent_->resume(id);
     if (const int channel = channelOf(id); channel >= 0) Mix_Resume(channel);
     recordAudioCall({"resume", "", id, false, 0.0f});
 }
 
 void SdlMixerAudio::setVolume(int id, float volume) {
-    if (state_ == State::Silent) return silent_->setVolume(id, volume);
+    settle(false);
+    if (silent()) return silent_->setVolume(id, volume);
     if (const int channel = channelOf(id); channel >= 0) Mix_Volume(channel, mixVolume(volume));
     recordAudioCall({"volume", "", id, false, volume});
 }
 
 void SdlMixerAudio::pauseAll() {
-    if (state_ == State::Silent) return silent_->pauseAll();
+    settle(false);
+    if (silent()) return silent_->pauseAll();
     if (state_ == State::Open) Mix_Pause(-1);
     recordAudioCall({"pauseAll", "", 0, false, 0.0f});
 }
 
 void SdlMixerAudio::resumeAll() {
-    if (state_ == State::Silent) return silent_->resumeAll();
+    settle(false);
+    if (silent()) return silent_->resumeAll();
     if (state_ == State::Open) Mix_Resume(-1);
     recordAudioCall({"resumeAll", "", 0, false, 0.0f});
 }
 
 void SdlMixerAudio::stopAll() {
-    if (state_ == State::Silent) return silent_->stopAll();
+    settle(false);
+    if (silent()) return silent_->stopAll();
     if (state_ == State::Open) {
         Mix_HaltChannel(-1);
         std::fill(owners_.begin(), owners_.end(), 0);
@@ -179,23 +247,25 @@ void SdlMixerAudio::stopAll() {
 }
 
 void SdlMixerAudio::shutdown() {
-    if (state_ == State::Silent) return silent_->shutdown();
+    settle(true);
+    if (silent()) return silent_->shutdown();
     if (state_ == State::Open) close();
 }
 
 bool SdlMixerAudio::isPlaying(int id) const {
-    if (state_ == State::Silent) return silent_->isPlaying(id);
+    if (silent()) return silent_->isPlaying(id);
     return channelOf(id) >= 0;
 }
 
 float SdlMixerAudio::volume(int id) const {
-    if (state_ == State::Silent) return silent_->volume(id);
+    if (silent()) return silent_->volume(id);
     const int channel = channelOf(id);
     return channel < 0 ? 0.0f : static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
 }
 
 void SdlMixerAudio::advance(double dt) {
-    if (state_ == State::Silent) silent_->advance(dt);
+    settle(false);
+    if (silent()) silent_->advance(dt);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +11,7 @@
 #include "engine/audio/silent_audio.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace eng {
 
@@ -16,10 +19,20 @@ namespace eng {
 /// of its own, so ids behave alike for all. Decoded chunks are kept per file until shutdown. If the audio
 /// device cannot be opened, one line is logged and the engine behaves as the silent backend. Only one
 /// instance should hold the device at a time; it must be shut down or destroyed before SDL_Quit.
+///
+/// The device opens on a thread of its own, so that start-up never waits for it (a missing device can
+/// take long to give up on). Until it is open the silent backend stands in; the sounds still playing then
+/// (the music) start on the device with the same ids once it is.
 class SdlMixerAudio final : public AudioEngine {
   public:
-    /// Opens the audio device (SDL's audio subsystem is started here if needed).
+    /// Opens the audio device: SDL's audio subsystem and the mixer; false and why when it cannot.
+    using DeviceOpener = std::function<bool(std::string* why)>;
+    static bool openDevice(std::string* why);
+
+    /// Starts opening the audio device (SDL's audio subsystem is started there if needed); `opener`
+    /// stands in for openDevice (tests).
     SdlMixerAudio();
+    explicit SdlMixerAudio(DeviceOpener opener);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
@@ -37,13 +50,21 @@ class SdlMixerAudio final : public AudioEngine {
     float volume(int id) const override;
     void advance(double dt) override;
 
-    /// False when the device could not be opened and sounds are silent.
-    bool hasDevice() const { return state_ != State::Silent; }
+    /// False when the device could not be opened and sounds are silent; waits for the device's opening.
+    bool hasDevice();
+    /// The device is still being opened.
+    bool opening() const { return state_ == State::Opening; }
 
   private:
-    enum class State { Open, Closed, Silent };
+    enum class State { Opening, Open, Closed, Silent };
 
     void open();
+    /// Once the opening thread is done (or, with `wait`, after waiting for it): the device takes over from
+    /// the stand-in, or the stand-in stays for good. Queries in between are answered by the stand-in.
+    void settle(bool wait);
+    void takeOver();
+    /// Sounds go to the silent backend: the device is missing or not open yet.
+    bool silent() const { return state_ == State::Silent || state_ == State::Opening; }
     void close();
     /// The channel the id plays on, or -1 once it has finished or was never ours.
     int channelOf(int id) const;
@@ -52,8 +73,13 @@ class SdlMixerAudio final : public AudioEngine {
     Mix_Chunk* chunk(const std::string& file);
 
     State state_ = State::Closed;
-    std::unique_ptr<SilentAudio> silent_;  // stands in while State::Silent
-    std::vector<int> owners_;              // the id last started on each channel, 0 for none
+    std::unique_ptr<SilentAudio> silent_;  // stands in while State::Silent or State::Opening
+    DeviceOpener opener_;
+    SDL_Thread* opening_ = nullptr;    // an SDL thread, so that SDL's own per-thread state goes with it
+    std::atomic<bool> opened_{false};  // the opening thread has finished
+    bool openedWell_ = false;
+    std::string openError_;
+    std::vector<int> owners_;  // the id last started on each channel, 0 for none
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

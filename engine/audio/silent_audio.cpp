@@ -36,7 +36,7 @@ int SilentAudio::play(const std::string& file, bool loop, float volume) {
     int id = -1;
     if (const auto seconds = length(file)) {
         id = newAudioId();
-        sounds_[id] = Sound{*seconds, loop, false, clampVolume(volume)};
+        sounds_[id] = Sound{*seconds, loop, false, clampVolume(volume), file};
     }
     recordAudioCall({"play", file, id, loop, volume});
     return id;
@@ -89,6 +89,12 @@ bool SilentAudio::isPlaying(int id) const {
 float SilentAudio::volume(int id) const {
     const auto it = sounds_.find(id);
     return it == sounds_.end() ? 0.0f : it->second.volume;
+}
+
+std::vector<SilentAudio::Playing> SilentAudio::playing() const {
+    std::vector<Playing> out;
+    for (const auto& [id, s] : sounds_) out.push_back({id, s.file, s.loop, s.paused, s.volume});
+    return out;
 }
 
 void SilentAudio::advance(double dt) {

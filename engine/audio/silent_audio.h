@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_engine.h"
 
@@ -27,12 +28,23 @@ class SilentAudio final : public AudioEngine {
     float volume(int id) const override;
     void advance(double dt) override;
 
+    /// A sound still playing (or paused), for a device that takes over.
+    struct Playing {
+        int id = 0;
+        std::string file;
+        bool loop = false;
+        bool paused = false;
+        float volume = 1.0f;
+    };
+    std::vector<Playing> playing() const;
+
   private:
     struct Sound {
         double left = 0.0;  // seconds still to play; unused while looping
         bool loop = false;
         bool paused = false;
         float volume = 1.0f;
+        std::string file;
     };
 
     /// The file's playing time, or nothing (reported as a missing asset) when it cannot be played.

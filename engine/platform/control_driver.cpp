@@ -72,6 +72,7 @@ std::string ControlDriver::timeAnswer() const {
 
 std::string ControlDriver::treeAnswer() const {
     JsonWriter w;
+    w.reserve(std::size_t{1} << 16);
     w.beginObject().key("ok").value(true);
     writeTree(w, Director::instance());
     w.endObject();

@@ -61,6 +61,7 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
     if (open_) close();
     hooks_ = std::move(hooks);
     headless_ = options.headless;
+    prefetching_ = !headless_;
     background_ = false;
     quit_ = false;
     framesRun_ = 0;
@@ -130,6 +131,8 @@ void Host::close() {
     renderer_.reset();
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = nullptr;
+    lastScene_ = 0;
+    releaseDue_ = false;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (target_) SDL_FreeSurface(target_);
     if (window_) SDL_DestroyWindow(window_);
@@ -180,10 +183,38 @@ void Host::step() {
     const std::uint64_t before = d.frames();
     d.tick();
     if (d.frames() != before) audio().advance(d.animationInterval());
+    watchScenes();
+}
+
+// A new scene's pictures are decoded off the frame as soon as it exists (during a fade, while the old
+// scene still shows); once the change is over, what no scene on the stack uses is let go.
+void Host::watchScenes() {
+    Director& d = Director::instance();
+    Scene* top = d.runningScene();
+    if (!top || !renderer_) return;
+    if (top->serial() != lastScene_) {
+        lastScene_ = top->serial();
+        if (prefetching_) renderer_->prefetchScene(*top);
+        releaseDue_ = true;
+    }
+    if (releaseDue_ && !d.fade()) {
+        releaseDue_ = false;
+        live_.clear();
+        for (std::size_t i = 0; i < d.stackDepth(); ++i) live_.push_back(d.sceneAt(i));
+        renderer_->releaseUnused(live_);
+    }
 }
 
 void Host::draw() {
     Director& d = Director::instance();
+    watchScenes();
+    render::TextureCache& textures = renderer_->textures();
+    if (headless_) {
+        // A picture of the frame shows everything, as it would once its pictures have come.
+        textures.finish();
+    } else {
+        textures.beginFrame();
+    }
     if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
@@ -281,6 +312,9 @@ void Host::present() {
 }
 
 bool Host::shot(const std::string& file, std::string* error) {
+    // A picture of the frame shows everything, even right after a change of scene in a window.
+    watchScenes();
+    renderer_->textures().finish();
     draw();
     return renderer_->savePng(file, error);
 }

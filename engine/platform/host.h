@@ -21,6 +21,9 @@ struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
+namespace eng {
+class Node;
+}
 namespace eng::render {
 class Renderer;
 }
@@ -74,6 +77,9 @@ class Host final : public ControlHost {
     const Rect& canvasPlace() const { return place_; }
     /// The colours of the bars beside the canvas: top, bottom, left, right.
     const std::array<Color4B, 4>& edgeColours() const { return edges_; }
+    /// Whether a new scene's pictures are decoded ahead, off the frame. On in a window; off headless,
+    /// where pictures are needed only for shots (which decode what they draw).
+    void setPrefetching(bool on) { prefetching_ = on; }
 
     /// The background and foreground notifications (what a minimised window or the platform sends).
     void enterBackground();
@@ -96,6 +102,7 @@ class Host final : public ControlHost {
     void deliver(const InputEvent& e);
     Vec2 windowToPixels(float x, float y) const;
     void touchAtPixel(InputEvent::Type type, Vec2 pixel);
+    void watchScenes();
 
     AppHooks hooks_;
     bool open_ = false;
@@ -117,6 +124,11 @@ class Host final : public ControlHost {
     double last_ = 0;
     std::uint64_t framesRun_ = 0;
     std::chrono::steady_clock::time_point epoch_;
+
+    std::uint64_t lastScene_ = 0;  // serial of the running scene whose pictures were asked for
+    bool releaseDue_ = false;      // a scene changed: let go of unused textures once no fade runs
+    bool prefetching_ = false;
+    std::vector<Node*> live_;
 
     bool mouseDown_ = false;
     std::optional<std::int64_t> finger_;

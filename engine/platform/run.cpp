@@ -30,6 +30,12 @@ namespace eng::platform {
 namespace {
 
 #ifndef __EMSCRIPTEN__
+// Before the first answer: a buffer that holds a whole tree answer, so that each leaves in one write.
+void bufferAnswers() {
+    static char buffer[1 << 17];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 void answer(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -81,6 +87,7 @@ void runHeadless(Host& host, const Options& o) {
 }
 
 void runHeadlessControlled(Host& host) {
+    bufferAnswers();
     ControlDriver driver(host);
     std::string line;
     while (!host.done() && std::getline(std::cin, line)) {
@@ -90,6 +97,7 @@ void runHeadlessControlled(Host& host) {
 }
 
 void runWindow(Host& host, const Options& o) {
+    if (o.control) bufferAnswers();
     std::shared_ptr<LineQueue> input = o.control ? LineQueue::readStdin() : nullptr;
     ControlDriver driver(host);
     const std::uint64_t limit = o.frames.value_or(0);

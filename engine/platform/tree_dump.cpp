@@ -1,6 +1,5 @@
 #include "engine/platform/tree_dump.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/progress_bar.h"
@@ -11,15 +10,28 @@ namespace {
 struct Entry {
     Node* node;
     bool shown;
+    int parent;  // index of the parent's entry, -1 for none
+    Affine world;
 };
 
-void order(Node* node, bool parentShown, std::vector<Entry>& out) {
+// Parents come after their negative-z children in drawing order, so a node's entry index is kept for
+// its children by filling it in once it is known.
+void order(Node* node, bool parentShown, int parent, const Affine& parentWorld, std::vector<Entry>& out,
+           std::vector<std::size_t>& pendingKids) {
     const bool shown = parentShown && node->visible();
+    const Affine world = parentWorld * node->nodeToParent();
     const auto& kids = node->sortedChildren();
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) order(kids[i].get(), shown, out);
-    out.push_back({node, shown});
-    for (; i < kids.size(); ++i) order(kids[i].get(), shown, out);
+    const std::size_t pendingFrom = pendingKids.size();
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) {
+        pendingKids.push_back(out.size());
+        order(kids[i].get(), shown, -1, world, out, pendingKids);
+    }
+    const int self = static_cast<int>(out.size());
+    for (std::size_t k = pendingFrom; k < pendingKids.size(); ++k) out[pendingKids[k]].parent = self;
+    pendingKids.resize(pendingFrom);
+    out.push_back({node, shown, parent, world});
+    for (; i < kids.size(); ++i) order(kids[i].get(), shown, self, world, out, pendingKids);
 }
 
 const std::string* imageOf(const Node* n) {
@@ -43,23 +55,24 @@ void writeTree(JsonWriter& w, Director& director) {
     if (director.fade()) w.key("fading").value(true);
 
     std::vector<Entry> nodes;
-    if (scene) order(scene, true, nodes);
-    std::unordered_map<const Node*, int> ids;
-    ids.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) ids.emplace(nodes[i].node, static_cast<int>(i));
+    std::vector<std::size_t> pendingKids;
+    if (scene) {
+        const Affine above = scene->parent() ? scene->parent()->nodeToWorld() : Affine::identity();
+        order(scene, true, -1, above, nodes, pendingKids);
+    }
 
     w.key("nodes").beginArray();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node* n = nodes[i].node;
-        const Affine world = n->nodeToWorld();
+        const Affine& world = nodes[i].world;
         const Size cs = n->contentSize();
         const Vec2 anchor = world.apply({n->anchorPoint().x * cs.width, n->anchorPoint().y * cs.height});
         const Rect box = world.applyToRect({0, 0, cs.width, cs.height});
         w.beginObject();
         w.key("id").value(static_cast<int>(i));
         w.key("parent");
-        if (auto it = n->parent() ? ids.find(n->parent()) : ids.end(); it != ids.end()) {
-            w.value(it->second);
+        if (nodes[i].parent >= 0) {
+            w.value(nodes[i].parent);
         } else {
             w.null();
         }

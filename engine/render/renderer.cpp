@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "engine/render/scene_walk.h"
+#include "engine/scene/images.h"
 
 namespace eng::render {
 namespace {
@@ -52,8 +53,31 @@ void Renderer::begin(Size design) {
 
 void Renderer::drawScene(Node& root) {
     list_.clear();
-    collect(root, list_);
+    // A margin of a unit keeps every quad that could touch an edge pixel through filtering.
+    const Rect visible{-1.0f, -1.0f, view_.design.width + 2.0f, view_.design.height + 2.0f};
+    collect(root, list_, &visible);
     submit(list_);
+}
+
+void Renderer::prefetchScene(Node& scene) {
+    ids_.clear();
+    usedTextures(scene, ids_, scratch_);
+    // Pictures the scene's code has named while building it, for what it will show later.
+    const int registered = images::count();
+    if (registered < imagesSeen_) imagesSeen_ = 0;
+    for (int id = imagesSeen_; id < registered; ++id) ids_.push_back(id);
+    imagesSeen_ = registered;
+    textures_.prefetch(ids_);
+    prefetched_ = ids_;
+}
+
+void Renderer::releaseUnused(std::span<Node* const> live) {
+    // What the running scene was built with stays too: it named those pictures for later.
+    ids_ = prefetched_;
+    for (Node* root : live) {
+        if (root) usedTextures(*root, ids_, scratch_);
+    }
+    textures_.release(ids_);
 }
 
 void Renderer::submit(const DrawList& list) {

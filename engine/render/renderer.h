@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ class Renderer {
     bool savePng(const std::string& file, std::string* error) const;
     TextureCache& textures() { return textures_; }
 
+    /// Starts decoding every picture the scene shows or could show, and the images registered since the
+    /// last call, off the main thread.
+    void prefetchScene(Node& scene);
+    /// Lets go of every texture that no node under these roots uses, and that the last prefetchScene()
+    /// did not ask for.
+    void releaseUnused(std::span<Node* const> live);
+
     /// What the last drawScene() / submit() sent: batches of the draw list, SDL calls made, triangles
     /// (a quad drawn as a rectangle copy counts two).
     struct Stats {
@@ -76,6 +84,10 @@ class Renderer {
     std::vector<int> looseIndices_;
     TextureCache textures_;
     DrawList list_;
+    DrawList scratch_;
+    std::vector<int> ids_;
+    std::vector<int> prefetched_;  // asked for when the running scene came
+    int imagesSeen_ = 0;
     std::vector<SDL_Vertex> vertices_;
     View view_;
     Stats stats_;

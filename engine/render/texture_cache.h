@@ -1,33 +1,75 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Thread;
 
 namespace eng::render {
 
-/// The textures of one SDL renderer: one per picture file for the whole run, decoded on first use with
-/// linear filtering. A file that is missing or cannot be decoded is reported once as a missing asset
-/// and gives no texture (its pictures draw nothing).
+/// The textures of one SDL renderer: one per picture file, with linear filtering. A file that is missing
+/// or cannot be decoded is reported once as a missing asset and gives no texture (its pictures draw
+/// nothing).
+///
+/// Pictures are decoded on first use, or ahead of it: prefetch() hands them to loader threads, which
+/// decode them to surfaces, and the main thread makes the textures (pump(), or get() when the picture is
+/// drawn). A picture still on its way when drawn waits until the frame's deadline at most, then draws
+/// nothing that frame. release() lets go of what the scenes no longer use.
 class TextureCache {
   public:
+    using Clock = std::chrono::steady_clock;
+    /// Decodes an asset to a surface of any format, or gives null and says why. Runs on loader threads.
+    using Decoder = std::function<SDL_Surface*(const std::string& name, std::string* error)>;
+
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    /// By a draw list's texture id (an eng::images id or a registered encoded picture); null for none.
+    /// By a draw list's texture id (an eng::images id or a registered encoded picture); null for none,
+    /// or for a picture that has not arrived by the deadline.
     SDL_Texture* get(int texture);
-    /// By asset file name.
+    /// By asset file name. Such textures stay for the whole run (the overlays').
     SDL_Texture* file(std::string_view name);
-    /// Textures decoded so far (failed files not counted).
+    /// Textures held (failed files not counted).
     std::size_t size() const;
+    /// Bytes of pixels the textures held take (4 per pixel).
+    std::size_t bytes() const;
     /// Destroys every texture (the renderer is going away, or tests that change the asset folder).
     void clear();
+
+    /// Starts decoding these images (eng::images ids; others are ignored) on the loader threads, unless
+    /// held or on their way already. Without threads (the browser build) does nothing.
+    void prefetch(std::span<const int> images);
+    /// Makes textures of decoded pictures until `budget` has passed; returns how many are still on their
+    /// way.
+    std::size_t pump(Clock::duration budget);
+    /// Waits for every picture on its way and makes its texture.
+    void finish();
+    std::size_t inFlight() const { return pending_.size(); }
+    /// How long get() may wait for a picture on its way (until this time point).
+    void setDeadline(Clock::time_point t) { deadline_ = t; }
+    /// A frame that must not stall begins: pictures that have come get a few milliseconds, and one being
+    /// drawn may wait for a few more, so that a frame stays well inside 20 ms.
+    void beginFrame();
+    /// Destroys the textures of every image and encoded picture not in `used` (draw list texture ids),
+    /// except those taken by file name; failures stay remembered.
+    void release(std::span<const int> used);
+    /// Replaces the loader's decoder (tests: a slow stand-in). Waits for what is on its way first.
+    void setDecoder(Decoder decoder);
 
   private:
     struct Slot {
@@ -35,13 +77,42 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
         bool filled = false;
     };
+    struct Held {
+        SDL_Texture* texture = nullptr;  // null remembers a failure
+        std::size_t bytes = 0;
+        bool pinned = false;
+    };
+    struct Decoded {
+        std::string name;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
 
     SDL_Texture* load(const std::string& name);
+    SDL_Texture* take(const std::string& name, SDL_Surface* surface, const std::string& error);
+    void collect();
+    bool arrive(const std::string& name, bool wait);
+    void startThreads();
+    void stopThreads();
+    void work();
 
     SDL_Renderer* renderer_;
-    std::unordered_map<std::string, SDL_Texture*> byName_;  // null remembers a failure
-    std::vector<Slot> byImage_;                             // eng::images ids
-    std::vector<Slot> byEncoded_;                           // -2 - texture id
+    std::unordered_map<std::string, Held> byName_;
+    std::vector<Slot> byImage_;    // eng::images ids
+    std::vector<Slot> byEncoded_;  // -2 - texture id
+    std::size_t encodedBytes_ = 0;
+
+    // The loader: names wait in jobs_, decoded ones in done_; pending_ has both and those in hand.
+    Decoder decoder_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, arrived_;
+    std::deque<std::string> jobs_;
+    std::vector<Decoded> done_;
+    std::vector<Decoded> ready_;  // main thread: taken from done_, no texture yet
+    std::unordered_set<std::string> pending_;
+    std::vector<SDL_Thread*> threads_;  // SDL threads, so that SDL's own per-thread state goes with them
+    bool stopping_ = false;
+    Clock::time_point deadline_{};
 };
 
 }  // namespace eng::render

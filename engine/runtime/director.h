@@ -38,6 +38,8 @@ class Director {
 
     Scene* runningScene() const;
     std::size_t stackDepth() const { return stack_.size(); }
+    /// The scene at depth i of the stack (0 the bottom), or null.
+    Scene* sceneAt(std::size_t i) const { return i < stack_.size() ? stack_[i].get() : nullptr; }
 
     // --- the fade between two scenes ----------------------------------------------------------------
     struct Fade {

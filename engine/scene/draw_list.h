@@ -12,6 +12,7 @@
 
 #include "engine/base/affine.h"
 #include "engine/base/color.h"
+#include "engine/base/rect.h"
 #include "engine/base/vec2.h"
 
 namespace eng {
@@ -116,12 +117,111 @@ class DrawList {
         addQuad(texture, blend, q);
     }
 
+    /// Where the list stands now: what cullSince() looks at comes after it.
+    struct Mark {
+        std::size_t batches = 0, vertices = 0, indices = 0;
+        std::uint32_t lastVertexCount = 0, lastIndexCount = 0;  // of the batch that was last then
+    };
+    Mark mark() const {
+        Mark m{batches_.size(), vertices_.size(), indices_.size(), 0, 0};
+        if (!batches_.empty()) {
+            m.lastVertexCount = batches_.back().vertexCount;
+            m.lastIndexCount = batches_.back().indexCount;
+        }
+        return m;
+    }
+    /// Drops the quads appended since `m` that nobody could see: all four corners fully transparent, or
+    /// (with an `area`) lying wholly outside it. Batches left empty go, and neighbours of one texture and
+    /// blend join again. Only quads laid out as addQuad lays them are culled: if anything else was
+    /// appended, everything since `m` stays. Allocates nothing.
+    void cullSince(const Mark& m, const Rect* area) {
+        if (vertices_.size() == m.vertices || !someHiddenSince(m, area)) return;
+        std::size_t wb = m.batches, wv = m.vertices, wi = m.indices;
+        auto emit = [&](int texture, BlendMode blend, const DrawVertex(&q)[4]) {
+            if (wb == 0 || batches_[wb - 1].texture != texture || batches_[wb - 1].blend != blend) {
+                batches_[wb] = {
+                    texture, blend, static_cast<std::uint32_t>(wv), 0, static_cast<std::uint32_t>(wi), 0};
+                ++wb;
+            }
+            DrawBatch& b = batches_[wb - 1];
+            const int base = static_cast<int>(b.vertexCount);
+            std::copy(q, q + 4, vertices_.begin() + static_cast<std::ptrdiff_t>(wv));
+            const int ix[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            std::copy(ix, ix + 6, indices_.begin() + static_cast<std::ptrdiff_t>(wi));
+            wv += 4;
+            wi += 6;
+            b.vertexCount += 4;
+            b.indexCount += 6;
+        };
+        // What each batch had before the mark stays; its later quads, and the later batches', are replayed
+        // through emit, whose writing never overtakes the reading.
+        const std::size_t first = m.batches > 0 ? m.batches - 1 : 0;
+        const std::size_t count = batches_.size();
+        for (std::size_t bi = first; bi < count; ++bi) {
+            const DrawBatch old = batches_[bi];
+            std::size_t from = old.firstIndex;
+            if (bi + 1 == m.batches) {
+                from += m.lastIndexCount;
+                batches_[bi].vertexCount = m.lastVertexCount;
+                batches_[bi].indexCount = m.lastIndexCount;
+            }
+            for (std::size_t k = from; k < old.firstIndex + old.indexCount; k += 6) {
+                const std::size_t v = old.firstVertex + static_cast<std::size_t>(indices_[k]);
+                const DrawVertex q[4] = {vertices_[v], vertices_[v + 1], vertices_[v + 2], vertices_[v + 3]};
+                if (!hidden(q, area)) emit(old.texture, old.blend, q);
+            }
+        }
+        batches_.resize(wb);
+        vertices_.resize(wv);
+        indices_.resize(wi);
+    }
+
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
     bool empty() const { return batches_.empty(); }
 
   private:
+    static bool hidden(const DrawVertex* q, const Rect* area) {
+        if (q[0].color.a == 0 && q[1].color.a == 0 && q[2].color.a == 0 && q[3].color.a == 0) return true;
+        if (!area) return false;
+        float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+        for (int k = 1; k < 4; ++k) {
+            x0 = std::min(x0, q[k].position.x);
+            x1 = std::max(x1, q[k].position.x);
+            y0 = std::min(y0, q[k].position.y);
+            y1 = std::max(y1, q[k].position.y);
+        }
+        return x1 < area->minX() || x0 > area->maxX() || y1 < area->minY() || y0 > area->maxY();
+    }
+    // Every index group since the mark is one quad of four fresh vertices (a, a+1, a+2), (a, a+2, a+3),
+    // and one of them at least is hidden.
+    bool someHiddenSince(const Mark& m, const Rect* area) const {
+        bool some = false;
+        const std::size_t first = m.batches > 0 ? m.batches - 1 : 0;
+        for (std::size_t bi = first; bi < batches_.size(); ++bi) {
+            const DrawBatch& b = batches_[bi];
+            std::size_t from = b.firstIndex;
+            int next = 0;  // quads take their vertices in order, each four of its own
+            if (bi + 1 == m.batches) {
+                from += m.lastIndexCount;
+                next = static_cast<int>(m.lastVertexCount);
+            }
+            const std::size_t end = b.firstIndex + b.indexCount;
+            if ((end - from) % 6 != 0) return false;
+            for (std::size_t k = from; k < end; k += 6, next += 4) {
+                const int a = indices_[k];
+                if (a != next || indices_[k + 1] != a + 1 || indices_[k + 2] != a + 2 ||
+                    indices_[k + 3] != a || indices_[k + 4] != a + 2 || indices_[k + 5] != a + 3) {
+                    return false;
+                }
+                some = some || hidden(&vertices_[b.firstVertex + static_cast<std::size_t>(a)], area);
+            }
+            if (static_cast<std::uint32_t>(next) != b.vertexCount) return false;
+        }
+        return some;
+    }
+
     DrawBatch& batchFor(int texture, BlendMode blend) {
         if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend) {
             batches_.push_back({texture, blend, static_cast<std::uint32_t>(vertices_.size()), 0,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/formats/atlas.h"
+#include "engine/formats/skeleton_cache.h"
 #include "engine/formats/skeleton_data.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/images.h"
@@ -124,8 +125,8 @@ struct SkeletonAnimation::Impl {
         float time;
     };
 
-    std::optional<SkeletonData> data;
-    std::optional<Atlas> atlas;
+    std::shared_ptr<const SkeletonData> data;  // shared by every node of the same files
+    std::shared_ptr<const Atlas> atlas;
     std::unordered_map<const AttachmentData*, Prepared> prepared;
     std::vector<BonePose> bones;
     std::vector<Affine> world;
@@ -892,8 +893,8 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
     auto node = std::unique_ptr<SkeletonAnimation>(new SkeletonAnimation());
     Impl& m = *node->impl_;
     if (!(scale > 0)) scale = 1.0f;
-    m.data = loadSkeletonData(std::string(jsonFile), scale);
-    m.atlas = loadAtlas(std::string(atlasFile));
+    m.data = skeletons::data(std::string(jsonFile), scale);
+    m.atlas = skeletons::atlas(std::string(atlasFile));
     if (!m.ok()) {
         m.data.reset();
         m.atlas.reset();

@@ -207,4 +207,58 @@ TEST(SdlMixerAudioWithoutDevice, BehavesAsTheSilentBackend) {
     eng::log::takeMissing();
 }
 
+// The device opens late, as a missing or slow one does: nothing waits for it, and what was started in
+// the meantime carries on under the same ids.
+TEST(SdlMixerAudioOpening, StartUpDoesNotWaitAndTheDeviceTakesOverWhatPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::assets::setRoot(AUDIO_TEST_SOUNDS);
+    eng::log::setQuiet(true);
+    eng::takeAudioJournal();
+    struct Case {
+        const char* name;
+        bool device;
+    };
+    for (const Case c : {Case{"opens late", true}, Case{"never opens", false}}) {
+        SCOPED_TRACE(c.name);
+        const auto start = Clock::now();
+        eng::SdlMixerAudio audio([&c](std::string* why) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!c.device) {
+                *why = "no audio device (test)";
+                return false;
+            }
+            return eng::SdlMixerAudio::openDevice(why);
+        });
+        const int music = audio.play("beep.mp3", true, 1.0f);
+        const int effect = audio.play("beep.mp3", false, 1.0f);
+        audio.setVolume(music, 0.5f);
+        const int paused = audio.play("beep_mpeg2.mp3", true, 1.0f);
+        audio.pause(paused);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200)) << "start-up waited for the device";
+        EXPECT_TRUE(audio.opening());
+        ASSERT_GT(music, 0);
+        ASSERT_GT(effect, 0);
+        EXPECT_TRUE(audio.isPlaying(music));
+
+        EXPECT_EQ(audio.hasDevice(), c.device);
+        EXPECT_FALSE(audio.opening());
+        EXPECT_TRUE(audio.isPlaying(music));
+        EXPECT_FLOAT_EQ(audio.volume(music), 0.5f);
+        EXPECT_TRUE(audio.isPlaying(paused));
+        if (c.device) {
+            // Really on the device: the paused loop holds while the music plays on.
+            sleepSeconds(2 * kBeepSeconds);
+            EXPECT_TRUE(audio.isPlaying(paused));
+            EXPECT_TRUE(audio.isPlaying(music));
+        }
+        audio.stop(music);
+        EXPECT_FALSE(audio.isPlaying(music));
+        // Each call recorded once, by whoever took it.
+        const auto calls = eng::takeAudioJournal();
+        EXPECT_EQ(calls.size(), 6u);
+    }
+    eng::log::setQuiet(false);
+    eng::log::takeMissing();
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,6 +35,55 @@ TEST(JsonWriter, EscapesStringsAndKeepsNumbersFinite) {
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->find("s")->string(), "q\"b\\n\n\t\r\x01\x7f end");
     EXPECT_DOUBLE_EQ(parsed->find("d")->number(), 1.0 / 3.0);
+}
+
+namespace {
+// The text the answers have always carried: the fewest %g digits that read back as the same value.
+template <class T>
+std::string fewestDigits(T v, int maxDigits) {
+    char buf[64];
+    if (v == std::trunc(v) && std::fabs(v) < static_cast<T>(1e15)) {
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        return buf;
+    }
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
+    }
+    return buf;
+}
+}  // namespace
+
+TEST(JsonWriter, NumbersKeepTheirShortestFormAcrossMagnitudes) {
+    // Positions, sizes and scales as a tree answer has them, and the far ends: tiny, parked, huge.
+    std::vector<float> floats = {0.1f,      -0.0f, 1.0f / 3.0f, 2.5e-5f, 1e-4f,  123456.7f,
+                                 100000.0f, 1e15f, 3.4e38f,     -7.25f,  1e-38f, 16777217.0f};
+    std::vector<double> doubles = {0.1, 1.0 / 3.0, 1e-7, 1e21, 123.456, -2.5e-300, 4503599627370497.5};
+    std::uint32_t x = 12345;
+    for (int k = -3000; k <= 3000; k += 7) {
+        // Values with a few decimals, and their neighbours a float apart.
+        for (const float scale : {0.1f, 0.01f, 0.125f, 0.001f, 0.0001f}) {
+            const float f = static_cast<float>(k) * scale;
+            floats.insert(floats.end(), {f, std::nextafter(f, 1e9f), std::nextafter(f, -1e9f)});
+            doubles.push_back(static_cast<double>(k) * static_cast<double>(scale));
+        }
+    }
+    for (int i = 0; i < 4000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const float scale = std::pow(10.0f, static_cast<float>(static_cast<int>(x >> 28) - 6));
+        floats.push_back(static_cast<float>(x % 2000003) / 997.0f * scale * ((x & 1) ? -1.0f : 1.0f));
+        doubles.push_back(static_cast<double>(x) / 7919.0 * static_cast<double>(scale));
+    }
+    for (const float f : floats) {
+        JsonWriter w;
+        w.value(f);
+        EXPECT_EQ(w.str(), fewestDigits(f, 9)) << f;
+    }
+    for (const double d : doubles) {
+        JsonWriter w;
+        w.value(d);
+        EXPECT_EQ(w.str(), fewestDigits(d, 17)) << d;
+    }
 }
 
 TEST(FrameClock, RunsTheFramesTheClockOwesAndClampsStalls) {

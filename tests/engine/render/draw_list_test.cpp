@@ -75,12 +75,135 @@ TEST(SceneWalk, HiddenNodesSkipTheirSubtreeAndOpacityIsEachNodesOwn) {
     DrawList list;
     render::collect(root, list);
     const auto d = drawn(list);
-    ASSERT_EQ(d.size(), 3u);
+    ASSERT_EQ(d.size(), 2u);  // the node at opacity 0 adds nothing
     EXPECT_EQ(d[0].name, 1);
-    EXPECT_EQ(d[1].name, 4);
-    EXPECT_EQ(d[1].alpha, 0);
-    EXPECT_EQ(d[2].name, 5);
-    EXPECT_EQ(d[2].alpha, 128);  // a parent at opacity 0 does not fade its child
+    EXPECT_EQ(d[1].name, 5);
+    EXPECT_EQ(d[1].alpha, 128);  // a parent at opacity 0 does not fade its child
+}
+
+namespace {
+// Draws its quads the way particle systems do: room taken with append, then filled. Each quad is 10 x 10
+// at x = 20 * i, with the alpha given (times the node's opacity); `loose` adds one lone triangle.
+class AppendMarker : public Node {
+  public:
+    AppendMarker(std::vector<std::uint8_t> alphas, int texture, bool loose = false)
+        : alphas_(std::move(alphas)), texture_(texture), loose_(loose) {}
+    void draw(DrawList& list, const Affine& world, float alpha) const override {
+        const std::size_t n = alphas_.size();
+        DrawList::Slots s =
+            list.append(texture_, BlendMode::Additive, n * 4 + (loose_ ? 3 : 0), n * 6 + (loose_ ? 3 : 0));
+        for (std::size_t i = 0; i < n; ++i) {
+            const float x = 20.0f * static_cast<float>(i);
+            const Vec2 c[4] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
+            const Color4B col{static_cast<std::uint8_t>(i), 0, 0,
+                              unitToByte(static_cast<float>(alphas_[i]) / 255.0f * alpha)};
+            for (std::size_t k = 0; k < 4; ++k) s.vertices[i * 4 + k] = {world.apply(c[k]), col, {}};
+            const int b = s.base + static_cast<int>(i * 4);
+            const int q[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(q, q + 6, s.indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
+        }
+        if (loose_) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                s.vertices[n * 4 + k] = {world.apply({0, 0}), {99, 0, 0, 0}, {}};
+                s.indices[n * 6 + k] = s.base + static_cast<int>(n * 4 + k);
+            }
+        }
+    }
+
+  private:
+    std::vector<std::uint8_t> alphas_;
+    int texture_;
+    bool loose_;
+};
+
+std::size_t quadCount(const DrawList& list) {
+    std::size_t n = 0;
+    for (const DrawBatch& b : list.batches()) n += b.indexCount / 6;
+    return n;
+}
+}  // namespace
+
+TEST(SceneWalkCulling, NothingThatCannotBeSeenIsAdded) {
+    struct Case {
+        const char* what;
+        std::uint8_t opacity;
+        bool visible;
+        Vec2 position;
+        std::size_t quads;
+    };
+    // The visible area is 0..100 on both axes; a marker is 10 x 10 from its position.
+    const Case cases[] = {
+        {"opacity 255", 255, true, {40, 40}, 1},
+        {"opacity 1", 1, true, {40, 40}, 1},
+        {"opacity 0", 0, true, {40, 40}, 0},
+        {"hidden", 255, false, {40, 40}, 0},
+        {"wholly left", 255, true, {-11, 40}, 0},
+        {"wholly above", 255, true, {40, 100.5f}, 0},
+        {"touching the left edge", 255, true, {-10, 40}, 1},
+        {"partly below", 255, true, {40, -5}, 1},
+    };
+    const Rect area{0, 0, 100, 100};
+    for (const Case& c : cases) {
+        Node root;
+        Node* m = root.addChild(std::make_unique<Marker>(7, 3));
+        m->setOpacity(c.opacity);
+        m->setVisible(c.visible);
+        m->setPosition(c.position);
+        DrawList list;
+        render::collect(root, list, &area);
+        EXPECT_EQ(quadCount(list), c.quads) << c.what;
+        EXPECT_EQ(list.vertices().size(), 4 * c.quads) << c.what;
+        if (c.quads == 0) {
+            EXPECT_TRUE(list.empty()) << c.what;
+        }
+    }
+}
+
+TEST(SceneWalkCulling, AppendedQuadsAreCulledOneByOneAndBatchesJoinAgain) {
+    const Rect area{0, 0, 100, 100};
+    Node root;
+    root.addChild(std::make_unique<Marker>(1, 5));
+    // Of five quads: alpha 0 (culled), 255, 0 (culled), 9, and x = 80..90 moved off by the node.
+    auto* mixed =
+        root.addChild(std::make_unique<AppendMarker>(std::vector<std::uint8_t>{0, 255, 0, 9, 40}, 6));
+    root.addChild(std::make_unique<AppendMarker>(std::vector<std::uint8_t>{0, 0}, 7));  // wholly culled
+    root.addChild(std::make_unique<Marker>(2, 5));
+    mixed->setPosition(15, 0);  // its last quad spans 95..105: still partly in
+    DrawList list;
+    render::collect(root, list, &area);
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_EQ(list.batches()[0].texture, 5);
+    EXPECT_EQ(list.batches()[1].texture, 6);
+    EXPECT_EQ(list.batches()[1].indexCount, 18u);
+    EXPECT_EQ(list.batches()[2].texture, 5);
+    // Quads kept in order, renumbered within their batch.
+    std::vector<int> kept;
+    const DrawBatch& b = list.batches()[1];
+    for (std::uint32_t k = 0; k < b.indexCount; k += 6) {
+        const int a = list.indices()[b.firstIndex + k];
+        EXPECT_EQ(a, static_cast<int>(k / 6 * 4));
+        kept.push_back(list.vertices()[b.firstVertex + static_cast<std::uint32_t>(a)].color.r);
+    }
+    EXPECT_EQ(kept, (std::vector<int>{1, 3, 4}));
+
+    // With the middle markers gone entirely, the two markers of texture 5 share one batch again.
+    mixed->setPosition(200, 0);
+    list.clear();
+    render::collect(root, list, &area);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].texture, 5);
+    EXPECT_EQ(list.batches()[0].indexCount, 12u);
+    EXPECT_EQ(list.vertices().size(), 8u);
+}
+
+TEST(SceneWalkCulling, TrianglesThatAreNoQuadsAreLeftWhole) {
+    Node root;
+    root.addChild(std::make_unique<AppendMarker>(std::vector<std::uint8_t>{0, 255}, 6, true));
+    DrawList list;
+    render::collect(root, list);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].indexCount, 15u);  // two quads and the lone triangle, nothing culled
+    EXPECT_EQ(list.vertices().size(), 11u);
 }
 
 TEST(SceneWalk, VerticesAreInWorldDesignUnits) {
