@@ -10,8 +10,41 @@
 
 namespace eng::render {
 namespace {
+SDL_BlendMode custom(SDL_BlendFactor src, SDL_BlendFactor dst) {
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
 SDL_BlendMode sdlBlend(BlendMode b) {
-    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    switch (b) {
+        case BlendMode::Normal:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MUL;
+        case BlendMode::Screen:
+            return custom(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR);
+        case BlendMode::PremultipliedNormal:
+            return custom(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
+        case BlendMode::PremultipliedAdditive:
+            return custom(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE);
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// A renderer that cannot compose a blend (SDL's software one takes only its own modes) draws it as the
+// nearest mode it has.
+SDL_BlendMode fallback(BlendMode b) {
+    switch (b) {
+        case BlendMode::Additive:
+        case BlendMode::PremultipliedAdditive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MUL;
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
 }
 
 // Triangles whose pixel area times the texture's size stays below this are placed exactly by SDL 2.26's
@@ -92,9 +125,10 @@ void Renderer::submit(const DrawList& list) {
         if (b.texture != kNoTexture) {
             tex = textures_.get(b.texture);
             if (!tex) continue;
-            SDL_SetTextureBlendMode(tex, sdlBlend(b.blend));
-        } else {
-            SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(b.blend));
+            if (SDL_SetTextureBlendMode(tex, sdlBlend(b.blend)) != 0)
+                SDL_SetTextureBlendMode(tex, fallback(b.blend));
+        } else if (SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(b.blend)) != 0) {
+            SDL_SetRenderDrawBlendMode(sdl_, fallback(b.blend));
         }
         vertices_.resize(b.vertexCount);
         for (std::uint32_t i = 0; i < b.vertexCount; ++i) {

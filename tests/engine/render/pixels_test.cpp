@@ -281,6 +281,14 @@ TEST_F(Pixels, FadeAndBlendModes) {
     at60.tx = 600;
     at60.ty = 600;
     list.addRect(quad, BlendMode::Additive, at60, Size{64, 64}, {255, 255, 255, 128});
+    // Multiply over white keeps the colour; over the black it stays black. An opaque premultiplied quad
+    // (a mode the software renderer has to stand in for) covers what is under it.
+    list.addRect(kNoTexture, BlendMode::Normal, Affine::identity(), Rect{100, 500, 40, 40},
+                 {255, 255, 255, 255}, 0, 0, 1, 1);
+    list.addRect(kNoTexture, BlendMode::Multiply, Affine::identity(), Rect{100, 500, 80, 40},
+                 {128, 255, 0, 255}, 0, 0, 1, 1);
+    list.addRect(kNoTexture, BlendMode::PremultipliedNormal, Affine::identity(), Rect{300, 500, 40, 40},
+                 {0, 0, 200, 255}, 0, 0, 1, 1);
     renderer_->submit(list);
     shot_ = renderer_->capture();
     EXPECT_TRUE(near(at(310, 320), {200, 0, 0}));
@@ -289,6 +297,9 @@ TEST_F(Pixels, FadeAndBlendModes) {
     EXPECT_TRUE(near(at(520, 320), {0, 0, 128}));
     EXPECT_TRUE(near(at(616, 648), {128, 0, 0}));
     EXPECT_TRUE(near(at(648, 616), {128, 128, 128}));
+    EXPECT_TRUE(near(at(120, 504), {128, 255, 0}));
+    EXPECT_TRUE(near(at(160, 504), kBlack));
+    EXPECT_TRUE(near(at(320, 504), {0, 0, 200}));
 
     renderer_->fade(0.5f);
     shot_ = renderer_->capture();
