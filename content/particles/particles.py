@@ -95,6 +95,41 @@ EFFECTS = {
         tangentialAcceleration=0, tangentialAccelVariance=60,
         particleLifespan=4.0, particleLifespanVariance=0.8,
         textureFileName="Particle_Confetti.png"),
+    # Level 3: a fine mist from the spray bottle's nozzle, down and to the left onto the leg.
+    "QRV_120521_V3_waterSprayP": dict(
+        maxParticles=60, angle=235, angleVariance=18, duration=-1,
+        **colours("start", (0.75, 0.9, 1, 0.9), (0.1, 0.05, 0, 0.1)),
+        **colours("finish", (0.75, 0.9, 1, 0), (0, 0, 0, 0)),
+        startParticleSize=16, startParticleSizeVariance=6, finishParticleSize=6, finishParticleSizeVariance=3,
+        sourcePositionVariancex=4, sourcePositionVariancey=4,
+        gravityy=-120, speed=220, speedVariance=50, particleLifespan=0.45, particleLifespanVariance=0.1),
+    # Level 3: drops running down the wet leg.
+    "QRV_120521_V3_waterDropsP": dict(
+        maxParticles=24, angle=270, angleVariance=10, duration=-1,
+        **colours("start", (0.75, 0.9, 1, 0.95), (0, 0, 0, 0.05)),
+        **colours("finish", (0.75, 0.9, 1, 0), (0, 0, 0, 0)),
+        startParticleSize=14, startParticleSizeVariance=4, finishParticleSize=10, finishParticleSizeVariance=3,
+        sourcePositionVariancex=120, sourcePositionVariancey=220,
+        gravityy=-90, speed=20, speedVariance=10, particleLifespan=1.6, particleLifespanVariance=0.4),
+    # Level 3: little hairs flying off the trimmer's blades.
+    "QRV_120521_V3_TrimmerP": dict(
+        maxParticles=40, angle=90, angleVariance=70, duration=-1,
+        **colours("start", (0.35, 0.23, 0.16, 1), (0.05, 0.05, 0.05, 0)),
+        **colours("finish", (0.35, 0.23, 0.16, 0), (0, 0, 0, 0)),
+        startParticleSize=8, startParticleSizeVariance=3, finishParticleSize=6,
+        sourcePositionVariancex=30, sourcePositionVariancey=4,
+        rotationStart=0, rotationStartVariance=180, rotationEnd=360, rotationEndVariance=180,
+        gravityy=-600, speed=200, speedVariance=60, particleLifespan=0.6, particleLifespanVariance=0.15,
+        textureFileName="Particle_Confetti.png"),
+    # Level 3: the laser's beam, a stream of warm light from the head to its spot 185 to the right,
+    # which sparkles.
+    "QRV_120521_V3LesarP": dict(
+        maxParticles=60, angle=9, angleVariance=1.5, duration=-1,
+        blendFuncDestination=ONE,
+        **colours("start", (1, 0.45, 0.4, 1), (0, 0.1, 0.1, 0)),
+        **colours("finish", (1, 0.85, 0.4, 0.6), (0, 0.1, 0.1, 0)),
+        startParticleSize=12, startParticleSizeVariance=3, finishParticleSize=26, finishParticleSizeVariance=8,
+        speed=370, speedVariance=10, particleLifespan=0.5, particleLifespanVariance=0.02),
 }
 
 

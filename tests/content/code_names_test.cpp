@@ -32,6 +32,14 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V1Pimple%d.png", 1, 4},
     {"QRV_120521_V1Patto%d.png", 1, 2},
     {"QRV_120521_V1CuttedInjStich%d.png", 1, 5},
+    {"QRV_120521_V3Tool%d.png", 1, 16},
+    {"QRV_120521_V3Pato%d.png", 1, 3},
+    {"QRV_120521_V3PanObj%d.png", 1, 9},
+    {"QRV_120521_V3BoneObj%d.png", 1, 9},
+    {"QRV_120521_V3Cut%d.png", 1, 6},
+    {"QRV_120521_V3CloseA%d.png", 1, 5},
+    {"QRV_120521_V3UTool7Anim%d.png", 1, 6},
+    {"QRV_120521_V3UTool11A%d.png", 1, 7},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};
