@@ -1,0 +1,275 @@
+// Level 6 played by touches only, as a child follows the hint hand, on a plain screen and on a tall one
+// with a banner, the drill, the plate and the four screws included; the state each step leaves; and the
+// edges of its steps.
+#include <functional>
+
+#include "level6_driver.h"
+
+namespace {
+
+using eng::Vec2;
+
+/// What a step leaves behind, checked when the next step is armed.
+struct Left {
+    int step;
+    std::function<void(Level6Test&, View6&)> check;
+};
+
+bool parked(const eng::Node* n) {
+    return n->position() == kParked;
+}
+float trayY() {
+    return static_cast<float>(37 - ToolPosI5);
+}
+bool trayIn(const View6& v) {
+    return LevelTest::near(v.Tray->position(), {578, trayY()});
+}
+bool trayOut(const View6& v) {
+    return LevelTest::near(v.Tray->position(), {1478, trayY()});
+}
+// A tray tool at rest in the tray, the tray in its place, and the tool before it gone.
+bool onTray(const View6& v, int k) {
+    return v.Tool[k - 1]->visible() && trayIn(v) && (k == 1 || !v.Tool[k - 2]->visible());
+}
+float barDown() {
+    return static_cast<float>(950 + ToolPosI5);
+}
+
+const Left kLeft[] = {
+    {0,
+     [](Level6Test&, View6& v) {
+         EXPECT_EQ(v.ALOnLeg1->opacity(), 255);
+         EXPECT_EQ(v.Dropper->image(), "QRV_120521_V3UTool5.png");
+         EXPECT_FLOAT_EQ(v.Dropper->rotation(), 0);
+         EXPECT_TRUE(parked(v.Dropper));
+         EXPECT_FALSE(v.Drop->visible());
+         EXPECT_TRUE(onTray(v, 2));
+         EXPECT_FLOAT_EQ(v.ProgressBack->position().y, barDown()) << "the bar came down";
+     }},
+    {1,
+     [](Level6Test&, View6& v) {
+         EXPECT_EQ(v.ALOnLeg1->opacity(), 0);
+         EXPECT_EQ(v.ALOnLeg2->opacity(), 0) << "spread, then faded";
+         EXPECT_TRUE(parked(v.UTool2));
+         EXPECT_TRUE(onTray(v, 3));
+         EXPECT_FLOAT_EQ(v.ProgressBack->position().y, barDown() + 900) << "the bar stays up";
+         EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 0);
+     }},
+    {2,
+     [](Level6Test&, View6& v) {
+         EXPECT_FALSE(v.UTool3Red->visible());
+         EXPECT_EQ(v.UTool3A->image(), "QRV_120521_V6UTool3A6.png");
+         EXPECT_EQ(v.Tool[2]->image(), "QRV_120521_V6Tool3.png");
+         EXPECT_TRUE(parked(v.UTool3A));
+         EXPECT_TRUE(onTray(v, 4));
+     }},
+    {3,
+     [](Level6Test&, View6& v) {
+         EXPECT_FLOAT_EQ(v.Line->percentage(), 100);
+         EXPECT_TRUE(parked(v.UTool4));
+         EXPECT_TRUE(onTray(v, 5));
+     }},
+    {4,
+     [](Level6Test&, View6& v) {
+         EXPECT_FALSE(v.Line->visible());
+         EXPECT_EQ(v.Line->opacity(), 0);
+         EXPECT_FALSE(v.CutLine->visible());
+         EXPECT_FLOAT_EQ(v.CutLine->percentage(), 100);
+         EXPECT_TRUE(v.Wound->visible());
+         EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutO1.png");
+         EXPECT_TRUE(parked(v.UTool5));
+         EXPECT_TRUE(onTray(v, 6));
+     }},
+    {5,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.PluckerB->position(), {364, 191}));
+         EXPECT_FALSE(v.Tool[5]->visible()) << "the retractor stays on the leg";
+         EXPECT_TRUE(v.Tool[6]->visible());
+         EXPECT_TRUE(trayOut(v));
+     }},
+    {6,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.PluckerL->position(), {171, 328}));
+         EXPECT_TRUE(LevelTest::near(v.PluckerR->position(), {513, 328}));
+         EXPECT_EQ(v.PluckerH->opacity(), TreatmentLevel::kUsed);
+         EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutO6.png");
+         EXPECT_TRUE(onTray(v, 7));
+     }},
+    {7,
+     [](Level6Test&, View6& v) {
+         EXPECT_FLOAT_EQ(v.CutCement->percentage(), 100);
+         EXPECT_FLOAT_EQ(v.CutCement->rotation(), 0);
+         EXPECT_EQ(v.UTool7A->image(), "QRV_120521_V6UTool7A7.png");
+         EXPECT_TRUE(parked(v.UTool7A));
+         EXPECT_TRUE(onTray(v, 8));
+     }},
+    {8,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.UTool8->position(), {207, 793}));
+         EXPECT_FLOAT_EQ(v.Hall[0]->scaleX(), 0);
+         EXPECT_TRUE(trayIn(v));
+     }},
+    {9,
+     [](Level6Test&, View6& v) {
+         for (eng::Sprite* h : v.Hall) EXPECT_FLOAT_EQ(h->scaleX(), 1);
+         EXPECT_EQ(v.UTool8A->numberOfRunningActions(), 0) << "the bit stopped";
+         EXPECT_TRUE(parked(v.UTool8));
+         EXPECT_EQ(v.TapCount, 0);
+         EXPECT_TRUE(onTray(v, 9));
+     }},
+    {10,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(v.Patti->visible());
+         EXPECT_TRUE(parked(v.PattiHeld));
+         EXPECT_TRUE(onTray(v, 10));
+     }},
+    {11,
+     [](Level6Test&, View6& v) {
+         const Vec2 at[4] = {{388, 749}, {388, 668}, {388, 323}, {388, 240}};
+         for (int k = 0; k < 4; ++k) {
+             EXPECT_TRUE(v.Screw[k]->visible()) << "screw " << k + 1;
+             EXPECT_TRUE(LevelTest::near(v.Screw[k]->position(), at[k])) << "screw " << k + 1;
+         }
+         EXPECT_TRUE(parked(v.UTool10));
+         EXPECT_TRUE(onTray(v, 11));
+         EXPECT_EQ(v.TapCount, 0);
+     }},
+    {12,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.UTool11A->position(), {544, 739}));
+     }},
+    {13,
+     [](Level6Test&, View6& v) {
+         for (eng::Sprite* s : v.Screw) EXPECT_FALSE(s->visible());
+         for (eng::Sprite* h : v.Hall) EXPECT_FALSE(h->visible());
+         EXPECT_FALSE(v.Patti->visible());
+         EXPECT_FALSE(v.CutCement->visible());
+         EXPECT_TRUE(LevelTest::near(v.Screw[3]->position(), {388, 292})) << "driven in";
+         EXPECT_EQ(v.Screw[3]->image(), "QRV_120521_V6UTool102.png");
+         EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutC1.png");
+         EXPECT_TRUE(parked(v.UTool11A));
+         EXPECT_FALSE(v.Tool[10]->visible());
+         EXPECT_TRUE(v.Tool[11]->visible());
+         EXPECT_TRUE(trayOut(v)) << "the tray stays out";
+         EXPECT_EQ(v.TapCount, 0);
+     }},
+    {14,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.PluckerL->position(), {291, 328}));
+         EXPECT_TRUE(LevelTest::near(v.PluckerR->position(), {393, 328}));
+         EXPECT_TRUE(LevelTest::near(v.PluckerB->position(), {364, 191 - 1000})) << "taken away";
+         EXPECT_EQ(v.PluckerH->opacity(), 251);
+         EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutC6.png");
+         EXPECT_TRUE(onTray(v, 12));
+     }},
+    {15,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.UTool12->position(), {206, 870}));
+         EXPECT_EQ(v.TapCount, 0);
+     }},
+    {16,
+     [](Level6Test&, View6& v) {
+         EXPECT_EQ(v.Wound->image(), "QRV_120521_V6Stitch7.png");
+         EXPECT_TRUE(parked(v.UTool12));
+         EXPECT_EQ(v.TapCount, 0);
+         EXPECT_TRUE(onTray(v, 13));
+     }},
+    {17,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(v.Cream1->visible());
+         EXPECT_EQ(v.UTool13->image(), "QRV_120521_V6UTool13.png");
+         EXPECT_TRUE(parked(v.UTool13));
+         EXPECT_TRUE(onTray(v, 14));
+         EXPECT_FLOAT_EQ(v.ProgressBack->position().y, barDown()) << "the bar came down";
+     }},
+    {18,
+     [](Level6Test&, View6& v) {
+         EXPECT_EQ(v.Cream1->opacity(), 0);
+         EXPECT_EQ(v.Cream2->opacity(), 255);
+         EXPECT_TRUE(parked(v.TipProbe));
+         EXPECT_TRUE(onTray(v, 14));
+         EXPECT_FLOAT_EQ(v.ProgressBack->position().y, barDown() + 900) << "the bar stays up";
+     }},
+    {19,
+     [](Level6Test&, View6& v) {
+         EXPECT_TRUE(LevelTest::near(v.UTool14->position(), {493, 794}));
+     }},
+    {20,
+     [](Level6Test&, View6& v) {
+         for (eng::Sprite* p : v.Patto) EXPECT_EQ(p->opacity(), 255);
+         EXPECT_TRUE(parked(v.UTool14));
+         EXPECT_FALSE(v.Tool[13]->visible());
+         EXPECT_TRUE(trayOut(v)) << "the tray has left";
+         EXPECT_TRUE(v.TouchLock);
+     }},
+};
+
+// 9 and 13 re-arm after every turn, 11 after every screw (and once more for the screw dropped short),
+// 16 after every stitch, 20 after every layer.
+std::vector<int> ExpectedArmings() {
+    std::vector<int> a;
+    for (int s = 0; s <= View6::kLastStep; ++s) {
+        const int times = s == 9 || s == 13 ? 4 : s == 11 ? 5 : s == 16 ? 7 : s == 20 ? 5 : 1;
+        for (int i = 0; i < times; ++i) a.push_back(s);
+    }
+    return a;
+}
+
+class Level6PlayThrough : public Level6Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level6PlayThrough, FromTheFirstArmingToLevelSelection) {
+    useScreen(GetParam());
+    CHARACTER_NO = 2;
+    start();
+    EXPECT_EQ(v().Leg->image(), "QRV_120521_V6Leg2.png");
+    std::vector<int> armings;
+    int last = -1;
+    bool droppedShort = false;
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_TRUE(runUntil([&] { return armed() || nextShown(); })) << "stuck at step " << v().StepNo;
+        const int step = nextShown() ? View6::kLastStep + 1 : v().StepNo;
+        if (step != last && last >= 0) {
+            SCOPED_TRACE("state left by step " + std::to_string(last));
+            kLeft[last].check(*this, v());
+        }
+        if (nextShown()) break;
+        last = step;
+        armings.push_back(step);
+        if (step == 11 && nextScrew() == 2 && !droppedShort) {
+            // the second screw let go short of its hole goes back to the tray and is offered again
+            droppedShort = true;
+            down(worldOf(v().Tool[9]));
+            carry(at({580, 600}));
+            EXPECT_TRUE(v().drags()[View6::ScrewDrag].on);
+            up();
+            ASSERT_TRUE(waitArmed());
+            EXPECT_EQ(v().StepNo, 11);
+            EXPECT_TRUE(parked(v().UTool10));
+            EXPECT_TRUE(v().Tool[9]->visible());
+            EXPECT_FALSE(v().Screw[1]->visible());
+            EXPECT_TRUE(v().Screw[0]->visible());
+            armings.push_back(11);
+        }
+        playStep();
+    }
+    EXPECT_TRUE(droppedShort);
+    EXPECT_EQ(armings, ExpectedArmings());
+    ASSERT_TRUE(nextShown());
+    EXPECT_EQ(worldOf(v().NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));
+
+    tapAt(worldOf(v().NextBtn));
+    EXPECT_EQ(LEVEL_NO, 1);
+    runFor(0.6);
+    EXPECT_EQ(sceneName(), "LoadingScreen");
+    runFor(5.6);
+    EXPECT_EQ(sceneName(), "LevelScreen");
+    for (const std::string& name : eng::log::takeMissing()) {
+        EXPECT_EQ(name.find("V6"), std::string::npos) << "missing " << name;
+        EXPECT_EQ(name.find("V3"), std::string::npos) << "missing " << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Level6PlayThrough, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
