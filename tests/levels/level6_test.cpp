@@ -273,3 +273,237 @@ INSTANTIATE_TEST_SUITE_P(Screens, Level6PlayThrough, ::testing::Values(kPlainScr
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// --- rubbing: how many moves each rub takes, what a lifted finger keeps, and how soon it is offered ---------
+
+struct RubCase {
+    const char* name;
+    int step;
+    int drag;
+    eng::Vec2 target;  // where the hint points
+    eng::Sprite* View6::*gauge;
+    int perMove;
+    int moves;         // counted moves to finish
+    double rearm;      // a lifted finger is offered the step again after this
+};
+void PrintTo(const RubCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RubCase kRubCases[] = {
+    {"swab", 1, View6::SwabDrag, {394, 505}, &View6::ALOnLeg1, -2, 123, 0.7},
+    {"finger", 18, View6::FingerRubDrag, {387, 531}, &View6::Cream1, -4, 62, 0.5},
+};
+
+class Level6Rubs : public Level6Test, public ::testing::WithParamInterface<RubCase> {};
+
+TEST_P(Level6Rubs, StoppedOneMoveShortTheyKeepTheirProgressAndFinishWithTheNext) {
+    const RubCase& c = GetParam();
+    start();
+    ASSERT_TRUE(playUntil(c.step));
+    View6& l = v();
+    eng::Sprite* gauge = l.*c.gauge;
+    const int from = gauge->opacity();
+    EXPECT_EQ(from, 255);
+    eng::Sprite* tool = armedSprite();
+    const eng::Vec2 w = at(c.target);
+    auto grab = [&] {
+        if (tool) {
+            down(worldOf(tool));
+        } else {
+            down(w + eng::Vec2{0, 40});
+        }
+    };
+
+    // Off the target nothing counts and no loop starts.
+    grab();
+    move(at({700, 950}));
+    move(at({720, 930}));
+    EXPECT_EQ(gauge->opacity(), from);
+    EXPECT_FALSE(l.RubSoundOn());
+    for (int i = 0; i < c.moves - 1; ++i) move(w + eng::Vec2{i % 2 == 0 ? 5.0f : -5.0f, 0});
+    EXPECT_EQ(gauge->opacity(), from + (c.moves - 1) * c.perMove);
+    EXPECT_TRUE(l.drags()[c.drag].on) << "not done one move short";
+    EXPECT_TRUE(l.RubSoundOn());
+    const float bar = l.ProgressBar->percentage();
+    EXPECT_GT(bar, 90);
+    EXPECT_LT(bar, 100);
+    up();
+    EXPECT_FALSE(l.RubSoundOn());
+    EXPECT_FALSE(l.drags()[c.drag].on);
+    runFor(c.rearm - 0.1);
+    EXPECT_FALSE(armed()) << "not offered yet";
+    runFor(0.15);
+    EXPECT_EQ(l.StepNo, c.step);
+    EXPECT_TRUE(armed()) << "offered again";
+    EXPECT_NE(hint(), nullptr);
+    EXPECT_EQ(gauge->opacity(), from + (c.moves - 1) * c.perMove) << "the progress stays";
+    EXPECT_FLOAT_EQ(l.ProgressBar->percentage(), bar);
+
+    grab();
+    move(w);
+    EXPECT_FALSE(l.drags()[c.drag].on) << "done with the next counted move";
+    EXPECT_EQ(gauge->opacity(), 0);
+    EXPECT_FLOAT_EQ(l.ProgressBar->percentage(), 100);
+    EXPECT_FALSE(l.RubSoundOn());
+    up();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Level6Rubs, ::testing::ValuesIn(kRubCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the level's other edges ---------------------------------------------------------------------------
+
+TEST_F(Level6Test, TheLegMatchesThePatient) {
+    for (const auto& [character, leg] :
+         {std::pair{1, "QRV_120521_V6Leg1.png"}, std::pair{2, "QRV_120521_V6Leg2.png"},
+          std::pair{3, "QRV_120521_V6Leg1.png"}}) {
+        useScreen(kPlainScreen);
+        CHARACTER_NO = character;
+        start();
+        tick();
+        EXPECT_EQ(v().Leg->image(), leg) << "character " << character;
+    }
+}
+
+TEST_F(Level6Test, OnATallScreenTheTraySitsLowerAndTheButtonsHigher) {
+    useScreen(kTallScreen);
+    start();
+    runFor(1.0);
+    EXPECT_TRUE(near(v().Tray->position(), {578, 37 - 120}));
+    EXPECT_FLOAT_EQ(v().LevelBtn->position().y, 950 + 120);
+    EXPECT_FLOAT_EQ(v().ProgressBack->position().y, 950 + 120 + 900) << "the bar waits above";
+    EXPECT_TRUE(near(v().Leg->position(), {384, 512}));
+    EXPECT_TRUE(near(v().Hall[0]->position(), {384, 788}));
+}
+
+TEST_F(Level6Test, TheDrillTakesHoldOnlyWhenItsPictureCoversTheFirstHole) {
+    start();
+    ASSERT_TRUE(playUntil(8));
+    down(worldOf(v().Tool[7]));
+    slideTo(at({384, 730}));
+    wiggle(at({384, 730}), 4);
+    EXPECT_TRUE(v().drags()[View6::DrillDrag].on) << "the unsized hole is still below the drill";
+    slideTo(at({384, 780}), 4);
+    EXPECT_FALSE(v().drags()[View6::DrillDrag].on);
+    up();
+    runFor(0.5);
+    EXPECT_TRUE(near(v().UTool8->position(), {207, 793}));
+}
+
+TEST_F(Level6Test, EachDrillTapGrowsOneHoleWhileTheBitTurnsAndTapsBetweenAreIgnored) {
+    start();
+    ASSERT_TRUE(playUntil(9));
+    audioCalls();
+    tapAt(worldOf(v().UTool8));
+    EXPECT_EQ(v().TapCount, 1);
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V6DrillSnd.mp3"), 1);
+    runFor(0.35);
+    EXPECT_GT(v().Hall[0]->scaleX(), 0.2f);
+    EXPECT_LT(v().Hall[0]->scaleX(), 1.0f);
+    EXPECT_GT(v().UTool8A->numberOfRunningActions(), 0) << "the bit turns";
+    tapAt(worldOf(v().UTool8));  // too soon
+    EXPECT_EQ(v().TapCount, 1);
+    runFor(0.4);
+    EXPECT_FLOAT_EQ(v().Hall[0]->scaleX(), 1);
+    EXPECT_EQ(v().UTool8A->numberOfRunningActions(), 0) << "the bit stops with the hole";
+    EXPECT_FLOAT_EQ(v().Hall[1]->scaleX(), 0);
+    runFor(0.6);
+    EXPECT_TRUE(near(v().UTool8->position(), {208, 713}));
+    EXPECT_EQ(v().UTool8->opacity(), TreatmentLevel::kArmed) << "offered 1.3 s after the tap";
+    EXPECT_EQ(v().StepNo, 9);
+    EXPECT_TRUE(playedNow().empty()) << "the drill's tap makes no click of its own";
+}
+
+TEST_F(Level6Test, AScrewCarriedStraightFromTheTrayDropsIntoTheFirstEmptyHoleItCrosses) {
+    start();
+    ASSERT_TRUE(playUntil(11));
+    // straight along the hint to hole 1: hole 2 lies on the way
+    dropAt(v().Tool[9], worldOf(v().Screw[0]));
+    runFor(0.6);
+    EXPECT_FALSE(v().Screw[0]->visible());
+    EXPECT_TRUE(v().Screw[1]->visible());
+    ASSERT_TRUE(waitArmed());
+    EXPECT_EQ(v().StepNo, 11);
+    EXPECT_TRUE(v().Tool[9]->visible()) << "the next screw in the tray";
+    // over the screw already in place it passes on, to the next empty hole it meets
+    down(worldOf(v().Tool[9]));
+    slideTo(worldOf(v().Screw[1]) + Vec2{160, 0});
+    carry(worldOf(v().Screw[1]));
+    EXPECT_TRUE(v().drags()[View6::ScrewDrag].on);
+    slideTo(worldOf(v().Screw[0]), 6);
+    EXPECT_FALSE(v().drags()[View6::ScrewDrag].on);
+    up();
+    runFor(0.6);
+    EXPECT_TRUE(v().Screw[0]->visible());
+    EXPECT_EQ(v().TapCount, 2);
+}
+
+TEST_F(Level6Test, AfterTheFourthScrewTheScrewdriverComesInsteadOfAnotherScrew) {
+    start();
+    ASSERT_TRUE(playUntil(11));
+    for (int k = 1; k <= 4; ++k) {
+        ASSERT_TRUE(waitArmed());
+        placeScrew(k);
+    }
+    runFor(0.55);
+    EXPECT_FALSE(v().Tool[9]->visible()) << "no fifth screw";
+    EXPECT_EQ(v().TapCount, 4);
+    ASSERT_TRUE(waitArmed());
+    EXPECT_EQ(v().StepNo, 12);
+    EXPECT_FALSE(v().Tool[9]->visible());
+    EXPECT_TRUE(v().Tool[10]->visible());
+    EXPECT_EQ(v().TapCount, 0);
+}
+
+TEST_F(Level6Test, EachScrewdriverTurnDrivesOneScrewAndTapsBetweenAreIgnored) {
+    start();
+    ASSERT_TRUE(playUntil(13));
+    tapAt(worldOf(v().UTool11A));
+    EXPECT_EQ(v().TapCount, 1);
+    runFor(0.6);
+    EXPECT_EQ(v().Screw[0]->image(), "QRV_120521_V6UTool102.png");
+    tapAt(worldOf(v().UTool11A));  // too soon
+    EXPECT_EQ(v().TapCount, 1);
+    runFor(0.5);
+    EXPECT_TRUE(near(v().Screw[0]->position(), {388, 801}));
+    EXPECT_TRUE(near(v().Screw[1]->position(), {388, 668})) << "the next one waits";
+    runFor(0.65);
+    EXPECT_TRUE(near(v().UTool11A->position(), {545, 659}));
+    EXPECT_EQ(v().UTool11A->opacity(), TreatmentLevel::kArmed);
+    tapAt(worldOf(v().UTool11A));
+    EXPECT_EQ(v().TapCount, 2);
+}
+
+TEST_F(Level6Test, ATapOnTheHandleWhileItTurnsIsIgnored) {
+    start();
+    ASSERT_TRUE(playUntil(6));
+    audioCalls();
+    tapAt(worldOf(v().PluckerH));
+    EXPECT_EQ(v().PluckerH->opacity(), TreatmentLevel::kUsed);
+    runFor(0.3);
+    tapAt(worldOf(v().PluckerH));
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V3HandleOpenSFX.mp3"), 1);
+    runFor(1.0);
+    EXPECT_TRUE(near(v().PluckerL->position(), {171, 328}));
+    EXPECT_TRUE(near(v().PluckerR->position(), {513, 328}));
+}
+
+TEST_F(Level6Test, ARetractorLetGoShortOfTheCutGoesBackAndIsOfferedAgain) {
+    start();
+    ASSERT_TRUE(playUntil(5));
+    down(worldOf(v().Tool[5]));
+    slideTo(at({650, 300}), 6);  // beside the cut: no hit
+    EXPECT_TRUE(v().drags()[View6::RetractorDrag].on);
+    up();
+    runFor(0.55);
+    EXPECT_TRUE(parked(v().PluckerB));
+    EXPECT_TRUE(v().Tool[5]->visible());
+    runFor(0.2);
+    EXPECT_EQ(v().StepNo, 5);
+    EXPECT_EQ(v().Tool[5]->opacity(), TreatmentLevel::kArmed);
+}
+
+}  // namespace
