@@ -121,7 +121,8 @@ void View6::MakeScene() {
 }
 
 void View6::MakeTray() {
-    Tray = Gen.GetSprite(this, 1, "QRV_120521_CommonTray.png", {1478, static_cast<float>(37 - ToolPosI5)});
+    // The tray keeps its place on a tall screen too: lower, its tools would lie under the banner.
+    Tray = Gen.GetSprite(this, 1, "QRV_120521_CommonTray.png", {1478, 37});
     const Vec2 slots[kTools] = {{200, 166}, {196, 111}, {203, 78}, {198, 83}, {191, 76},
                                 {190, 117}, {192, 86},  {209, 136}, {188, 79}, {193, 80},
                                 {208, 83},  {203, 137}, {206, 93},  {206, 101}};

@@ -19,7 +19,7 @@ bool parked(const eng::Node* n) {
     return n->position() == kParked;
 }
 float trayY() {
-    return static_cast<float>(37 - ToolPosI5);
+    return 37;
 }
 bool trayIn(const View6& v) {
     return LevelTest::near(v.Tray->position(), {578, trayY()});
@@ -368,15 +368,22 @@ TEST_F(Level6Test, TheLegMatchesThePatient) {
     }
 }
 
-TEST_F(Level6Test, OnATallScreenTheTraySitsLowerAndTheButtonsHigher) {
+TEST_F(Level6Test, OnATallScreenWithABannerEveryTrayToolShowsAboveTheBanner) {
     useScreen(kTallScreen);
     start();
     runFor(1.0);
-    EXPECT_TRUE(near(v().Tray->position(), {578, 37 - 120}));
+    EXPECT_TRUE(near(v().Tray->position(), {578, 37})) << "the tray keeps its place";
     EXPECT_FLOAT_EQ(v().LevelBtn->position().y, 950 + 120);
     EXPECT_FLOAT_EQ(v().ProgressBack->position().y, 950 + 120 + 900) << "the bar waits above";
     EXPECT_TRUE(near(v().Leg->position(), {384, 512}));
     EXPECT_TRUE(near(v().Hall[0]->position(), {384, 788}));
+    // 90 of the screen's 1280 pixels, in the canvas's 1024 units
+    const float bannerTop = 90.0f * 1024.0f / 1280.0f;
+    for (int k = 1; k <= View6::kTools; ++k) {
+        eng::Sprite* t = v().Tool[k - 1];
+        const eng::Vec2 low = t->parent()->toWorldSpace({t->boundingBox().minX(), t->boundingBox().minY()});
+        EXPECT_GE(low.y, bannerTop) << "tool " << k;
+    }
 }
 
 TEST_F(Level6Test, TheDrillTakesHoldOnlyWhenItsPictureCoversTheFirstHole) {
