@@ -674,10 +674,11 @@ PLACES = {1: (550, 552), 2: (335, 505), 3: (174, 552), 4: (497, 647), 5: (335, 6
 
 
 def bone_shape():
-    """A big cartoon bone in layer coordinates: a shaft across with two knobbly ends."""
-    return [(120, 470), (200, 480), (300, 470), (420, 472), (520, 480), (610, 470), (650, 520), (640, 600),
-            (610, 650), (630, 740), (620, 810), (560, 840), (470, 815), (380, 835), (290, 830), (200, 820),
-            (130, 840), (90, 790), (80, 700), (110, 640), (80, 570), (90, 500)]
+    """A big cartoon bone in layer coordinates, upright: two knobbly ends and a waist between them."""
+    return [(95, 560), (110, 492), (170, 462), (250, 474), (335, 492), (420, 474), (510, 460), (600, 476),
+            (642, 530), (628, 598), (566, 630), (560, 672), (626, 702), (646, 770), (612, 830), (522, 846),
+            (420, 826), (335, 810), (250, 826), (160, 846), (100, 812), (84, 742), (118, 694), (226, 668),
+            (230, 628), (120, 606)]
 
 
 def clip_poly(poly, a, b, c):
@@ -729,8 +730,10 @@ def piece_svg(k):
             f'<g clip-path="url(#b{k})"><path d="{shade}" fill="{BONE}"/></g>'
             f'<path d="{bone_d}" fill="none" stroke="{INK}" stroke-width="8"/>'
             f'<g clip-path="url(#b{k})"><path d="{cell_d}" fill="none" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/></g>'
+            + f'<g clip-path="url(#b{k})">'
             + "".join(f'<circle cx="{f(p.at(x, y)[0])}" cy="{f(p.at(x, y)[1])}" r="5" fill="{BONE_SHADE}"/>'
                       for x, y in ((px - 30, py + 20), (px + 24, py - 12), (px - 6, py - 30)))
+            + '</g>'
             +             '</g>')
     return p, body, defs
 
