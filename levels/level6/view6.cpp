@@ -123,7 +123,7 @@ void View6::MakeScene() {
 void View6::MakeTray() {
     // The tray keeps its place on a tall screen too: lower, its tools would lie under the banner.
     Tray = Gen.GetSprite(this, 1, "QRV_120521_CommonTray.png", {1478, 37});
-    const Vec2 slots[kTools] = {{200, 166}, {196, 111}, {203, 78}, {198, 83}, {191, 76},
+    const Vec2 slots[kTools] = {{200, 166}, {196, 111}, {203, 78},  {198, 83}, {191, 76},
                                 {190, 117}, {192, 86},  {209, 136}, {188, 79}, {193, 80},
                                 {208, 83},  {203, 137}, {206, 93},  {206, 101}};
     for (int k = 0; k < kTools; ++k) {
@@ -194,9 +194,9 @@ void View6::RegisterTools() {
     // A finger lifted from the cream is offered the rub again sooner.
     drag(FingerRubDrag).rearmDelay = 0.5f;
 
-    const DragId trayDrags[kTools] = {DropperDrag, SwabDrag,   SyringeDrag,     PenDrag,      CutterDrag,
-                                      RetractorDrag, CementDrag, DrillDrag,     PlateDrag,    ScrewDrag,
-                                      ScrewdriverDrag, StitcherDrag, CreamDrag, RollDrag};
+    const DragId trayDrags[kTools] = {DropperDrag,     SwabDrag,     SyringeDrag, PenDrag,   CutterDrag,
+                                      RetractorDrag,   CementDrag,   DrillDrag,   PlateDrag, ScrewDrag,
+                                      ScrewdriverDrag, StitcherDrag, CreamDrag,   RollDrag};
     for (int k = 0; k < kTools; ++k) AddPickUp(Tool[k], trayDrags[k]);
     AddTap(UTool8, "", [this] { DrillHole(); });
     AddTap(UTool12, kStitchSound, [this] { StitchCut(); });
@@ -315,7 +315,12 @@ void View6::SpreadAntiseptic() {
 void View6::InjectNumbing() {
     if (!Hits(UTool3A, UTool3Red)) return;
     EndDrag(SyringeDrag);
-    Inject({UTool3A, tool(3), {496, 775}, UTool3Red, Frames("QRV_120521_V6UTool3A%d.png", 1, 6), kInjectionSound,
+    Inject({UTool3A,
+            tool(3),
+            {496, 775},
+            UTool3Red,
+            Frames("QRV_120521_V6UTool3A%d.png", 1, 6),
+            kInjectionSound,
             nullptr},
            [this] { HandOver(3, 3); });
 }
@@ -432,13 +437,13 @@ void View6::LayPlate() {
     // The plate in place is hidden; its box counts.
     if (!Hits(TipProbe, Patti)) return;
     EndDrag(PlateDrag);
-    PattiHeld->runAction(act::sequence(act::moveTo(0.5, Patti->position()), act::place(kParked),
-                                       act::call([this] {
-                                           Patti->setVisible(true);
-                                           HandOverForm form;
-                                           form.showUsed = false;
-                                           HandOver(9, 11, std::move(form));
-                                       })));
+    PattiHeld->runAction(
+        act::sequence(act::moveTo(0.5, Patti->position()), act::place(kParked), act::call([this] {
+                          Patti->setVisible(true);
+                          HandOverForm form;
+                          form.showUsed = false;
+                          HandOver(9, 11, std::move(form));
+                      })));
 }
 
 void View6::PlaceScrew() {
@@ -449,20 +454,20 @@ void View6::PlaceScrew() {
     }
     if (k == 0) return;
     EndDrag(ScrewDrag);
-    UTool10->runAction(act::sequence(act::moveTo(0.5, Screw[k - 1]->position()), act::place(kParked),
-                                     act::call([this, k] {
-                                         Screw[k - 1]->setVisible(true);
-                                         ++TapCount;
-                                         if (TapCount < kScrews) {
-                                             tool(10)->setVisible(true);
-                                             GoToStep(11, 0.5f);
-                                             return;
-                                         }
-                                         HandOverForm form;
-                                         form.showUsed = false;
-                                         form.atEnd = [this] { TapCount = 0; };
-                                         HandOver(10, 12, std::move(form));
-                                     })));
+    UTool10->runAction(
+        act::sequence(act::moveTo(0.5, Screw[k - 1]->position()), act::place(kParked), act::call([this, k] {
+                          Screw[k - 1]->setVisible(true);
+                          ++TapCount;
+                          if (TapCount < kScrews) {
+                              tool(10)->setVisible(true);
+                              GoToStep(11, 0.5f);
+                              return;
+                          }
+                          HandOverForm form;
+                          form.showUsed = false;
+                          form.atEnd = [this] { TapCount = 0; };
+                          HandOver(10, 12, std::move(form));
+                      })));
 }
 
 void View6::PlaceScrewdriver() {
@@ -488,7 +493,8 @@ void View6::DriveScrew() {
     screw->runAction(act::animate(Frames("QRV_120521_V6UTool10%d.png", 1, 2), 0.5));
     screw->runAction(act::moveTo(1.0, turn.screwTo));
     if (k < kScrews) {
-        UTool11A->runAction(act::sequence(act::moveTo(1.0, turn.driverTo), act::moveTo(0.5, turn.driverNext)));
+        UTool11A->runAction(
+            act::sequence(act::moveTo(1.0, turn.driverTo), act::moveTo(0.5, turn.driverNext)));
         GoToStep(13, 1.7f);
         return;
     }

@@ -276,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, Level6PlayThrough, ::testing::Values(kPlainScr
 
 namespace {
 
-// --- rubbing: how many moves each rub takes, what a lifted finger keeps, and how soon it is offered ---------
+// --- rubbing: how many moves each rub takes, what a lifted finger keeps, and how soon it is offered
+// ---------
 
 struct RubCase {
     const char* name;
@@ -285,8 +286,8 @@ struct RubCase {
     eng::Vec2 target;  // where the hint points
     eng::Sprite* View6::*gauge;
     int perMove;
-    int moves;         // counted moves to finish
-    double rearm;      // a lifted finger is offered the step again after this
+    int moves;     // counted moves to finish
+    double rearm;  // a lifted finger is offered the step again after this
 };
 void PrintTo(const RubCase& c, std::ostream* os) {
     *os << c.name;
