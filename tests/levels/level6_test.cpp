@@ -222,6 +222,7 @@ TEST_P(Level6PlayThrough, FromTheFirstArmingToLevelSelection) {
     CHARACTER_NO = 2;
     start();
     EXPECT_EQ(v().Leg->image(), "QRV_120521_V6Leg2.png");
+    audioCalls();
     std::vector<int> armings;
     int last = -1;
     bool droppedShort = false;
@@ -256,6 +257,20 @@ TEST_P(Level6PlayThrough, FromTheFirstArmingToLevelSelection) {
     EXPECT_EQ(armings, ExpectedArmings());
     ASSERT_TRUE(nextShown());
     EXPECT_EQ(worldOf(v().NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));
+    // What the level was heard doing: every step's sound as often as the step does it, and every tray
+    // whoosh (the tray coming in, thirteen hand-overs, two of them leaving it out, the retractor taken away).
+    const std::vector<std::string> heard = playedNow();
+    for (const auto& [file, times] :
+         {std::pair{"QRV_120521_V1CreamDropSFX.mp3", 3}, std::pair{"QRV_120521_V3TowelrubSFX.mp3", 1},
+          std::pair{"QRV_120521_V2InjectionSnd.mp3", 1}, std::pair{"QRV_120521_V3PenLineDrawSFX.mp3", 1},
+          std::pair{"QRV_120521_V3CutterSFX.mp3", 1}, std::pair{"QRV_120521_V3HandleOpenSFX.mp3", 2},
+          std::pair{"QRV_120521_V3CementGunSFX.mp3", 1}, std::pair{"QRV_120521_V6DrillSnd.mp3", 4},
+          std::pair{"QRV_120521_V1Stichsnd.mp3", 7}, std::pair{"QRV_120521_V1creamRubSFX.mp3", 1},
+          std::pair{"QRV_120521_V1PatoSFX.mp3", 5}, std::pair{"Tap Button.mp3", 29},
+          std::pair{"exit_sfx.mp3", 15}, std::pair{"entry_sfx.mp3", 14},
+          std::pair{"Level Complete particle.mp3", 1}}) {
+        EXPECT_EQ(count(heard, file), times) << file;
+    }
 
     tapAt(worldOf(v().NextBtn));
     EXPECT_EQ(LEVEL_NO, 1);
