@@ -52,6 +52,15 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V3CloseA%d.png", 1, 5},
     {"QRV_120521_V3UTool7Anim%d.png", 1, 6},
     {"QRV_120521_V3UTool11A%d.png", 1, 7},
+    {"QRV_120521_V6Tool%d.png", 1, 14},
+    {"QRV_120521_V6Patto%d.png", 1, 5},
+    {"QRV_120521_V6UTool3A%d.png", 1, 6},
+    {"QRV_120521_V6CutO%d.png", 1, 6},
+    {"QRV_120521_V6CutC%d.png", 1, 6},
+    {"QRV_120521_V6UTool7A%d.png", 1, 7},
+    {"QRV_120521_V6UTool8A%d.png", 1, 3},
+    {"QRV_120521_V6UTool10%d.png", 1, 2},
+    {"QRV_120521_V6UTool11A%d.png", 1, 2},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};
