@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "engine/runtime/director.h"
 #include "levels/level1/view1.h"
+#include "levels/level2/view2.h"
 #include "levels/standin/standin_level.h"
 #include "scenes/ad_popup.h"
 #include "scenes/common_xray.h"
@@ -25,6 +26,7 @@ void replace(std::unique_ptr<eng::Scene> scene, double fade) {
 // The level scenes by number; levels not built yet play as the stand-in.
 std::unique_ptr<eng::Scene> levelScene(int level) {
     if (level == 1) return View1::createScene();
+    if (level == 2) return View2::createScene();
     return StandInLevel::createScene(level);
 }
 }  // namespace

@@ -95,6 +95,38 @@ EFFECTS = {
         tangentialAcceleration=0, tangentialAccelVariance=60,
         particleLifespan=4.0, particleLifespanVariance=0.8,
         textureFileName="Particle_Confetti.png"),
+    # Level 2: the rash spray's mist while it works, a cool blue-white cone out of the nozzle, up-left.
+    "QRV_120521_V2SpreyPar": dict(
+        maxParticles=60, angle=127, angleVariance=14, duration=-1,
+        **colours("start", (0.85, 0.95, 1, 0.8), (0.1, 0.05, 0, 0.1)),
+        **colours("finish", (0.75, 0.9, 1, 0)),
+        startParticleSize=16, startParticleSizeVariance=6,
+        finishParticleSize=44, finishParticleSizeVariance=10,
+        speed=220, speedVariance=40, gravityy=-40,
+        particleLifespan=0.45, particleLifespanVariance=0.1,
+        textureFileName="Particle_Circle.png"),
+    # Level 2: one puff of the glass-cut spray, up-left out of its nozzle.
+    "QRV_120521_V4SpreyPar": dict(
+        maxParticles=50, angle=133, angleVariance=16, duration=1.0,
+        **colours("start", (0.8, 0.92, 1, 0.85), (0.1, 0.05, 0, 0.1)),
+        **colours("finish", (0.7, 0.88, 1, 0)),
+        startParticleSize=18, startParticleSizeVariance=6,
+        finishParticleSize=50, finishParticleSizeVariance=12,
+        speed=240, speedVariance=50, gravityy=-60,
+        particleLifespan=0.55, particleLifespanVariance=0.15,
+        textureFileName="Particle_Circle.png"),
+    # Level 2's close-up: red blood cells drifting slowly down through the wound, from above the top edge.
+    "WQ_020120_V4_MiniBloodCell": dict(
+        maxParticles=24, angle=270, angleVariance=12, duration=-1,
+        **colours("start", (0.95, 0.35, 0.4, 0.9), (0.05, 0.08, 0.08, 0.1)),
+        **colours("finish", (0.9, 0.3, 0.38, 0.8), (0.05, 0.05, 0.05, 0.1)),
+        startParticleSize=56, startParticleSizeVariance=16,
+        finishParticleSize=60, finishParticleSizeVariance=16,
+        sourcePositionVariancex=400, sourcePositionVariancey=10,
+        rotationStart=0, rotationStartVariance=180, rotationEnd=90, rotationEndVariance=90,
+        speed=150, speedVariance=40,
+        particleLifespan=9.0, particleLifespanVariance=1.5,
+        textureFileName="Particle_BloodCell.png"),
 }
 
 

@@ -32,6 +32,13 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V1Pimple%d.png", 1, 4},
     {"QRV_120521_V1Patto%d.png", 1, 2},
     {"QRV_120521_V1CuttedInjStich%d.png", 1, 5},
+    {"QRV_120521_V2Pato%d.png", 1, 4},
+    {"QRV_120521_V2Rashes%d.png", 1, 3},
+    {"QRV_120521_V2Hair%d.png", 1, 5},
+    {"QRV_120521_V2CutRash%d.png", 1, 2},
+    {"QRV_120521_V2Tool%d.png", 1, 14},
+    {"QRV_120521_V2Stich%d.png", 1, 6},
+    {"QRV_120521_V2UTool9A%d.png", 1, 6},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};
