@@ -4,6 +4,8 @@
 #include "engine/runtime/director.h"
 #include "levels/level1/view1.h"
 #include "levels/level2/view2.h"
+#include "levels/level3/view3.h"
+#include "levels/level4/view4.h"
 #include "levels/standin/standin_level.h"
 #include "scenes/ad_popup.h"
 #include "scenes/common_xray.h"
@@ -27,6 +29,8 @@ void replace(std::unique_ptr<eng::Scene> scene, double fade) {
 std::unique_ptr<eng::Scene> levelScene(int level) {
     if (level == 1) return View1::createScene();
     if (level == 2) return View2::createScene();
+    if (level == 3) return View3::createScene();
+    if (level == 4) return View4::createScene();
     return StandInLevel::createScene(level);
 }
 }  // namespace

@@ -105,16 +105,6 @@ EFFECTS = {
         speed=220, speedVariance=40, gravityy=-40,
         particleLifespan=0.45, particleLifespanVariance=0.1,
         textureFileName="Particle_Circle.png"),
-    # Level 2: one puff of the glass-cut spray, up-left out of its nozzle.
-    "QRV_120521_V4SpreyPar": dict(
-        maxParticles=50, angle=133, angleVariance=16, duration=1.0,
-        **colours("start", (0.8, 0.92, 1, 0.85), (0.1, 0.05, 0, 0.1)),
-        **colours("finish", (0.7, 0.88, 1, 0)),
-        startParticleSize=18, startParticleSizeVariance=6,
-        finishParticleSize=50, finishParticleSizeVariance=12,
-        speed=240, speedVariance=50, gravityy=-60,
-        particleLifespan=0.55, particleLifespanVariance=0.15,
-        textureFileName="Particle_Circle.png"),
     # Level 2's close-up: red blood cells drifting slowly down through the wound, from above the top edge.
     "WQ_020120_V4_MiniBloodCell": dict(
         maxParticles=24, angle=270, angleVariance=12, duration=-1,
@@ -127,6 +117,70 @@ EFFECTS = {
         speed=150, speedVariance=40,
         particleLifespan=9.0, particleLifespanVariance=1.5,
         textureFileName="Particle_BloodCell.png"),
+    # The shower's water: a fan of fine drops falling from the head.
+    "QRV_120521_V4ShowerPar": dict(
+        maxParticles=120, angle=270, angleVariance=10, duration=-1,
+        **colours("start", (0.7, 0.88, 1, 0.9), (0.05, 0.05, 0, 0.1)),
+        **colours("finish", (0.8, 0.92, 1, 0.2)),
+        startParticleSize=12, startParticleSizeVariance=4,
+        finishParticleSize=8, finishParticleSizeVariance=3,
+        sourcePositionVariancex=34, sourcePositionVariancey=2,
+        gravityy=-700, speed=260, speedVariance=60,
+        particleLifespan=0.45, particleLifespanVariance=0.1),
+    # The second spray: a pale green mist blown to the right.
+    "QRV_120521_V4SpreyPar2": dict(
+        maxParticles=60, angle=0, angleVariance=14, duration=1,
+        **colours("start", (0.75, 1, 0.7, 0.85), (0.05, 0, 0.1, 0.1)),
+        **colours("finish", (0.8, 1, 0.75, 0)),
+        startParticleSize=14, startParticleSizeVariance=6,
+        finishParticleSize=34, finishParticleSizeVariance=10,
+        gravityy=-40, speed=220, speedVariance=50,
+        particleLifespan=0.6, particleLifespanVariance=0.15),
+    # Shared with level 2 (made here too, so that level 4 is complete on its own):
+    # The first spray: a fine mist blown to the left from the nozzle.
+    "QRV_120521_V4SpreyPar": dict(
+        maxParticles=60, angle=180, angleVariance=14, duration=1,
+        **colours("start", (0.85, 0.97, 1, 0.85), (0.1, 0.03, 0, 0.1)),
+        **colours("finish", (0.85, 0.97, 1, 0)),
+        startParticleSize=14, startParticleSizeVariance=6,
+        finishParticleSize=34, finishParticleSizeVariance=10,
+        gravityy=-40, speed=220, speedVariance=50,
+        particleLifespan=0.6, particleLifespanVariance=0.15),
+    # Level 3: a fine mist from the spray bottle's nozzle, down and to the left onto the leg.
+    "QRV_120521_V3_waterSprayP": dict(
+        maxParticles=60, angle=235, angleVariance=18, duration=-1,
+        **colours("start", (0.75, 0.9, 1, 0.9), (0.1, 0.05, 0, 0.1)),
+        **colours("finish", (0.75, 0.9, 1, 0), (0, 0, 0, 0)),
+        startParticleSize=16, startParticleSizeVariance=6, finishParticleSize=6, finishParticleSizeVariance=3,
+        sourcePositionVariancex=4, sourcePositionVariancey=4,
+        gravityy=-120, speed=220, speedVariance=50, particleLifespan=0.45, particleLifespanVariance=0.1),
+    # Level 3: drops running down the wet leg.
+    "QRV_120521_V3_waterDropsP": dict(
+        maxParticles=24, angle=270, angleVariance=10, duration=-1,
+        **colours("start", (0.75, 0.9, 1, 0.95), (0, 0, 0, 0.05)),
+        **colours("finish", (0.75, 0.9, 1, 0), (0, 0, 0, 0)),
+        startParticleSize=14, startParticleSizeVariance=4, finishParticleSize=10, finishParticleSizeVariance=3,
+        sourcePositionVariancex=120, sourcePositionVariancey=220,
+        gravityy=-90, speed=20, speedVariance=10, particleLifespan=1.6, particleLifespanVariance=0.4),
+    # Level 3: little hairs flying off the trimmer's blades.
+    "QRV_120521_V3_TrimmerP": dict(
+        maxParticles=40, angle=90, angleVariance=70, duration=-1,
+        **colours("start", (0.35, 0.23, 0.16, 1), (0.05, 0.05, 0.05, 0)),
+        **colours("finish", (0.35, 0.23, 0.16, 0), (0, 0, 0, 0)),
+        startParticleSize=8, startParticleSizeVariance=3, finishParticleSize=6,
+        sourcePositionVariancex=30, sourcePositionVariancey=4,
+        rotationStart=0, rotationStartVariance=180, rotationEnd=360, rotationEndVariance=180,
+        gravityy=-600, speed=200, speedVariance=60, particleLifespan=0.6, particleLifespanVariance=0.15,
+        textureFileName="Particle_Confetti.png"),
+    # Level 3: the laser's beam, a stream of warm light from the head to its spot 185 to the right,
+    # which sparkles.
+    "QRV_120521_V3LesarP": dict(
+        maxParticles=60, angle=9, angleVariance=1.5, duration=-1,
+        blendFuncDestination=ONE,
+        **colours("start", (1, 0.45, 0.4, 1), (0, 0.1, 0.1, 0)),
+        **colours("finish", (1, 0.85, 0.4, 0.6), (0, 0.1, 0.1, 0)),
+        startParticleSize=12, startParticleSizeVariance=3, finishParticleSize=26, finishParticleSizeVariance=8,
+        speed=370, speedVariance=10, particleLifespan=0.5, particleLifespanVariance=0.02),
 }
 
 

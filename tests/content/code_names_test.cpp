@@ -39,6 +39,19 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V2Tool%d.png", 1, 14},
     {"QRV_120521_V2Stich%d.png", 1, 6},
     {"QRV_120521_V2UTool9A%d.png", 1, 6},
+    {"QRV_120521_V4Tool%d.png", 1, 15},
+    {"QRV_120521_V4UTool3A%d.png", 1, 6},
+    {"QRV_120521_V4Germ%d.png", 1, 4},
+    {"QRV_120521_V4Pato%d.png", 1, 5},
+    {"QRV_120521_V4Bone%d.png", 1, 4},
+    {"QRV_120521_V3Tool%d.png", 1, 16},
+    {"QRV_120521_V3Pato%d.png", 1, 3},
+    {"QRV_120521_V3PanObj%d.png", 1, 9},
+    {"QRV_120521_V3BoneObj%d.png", 1, 9},
+    {"QRV_120521_V3Cut%d.png", 1, 6},
+    {"QRV_120521_V3CloseA%d.png", 1, 5},
+    {"QRV_120521_V3UTool7Anim%d.png", 1, 6},
+    {"QRV_120521_V3UTool11A%d.png", 1, 7},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};

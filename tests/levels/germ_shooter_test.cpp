@@ -1,10 +1,10 @@
 // The germ close-up on its own, hosted by a small level made for the test, with the values a level may
 // choose: germs that cannot be hit near the top, and how many kills end it.
+#include "levels/germ_shooter/germ_shooter.h"
 #include "engine/action/actions.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/progress_bar.h"
 #include "level_fixture.h"
-#include "levels/germ_shooter/germ_shooter.h"
 
 namespace {
 

@@ -226,6 +226,7 @@ TEST_P(Level2PlayThrough, FromTheFirstArmingToLevelSelection) {
 
     tapAt(worldOf(v.NextBtn));
     EXPECT_EQ(LEVEL_NO, 1);
+    EXPECT_TRUE(director().dispatcher().enabled()) << "level 2's next button leaves input on";
     runFor(0.6);
     EXPECT_EQ(sceneName(), "LoadingScreen");
     runFor(5.6);
@@ -486,6 +487,19 @@ TEST_F(Level2Test, TheLegMatchesThePatient) {
         start2();
         EXPECT_EQ(v2().Leg->image(), image) << character;
     }
+}
+
+TEST_F(Level2Test, EveryMoreGamesTapCounts) {
+    IS_MORE_GAMES = true;
+    start2();
+    ASSERT_TRUE(runUntil([&] { return armed(); }));
+    ads();
+    tapAt(worldOf(v2().MoreGamesBtn));
+    runFor(0.1);
+    tapAt(worldOf(v2().MoreGamesBtn));
+    EXPECT_EQ(ads(), (std::vector<std::string>{"showMoreGames", "showMoreGames"}))
+        << "no gate during the press";
+    EXPECT_EQ(v2().Tool1->opacity(), TreatmentLevel::kArmed) << "a button tap takes no tool";
 }
 
 TEST_F(Level2Test, TheDippedToolLetGoQuicklyNeverStaysTilted) {

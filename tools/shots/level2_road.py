@@ -6,7 +6,8 @@
 Plays level2.cmd (title, level selection, level 2 up to its close-up), then shoots the falling germs as a
 child does, tapping on the lowest one in the open part of the screen, until the close-up has closed, then
 plays level2_end.cmd (the rest of the level, the next button and the way back to level selection).
-Touches of the scripts are mapped for the game arguments by expand.py. Prints the pictures written.
+Touches of the scripts are mapped for the game arguments by expand.py. Prints the pictures written; fails
+unless ten germs popped, nothing of the level was missing and the road ended at level selection.
 """
 import json
 import os
@@ -19,6 +20,7 @@ sys.path.insert(0, HERE)
 import expand  # noqa: E402
 
 GERM = re.compile(r"QRV_120521_V2Germ[1-5]\.png$")
+KILL_SOUND = "QRV_120521_V2GermKillSnd.mp3"
 
 
 class Game:
@@ -89,13 +91,23 @@ def main():
     os.makedirs(out, exist_ok=True)
     game = Game(binary, args, out)
     game.script("level2.cmd", args)
+    game.send("log")
     close_up(game, expand.Layout(args))
+    kills = sum(1 for a in game.send("log")["audio"] if a.get("op") == "play" and a.get("file") == KILL_SOUND)
     game.script("level2_end.cmd", args)
     scene = game.send("tree")["scene"]
+    missing = [m for m in game.send("log")["missing"] if "V2" in str(m)]
     game.send("quit")
     print("\n".join(game.shots))
+    problems = []
+    if kills != 10:
+        problems.append("%d germs popped in the close-up, not 10" % kills)
+    if missing:
+        problems.append("pictures or sounds missing: %s" % missing)
     if scene != "LevelScreen":
-        sys.exit("road: ended in %s, not level selection" % scene)
+        problems.append("ended in %s, not level selection" % scene)
+    if problems:
+        sys.exit("road: " + "; ".join(problems))
 
 
 if __name__ == "__main__":

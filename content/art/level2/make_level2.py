@@ -143,12 +143,12 @@ def make_hair():
         # a soft light halo keeps dark hair readable on the darker skin too
         halo = (f'<path d="{d}" fill="none" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="15" stroke-linecap="round"/>'
                 f'<path d="{side}" fill="none" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="13" stroke-linecap="round"/>')
-        save(f"{P}Hair{k}", 70, 120, halo +
+        save(f"{P}Hair{k}", 70, 132, f'<g transform="translate(0,6)">{halo}' +
              f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>'
              f'<path d="{d}" fill="none" stroke="{HAIR}" stroke-width="5" stroke-linecap="round"/>'
              f'<path d="{side}" fill="none" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>'
              f'<path d="{side}" fill="none" stroke="{HAIR}" stroke-width="3.5" stroke-linecap="round"/>'
-             f'<circle cx="35" cy="112" r="4" fill="{HAIR}" stroke="{INK}" stroke-width="2"/>')
+             f'<circle cx="35" cy="112" r="4" fill="{HAIR}" stroke="{INK}" stroke-width="2"/></g>')
 
 
 def make_rashes():
@@ -355,7 +355,7 @@ EYE_R = {1: 13, 2: 20, 3: 15, 4: 24, 5: 15}
 
 
 def germ_body(w, h, colour, shade, shape, frame=0):
-    cx, cy = w / 2, h / 2 + 4
+    cx, cy = w / 2, h / 2 + (0 if shape == "spiky" else 4)
     if shape == "bumpy":
         outline = blob(cx, cy, w * 0.4, h * 0.38, 14, 0.1)
         feet = [(cx - 22, h - 14), (cx + 22, h - 14)]
@@ -461,21 +461,12 @@ def make_close_up():
   <circle cx="{cx}" cy="{f(pivot - 40)}" r="16" fill="{YELLOW_DARK}" stroke-width="3"/>
 </g>''')
     # the bullet: a shiny medicine drop
-    save(f"{P}GunBullet", 48, 68, f'''
+    save(f"{P}GunBullet", 48, 72, f'''
 <g {G}>
   <path d="M24,4 C40,24 44,40 44,48 A20,18 0 0 1 4,48 C4,40 8,24 24,4 Z" fill="{BLUE}" stroke-width="3"/>
   <path d="M16,30 q-4,10 -2,18" fill="none" stroke="#FFFFFF" stroke-width="5"/>
   <circle cx="30" cy="50" r="4" fill="#FFFFFF" fill-opacity="0.7" stroke="none"/>
 </g>''')
-    # the splash of a germ that is hit: a friendly green puff with sparkles
-    splash = "".join(
-        f'<circle cx="{f(80 + 52 * math.cos(a))}" cy="{f(80 + 52 * math.sin(a))}" r="{12 if i % 2 else 16}" fill="{GREEN}" '
-        f'stroke="{INK}" stroke-width="3"/>'
-        for i, a in enumerate(2 * math.pi * j / 8 for j in range(8)))
-    save("QRV_120521_V4GermPar", 160, 160, f'''
-{splash}
-<path d="{blob(80, 80, 44, 40, 10, 0.12)}" fill="#B5E86B" stroke="{INK}" stroke-width="4"/>
-<path d="M80,52 l6,18 l18,2 l-14,10 l6,18 l-16,-10 l-16,10 l6,-18 l-14,-10 l18,-2 Z" fill="{YELLOW}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>''')
 
 
 # --- tools -------------------------------------------------------------------------------------------
@@ -518,15 +509,11 @@ def plucker(tip, handle, holding=False, open_=True):
 
 def spray_can(nozzle, towards, length, colour, shade, spraying, width=74):
     """An aerosol can whose nozzle (local, y down) points away from `towards`, the can's body lying
-    between them (the finger holds it there)."""
+    between them (the finger holds it there). Spraying, its button is pressed down; the mist itself is a
+    particle effect at the nozzle."""
     nx, ny = nozzle
     ang = math.degrees(math.atan2(towards[1] - ny, towards[0] - nx)) - 90
     hw = width / 2
-    mist = ""
-    if spraying:
-        mist = "".join(f'<circle cx="{f(-6 + (i % 2) * 10 - 4)}" cy="{f(-14 - i * 12)}" r="{6 + i * 3}" '
-                       f'fill="{GLASS}" fill-opacity="0.85" stroke="{BLUE}" stroke-opacity="0.6" stroke-width="2"/>'
-                       for i in range(3))
     press = 4 if spraying else 0
     body = (f'<rect x="-8" y="{press}" width="16" height="18" rx="4" fill="{STEEL}" stroke-width="3"/>'
             f'<rect x="{f(-hw * 0.7)}" y="16" width="{f(hw * 1.4)}" height="30" rx="10" fill="{shade}" stroke-width="4"/>'
@@ -538,7 +525,7 @@ def spray_can(nozzle, towards, length, colour, shade, spraying, width=74):
             f'<path d="M{f(-hw * 0.1 - 10)},{f(length * 0.42 + hw * 0.55)} h20 M{f(-hw * 0.1)},{f(length * 0.42 + hw * 0.55 - 10)} v20" '
             f'stroke="{colour}" stroke-width="6"/>'
             f'<path d="M{f(-hw * 0.6)},64 V{f(length * 0.36)}" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="6"/>')
-    return f'<g transform="translate({f(nx)},{f(ny)}) rotate({ang:.1f})" {G}>{mist}{body}</g>'
+    return f'<g transform="translate({f(nx)},{f(ny)}) rotate({ang:.1f})" {G}>{body}</g>'
 
 
 def tube(w, h, nozzle_left, colour, shade, squeezing=False):
@@ -547,7 +534,7 @@ def tube(w, h, nozzle_left, colour, shade, squeezing=False):
     x0 = nozzle_left + 40
     pinch = (f'<path d="M{f(w - 90)},{f(cy - 40)} q10,-6 20,0 M{f(w - 90)},{f(cy + 40)} q10,6 20,0" fill="none" stroke-width="3"/>'
              if squeezing else "")
-    drop = cream_blob(nozzle_left + 4, cy, 12, 9) if squeezing else ""
+    drop = cream_blob(nozzle_left + 12, cy, 10, 8) if squeezing else ""
     top = cy - (28 if squeezing else 34)
     bottom = cy + (28 if squeezing else 34)
     return (f'<g {G}>'
@@ -567,7 +554,7 @@ def tube(w, h, nozzle_left, colour, shade, squeezing=False):
 def upright_tube(w, h, nozzle_top, colour, shade, squeezing=False):
     """A cream tube standing on its cap, nozzle at the top."""
     inner = tube(h, w, nozzle_top, colour, shade, squeezing)
-    return f'<g transform="translate(0,{h}) rotate(-90)">{inner}</g>'
+    return f'<g transform="translate({w},0) rotate(90)">{inner}</g>'
 
 
 def swab(w, h, tip_y, dipped):
@@ -600,7 +587,7 @@ def jar(cx, cy, opened, front_only=False, shift=(0.0, 0.0)):
     back = (f'<ellipse cx="{f(x)}" cy="{f(y - 26)}" rx="52" ry="14" fill="{GLASS}" stroke-width="4"/>'
             f'<ellipse cx="{f(x)}" cy="{f(y - 22)}" rx="42" ry="9" fill="{ORANGE_DARK}" stroke="none"/>')
     if opened:
-        lid = (f'<g transform="rotate(-18 {f(x + 40)} {f(y - 50)})"><rect x="{f(x + 6)}" y="{f(y - 62)}" width="70" height="22" rx="8" '
+        lid = (f'<g transform="rotate(-18 {f(x + 20)} {f(y - 50)})"><rect x="{f(x - 14)}" y="{f(y - 62)}" width="70" height="22" rx="8" '
                f'fill="{CORAL}" stroke-width="4"/></g>')
     else:
         lid = (f'<rect x="{f(x - 56)}" y="{f(y - 46)}" width="112" height="28" rx="10" fill="{CORAL}" stroke-width="4"/>'
@@ -711,19 +698,19 @@ def make_tray_tools():
     # the pimple tool lying down: a suction cup on a grip
     save(f"{P}Tool5", 200, 100, f'''
 <g {G}>
-  <path d="M110,52 C140,80 170,30 196,58" fill="none" stroke-width="16"/><path d="M110,52 C140,80 170,30 196,58" fill="none" stroke="{GLASS}" stroke-width="9"/>
+  <path d="M110,52 C140,80 165,30 186,58" fill="none" stroke-width="16"/><path d="M110,52 C140,80 165,30 186,58" fill="none" stroke="{GLASS}" stroke-width="9"/>
   <path d="M12,26 Q4,50 12,74 L48,62 L48,38 Z" fill="{CORAL}" stroke-width="4"/>
   <rect x="46" y="34" width="72" height="34" rx="14" fill="{TEAL}" stroke-width="4"/>
 </g>''')
     save(f"{P}Tool6", 200, 100, f'<g transform="translate(8,8) scale(0.5)">{tube(360, 168, 10, PINK, PINK_DARK)}</g>')
-    save(f"{P}Tool7", 130, 140, jar(65, 80, False))
-    save(f"{P}Tool71", 130, 140, jar(65, 80, True))
+    save(f"{P}Tool7", 130, 150, jar(65, 80, False))
+    save(f"{P}Tool71", 130, 150, jar(65, 80, True))
     # the jar's front wall at (556, 301) on the layer, over the opened jar at (551, 286): drawn 5 left and
-    # 15 lower in its own picture so that it lies exactly on the jar
-    save(f"{P}Tool7Up", 130, 140, jar(65, 80, True, front_only=True, shift=(-5, 15)))
+    # 15 lower (plus half the difference in height) in its own picture so that it lies exactly on the jar
+    save(f"{P}Tool7Up", 130, 170, jar(65, 80, True, front_only=True, shift=(-5, 25)))
     # the dipping tool, tray and hand alike: its tip 85 below the centre (85 left once turned)
-    save(f"{P}Tool8", 110, 210, swab(110, 210, 105 + 85, False))
-    save(f"{P}Tool81", 110, 210, swab(110, 210, 105 + 85, True))
+    save(f"{P}Tool8", 110, 230, swab(110, 230, 115 + 85, False))
+    save(f"{P}Tool81", 110, 230, swab(110, 230, 115 + 85, True))
     save(f"{P}Tool9", 240, 100, f'<g transform="translate(240,8) rotate(90) scale(0.5)">{syringe(140, 470, 453, 1.0)}</g>')
     save(f"{P}Tool10", 200, 120, f'<g transform="translate(10,-30) scale(0.8)">{magnifier(80, 110, 56, (220, 160))}</g>')
     save(f"{P}Tool11", 220, 110, needle_holder(220, 110))
