@@ -132,7 +132,7 @@ class TreatmentLevel : public eng::Layer {
         unsigned char used = kUsed;
     };
 
-    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in), the swap callback changes the tools
+    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in unless said), the swap callback changes the tools
     /// it shows, and it comes back by the opposite move (unless it stays out), then `then` continues.
     struct TraySwap {
         eng::Vec2 out;
@@ -140,6 +140,8 @@ class TreatmentLevel : public eng::Layer {
         bool whooshes = true;
         /// 0.2 s before leaving.
         bool leadDelay = true;
+        /// The way out is eased back-in; false: linear.
+        bool easedOut = true;
         /// The way back is eased back-out; false: linear.
         bool easedBack = true;
         /// The tray stays out after the swap.
