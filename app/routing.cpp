@@ -6,6 +6,7 @@
 #include "levels/level2/view2.h"
 #include "levels/level3/view3.h"
 #include "levels/level4/view4.h"
+#include "levels/level5/view5.h"
 #include "levels/standin/standin_level.h"
 #include "scenes/ad_popup.h"
 #include "scenes/common_xray.h"
@@ -31,6 +32,7 @@ std::unique_ptr<eng::Scene> levelScene(int level) {
     if (level == 2) return View2::createScene();
     if (level == 3) return View3::createScene();
     if (level == 4) return View4::createScene();
+    if (level == 5) return View5::createScene();
     return StandInLevel::createScene(level);
 }
 }  // namespace
