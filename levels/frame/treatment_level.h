@@ -132,8 +132,9 @@ class TreatmentLevel : public eng::Layer {
         unsigned char used = kUsed;
     };
 
-    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in unless said), the swap callback changes the tools
-    /// it shows, and it comes back by the opposite move (unless it stays out), then `then` continues.
+    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in unless said), the swap callback changes
+    /// the tools it shows, and it comes back by the opposite move (unless it stays out), then `then`
+    /// continues.
     struct TraySwap {
         eng::Vec2 out;
         /// The exit and entry whooshes before each move; a silent swap has none.
