@@ -99,14 +99,11 @@ void View5::MakeLeg() {
         DropCream[k]->setVisible(false);
     }
     // Characters 1 and 3 share one skin; character 2 has her own.
-    const char* const skin = CHARACTER_NO == 2 ? "C2" : "C1";
-    const Vec2 marks[3] = {{309, 667}, {292, 398}, {120, 244}};
-    for (int k = 0; k < 3; ++k) {
-        Sojo[k] = Gen.GetSprite(this, 1, "QRV_120521_V5" + std::string(skin) + "Sojo" + std::to_string(k + 1) + ".png",
-                                marks[k]);
-    }
-    ExtSkin = Gen.GetSprite(this, 1, CHARACTER_NO == 2 ? "QRV_120521_V5C2ExtSkin.png" : "QRV_120521_V5C1ExtSkin.png",
-                            {78, 536});
+    const char* const marks = CHARACTER_NO == 2 ? "QRV_120521_V5C2Sojo%d.png" : "QRV_120521_V5C1Sojo%d.png";
+    const Vec2 markAt[3] = {{309, 667}, {292, 398}, {120, 244}};
+    for (int k = 0; k < 3; ++k) Sojo[k] = Gen.GetSprite(this, 1, NumberedName(marks, k + 1), markAt[k]);
+    ExtSkin = Gen.GetSprite(
+        this, 1, CHARACTER_NO == 2 ? "QRV_120521_V5C2ExtSkin.png" : "QRV_120521_V5C1ExtSkin.png", {78, 536});
     Cream2 = Gen.GetSprite(this, 1, "QRV_120521_V5Cream2.png", {85, 532});
     Cream2->setOpacity(0);
     LineBar = Gen.GetVerticalProgress(this, 1, "QRV_120521_V5Line.png", kSite);
@@ -188,9 +185,9 @@ void View5::MakeCloseUp() {
 void View5::RegisterTools() {
     auto add = [this]([[maybe_unused]] DragId id, Sprite* held, Sprite* home, int step,
                       std::optional<Vec2> probe, void (View5::*onMove)()) {
-        [[maybe_unused]] const int added =
-            AddDrag(held, home, step, probe, onMove ? std::function<void()>([this, onMove] { (this->*onMove)(); })
-                                                    : std::function<void()>());
+        [[maybe_unused]] const int added = AddDrag(
+            held, home, step, probe,
+            onMove ? std::function<void()>([this, onMove] { (this->*onMove)(); }) : std::function<void()>());
         assert(added == id);
     };
     // clang-format off
@@ -220,7 +217,9 @@ void View5::RegisterTools() {
         TouchLock = true;
         UTool4->runAction(act::rotateTo(0.2, kDippedTurn));
     };
-    dipped.onRelease = [this] { UTool4->runAction(act::spawn(act::rotateTo(0.5, 0), act::moveTo(0.5, kOverJar))); };
+    dipped.onRelease = [this] {
+        UTool4->runAction(act::spawn(act::rotateTo(0.5, 0), act::moveTo(0.5, kOverJar)));
+    };
     dipped.returnsHome = false;
 
     // The gun slides along the bottom where it is and fires by itself while held; let go, it stays and
@@ -370,8 +369,8 @@ void View5::DropCreamOnFlap() {
         DropSkin[k]->runAction(act::sequence(act::delay(0.3), act::fadeOut(0.5)));
     });
     Drop->runAction(act::sequence(act::show(), act::moveBy(0.5, {0, -50}),
-                                  act::call([] { PlaySound(kCreamDropSound); }), act::hide(), act::place(dropAt),
-                                  std::move(landed)));
+                                  act::call([] { PlaySound(kCreamDropSound); }), act::hide(),
+                                  act::place(dropAt), std::move(landed)));
     auto on = [&]() -> act::Finite {
         if (k == 0) return act::sequence(act::moveTo(0.5, {411, 471}), act::rotateTo(0.3, -90));
         if (k == 1) return act::sequence(act::moveTo(0.5, {240, 317}), act::rotateTo(0.3, -90));
@@ -411,8 +410,8 @@ void View5::DipTool() {
         ShowProgress();
         GoToStep(6, 0.6f);
     });
-    UTool4->runAction(act::sequence(act::moveTo(0.5, kOverJar), std::move(into), act::times(std::move(dip), 2),
-                                    std::move(dipped)));
+    UTool4->runAction(act::sequence(act::moveTo(0.5, kOverJar), std::move(into),
+                                    act::times(std::move(dip), 2), std::move(dipped)));
 }
 
 void View5::RubSkinCream() {
@@ -463,7 +462,8 @@ void View5::DrawLine() {
     EndDrag(PenDrag);
     LineBar->runAction(act::sequence(act::delay(0.5), act::progressTo(2.0, 100)));
     UTool6->runAction(act::sequence(act::moveTo(0.5, {271, 623}), act::call([] { PlaySound(kPenSound); }),
-                                    act::moveTo(2.0, {280, 452}), act::call([this] { Cheer(LineBar->position()); }),
+                                    act::moveTo(2.0, {280, 452}),
+                                    act::call([this] { Cheer(LineBar->position()); }),
                                     PutAway(Tool6, [this] { SilentSwap({Tool6}, {Tool7}, 9, 0.6f); })));
 }
 
@@ -481,7 +481,8 @@ void View5::Cut() {
     UTool7->runAction(act::sequence(act::moveTo(0.5, {270, 614}), act::call([] { PlaySound(kCutterSound); }),
                                     act::moveTo(2.0, {279, 436}), std::move(cut), PutAway(Tool7, [this] {
                                         LineBar->setOpacity(0);
-                                        SilentSwap({Tool7}, {Tool8}, 10, 0.6f, {}, [this] { ShowProgress(); });
+                                        SilentSwap({Tool7}, {Tool8}, 10, 0.6f, {},
+                                                   [this] { ShowProgress(); });
                                     })));
 }
 
@@ -568,9 +569,9 @@ void View5::StitcherToCut() {
 void View5::Stitch() {
     const int k = DoneCount++;
     if (k >= 7) return;
-    CutPicture->runAction(act::sequence(act::delay(0.3), act::call([this, k] {
-                                            CutPicture->setImage(NumberedName("QRV_120521_V5Stitch%d.png", k + 1));
-                                        })));
+    CutPicture->runAction(act::sequence(
+        act::delay(0.3),
+        act::call([this, k] { CutPicture->setImage(NumberedName("QRV_120521_V5Stitch%d.png", k + 1)); })));
     // In at the near side, out at the far side, one stitch further down each time.
     const Vec2 in[6] = {{254, 646}, {256, 620}, {257, 593}, {259, 566}, {259, 540}, {259, 513}};
     const Vec2 out[6] = {{287, 620}, {286, 593}, {289, 567}, {288, 541}, {289, 514}, {291, 487}};
@@ -579,7 +580,8 @@ void View5::Stitch() {
         GoToStep(15, 0.51f);
         return;
     }
-    UTool11->runAction(act::sequence(act::moveTo(0.3, {260, 486}), act::call([this] { Cheer(CutPicture->position()); }),
+    UTool11->runAction(act::sequence(act::moveTo(0.3, {260, 486}),
+                                     act::call([this] { Cheer(CutPicture->position()); }),
                                      PutAway(Tool11, [this] {
                                          SilentSwap({Tool11}, {Tool12}, 16, 0.6f, {false, false});
                                      })));
@@ -602,7 +604,8 @@ void View5::CreamToCut() {
     });
     UTool12->runAction(act::sequence(act::moveTo(0.5, {288, 537}), std::move(squeeze), act::delay(0.2),
                                      std::move(squeezed), PutAway(Tool12, [this] {
-                                         SilentSwap({Tool12}, {Tool13}, 17, 0.6f, {}, [this] { ShowProgress(); });
+                                         SilentSwap({Tool12}, {Tool13}, 17, 0.6f, {},
+                                                    [this] { ShowProgress(); });
                                      })));
 }
 

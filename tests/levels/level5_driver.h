@@ -20,8 +20,8 @@ class Level5Test : public LevelTest {
     /// The touchable sprite armed now, or null (a finger rub arms none).
     eng::Sprite* armedSprite() {
         View5& v = v5();
-        eng::Sprite* touchable[] = {v.Tool1,  v.Tool2,  v.Tool3,  v.Tool4,   v.Tool5,   v.Tool6,  v.Tool7,
-                                    v.Tool8,  v.Tool9,  v.Tool10, v.Tool11,  v.Tool12,  v.Tool13, v.MiniGun,
+        eng::Sprite* touchable[] = {v.Tool1,  v.Tool2,  v.Tool3,  v.Tool4,   v.Tool5,  v.Tool6,  v.Tool7,
+                                    v.Tool8,  v.Tool9,  v.Tool10, v.Tool11,  v.Tool12, v.Tool13, v.MiniGun,
                                     v.UTool1, v.UTool2, v.UTool4, v.UTool11, v.UTool13};
         eng::Sprite* armed = nullptr;
         int n = 0;

@@ -11,15 +11,24 @@
 namespace {
 
 // The tap steps re-arm per tap; the gun is held once, until the tenth germ.
-const std::vector<int> kArmings = {0,  1,  1,  1,  2,  3,  3,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                   14, 15, 15, 15, 15, 15, 15, 15, 16, 17, 18, 19, 19, 19};
+const std::vector<int> kArmings = {0,  1,  1,  1,  2,  3,  3,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                   12, 13, 14, 15, 15, 15, 15, 15, 15, 15, 16, 17, 18, 19, 19, 19};
 
 const char* const kLevelSounds[] = {
-    "QRV_120521_V4LaserSfx.mp3",       "QRV_120521_V1CreamDropSFX.mp3", "QRV_120521_V1creamRubSFX.mp3",
-    "QRV_120521_V2InjectionSnd.mp3",   "QRV_120521_V3PenLineDrawSFX.mp3", "QRV_120521_V3CutterSFX.mp3",
-    "QRV_120521_V3TowelrubSFX.mp3",    "QRV_120521_V5MLaserGunSFX.mp3", "QRV_120521_V2GermKillSnd.mp3",
-    "Qrv_120521_V1_RollSfx.mp3",       "QRV_120521_V1Stichsnd.mp3",     "QRV_120521_V1PatoSFX.mp3",
-    "Tap Button.mp3",                  "Level Complete particle.mp3",
+    "QRV_120521_V4LaserSfx.mp3",
+    "QRV_120521_V1CreamDropSFX.mp3",
+    "QRV_120521_V1creamRubSFX.mp3",
+    "QRV_120521_V2InjectionSnd.mp3",
+    "QRV_120521_V3PenLineDrawSFX.mp3",
+    "QRV_120521_V3CutterSFX.mp3",
+    "QRV_120521_V3TowelrubSFX.mp3",
+    "QRV_120521_V5MLaserGunSFX.mp3",
+    "QRV_120521_V2GermKillSnd.mp3",
+    "Qrv_120521_V1_RollSfx.mp3",
+    "QRV_120521_V1Stichsnd.mp3",
+    "QRV_120521_V1PatoSFX.mp3",
+    "Tap Button.mp3",
+    "Level Complete particle.mp3",
 };
 
 bool parked(const eng::Node* n) {
@@ -338,7 +347,8 @@ TEST_F(Level5Gun, GermsHighUpCannotBeHitAndParkedOnesNever) {
         stopSpawner();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const eng::Vec2 at = c.at == kParked ? kParked : c.at + eng::Vec2{0, static_cast<float>(ToolPosI5)};
+            const eng::Vec2 at =
+                c.at == kParked ? kParked : c.at + eng::Vec2{0, static_cast<float>(ToolPosI5)};
             const int before = mini().KillCount;
             eng::Sprite* b = bulletAt(at);
             eng::Sprite* g = germAt(at);
@@ -352,39 +362,47 @@ TEST_F(Level5Gun, GermsHighUpCannotBeHitAndParkedOnesNever) {
     }
 }
 
-// Let go just before the end, the gun's re-arming is pending when a shot already flying makes the tenth
-// kill: the gun must not come back armed over a closed close-up, no stale hint may stay, and the level
-// goes on with the roller even if the finger takes the gun's place again meanwhile.
+// Let go just before the end, the gun's re-arming is pending (or has just shown its hint) when a shot
+// already flying makes the tenth kill: the gun must not be armed over a closed close-up, no stale hint may
+// stay, and the level goes on with the roller even if the finger takes the gun's place again meanwhile.
 TEST_F(Level5Gun, TheTenthKillInsideTheRearmWindowLeavesNothingArmed) {
-    armGun();
-    stopSpawner();
-    View5& v = v5();
-    kill(9);
-    down(gunGrip());
-    runFor(0.1);
-    up();
-    runFor(0.1);
-    kill(1);
-    ASSERT_TRUE(mini().Ended());
-    runFor(0.45);  // past the re-arming
-    EXPECT_NE(v.MiniGun->opacity(), TreatmentLevel::kArmed);
-    EXPECT_EQ(hint(), nullptr) << "no hint over the closing close-up";
-    EXPECT_EQ(v.StepNo, View5::kGunStep);
-    // a finger where the gun was, during the closing, held past the tray swap
-    down(gunGrip());
-    EXPECT_FALSE(v.dragging());
-    ASSERT_TRUE(runUntil([&] { return v.Tool10->opacity() == TreatmentLevel::kArmed; }, 5));
-    up();
-    runFor(0.5);
-    EXPECT_EQ(v.StepNo, 13);
-    EXPECT_EQ(v.Tool10->opacity(), TreatmentLevel::kArmed);
-    EXPECT_EQ(v.MiniGun->opacity(), TreatmentLevel::kUsed);
-    ASSERT_NE(hint(), nullptr);
-    EXPECT_EQ(armedSprite(), v.Tool10);
-    // and the roller works
-    playStep();
-    ASSERT_TRUE(waitArmed());
-    EXPECT_EQ(v.StepNo, 14);
+    struct Case {
+        const char* what;
+        double afterLetGo;
+    };
+    const Case cases[] = {{"re-arming pending", 0.1}, {"just re-armed", 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        armGun();
+        stopSpawner();
+        View5& v = v5();
+        kill(9);
+        down(gunGrip());
+        runFor(0.1);
+        up();
+        runFor(c.afterLetGo);
+        kill(1);
+        ASSERT_TRUE(mini().Ended());
+        EXPECT_EQ(hint(), nullptr) << "no hint over the closing close-up";
+        runFor(0.45);  // past the re-arming
+        EXPECT_NE(v.MiniGun->opacity(), TreatmentLevel::kArmed);
+        EXPECT_EQ(hint(), nullptr);
+        EXPECT_EQ(v.StepNo, View5::kGunStep);
+        // a finger where the gun was, during the closing, held past the tray swap
+        down(gunGrip());
+        EXPECT_FALSE(v.dragging());
+        ASSERT_TRUE(runUntil([&] { return v.Tool10->opacity() == TreatmentLevel::kArmed; }, 5));
+        up();
+        runFor(0.5);
+        EXPECT_EQ(v.StepNo, 13);
+        EXPECT_EQ(v.MiniGun->opacity(), TreatmentLevel::kUsed);
+        ASSERT_NE(hint(), nullptr);
+        EXPECT_EQ(armedSprite(), v.Tool10);
+        // and the roller works
+        playStep();
+        ASSERT_TRUE(waitArmed());
+        EXPECT_EQ(v.StepNo, 14);
+    }
 }
 
 TEST_F(Level5Gun, HeldLongTheListsStayShort) {
@@ -468,9 +486,12 @@ TEST_F(Level5Test, TheLegAndItsMarksMatchThePatient) {
         const char* skin;
     };
     const Case cases[] = {
-        {1, "QRV_120521_V1Leg1.png", "QRV_120521_V5C1Sojo1.png", "QRV_120521_V5C1Sojo3.png", "QRV_120521_V5C1ExtSkin.png"},
-        {2, "QRV_120521_V1Leg2.png", "QRV_120521_V5C2Sojo1.png", "QRV_120521_V5C2Sojo3.png", "QRV_120521_V5C2ExtSkin.png"},
-        {3, "QRV_120521_V1Leg1.png", "QRV_120521_V5C1Sojo1.png", "QRV_120521_V5C1Sojo3.png", "QRV_120521_V5C1ExtSkin.png"},
+        {1, "QRV_120521_V1Leg1.png", "QRV_120521_V5C1Sojo1.png", "QRV_120521_V5C1Sojo3.png",
+         "QRV_120521_V5C1ExtSkin.png"},
+        {2, "QRV_120521_V1Leg2.png", "QRV_120521_V5C2Sojo1.png", "QRV_120521_V5C2Sojo3.png",
+         "QRV_120521_V5C2ExtSkin.png"},
+        {3, "QRV_120521_V1Leg1.png", "QRV_120521_V5C1Sojo1.png", "QRV_120521_V5C1Sojo3.png",
+         "QRV_120521_V5C1ExtSkin.png"},
     };
     for (const Case& c : cases) {
         useScreen(kPlainScreen);
