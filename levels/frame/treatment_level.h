@@ -141,12 +141,12 @@ class TreatmentLevel : public eng::Layer {
         bool whooshes = true;
         /// 0.2 s before leaving.
         bool leadDelay = true;
-        /// The way out is eased back-in; false: linear.
-        bool easedOut = true;
         /// The way back is eased back-out; false: linear.
         bool easedBack = true;
         /// The tray stays out after the swap.
         bool staysOut = false;
+        /// The way out is eased back-in; false: linear.
+        bool easedOut = true;
     };
 
     enum class Ease { BackOut, BackIn, Linear };
