@@ -31,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (d->finishSize >= 0 && d->finishSize <= ParticleDesc::kMaxSize));
     FUZZ_CHECK(d->particleLifespan >= 0 && d->particleLifespan <= ParticleDesc::kMaxLifespan);
     FUZZ_CHECK(d->duration >= -1);
-    FUZZ_CHECK(std::isfinite(d->emissionRate) && d->emissionRate >= 0);
+    FUZZ_CHECK((std::isfinite(d->emissionRate) && d->emissionRate >= 0) ||
+               (d->emissionRate == ParticleDesc::kEmitAll && d->particleLifespan == 0));
     FUZZ_CHECK(std::isfinite(d->speed) && std::isfinite(d->angle) && std::isfinite(d->gravity.x) &&
                std::isfinite(d->gravity.y) && std::isfinite(d->rotatePerSecond));
     FUZZ_CHECK(finite(d->startColor) && finite(d->finishColor) && finite(d->startColorVariance));
     FUZZ_CHECK(d->textureImage.size() <= ParticleDesc::kMaxTextureBytes);
+    FUZZ_CHECK(d->textureImage.empty() || d->textureImageError.empty());
     return 0;
 }

@@ -1,9 +1,12 @@
 // Skeleton JSON from arbitrary bytes; whatever loads is then posed, as a runtime would, at a few times.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/formats/skeleton_data.h"
 #include "fuzz/fuzz_check.h"
@@ -33,12 +36,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkIndex(s.bone, d->bones.size(), false);
         checkIndex(s.attachment, names, true);
     }
+    FUZZ_CHECK(d->majorVersion >= 2 && d->majorVersion <= 4);
+    for (const eng::IkData& k : d->ik) {
+        FUZZ_CHECK(k.bones.size() == 1 || k.bones.size() == 2);
+        for (const int b : k.bones) {
+            checkIndex(b, d->bones.size(), false);
+            FUZZ_CHECK(b != k.target);
+        }
+        if (k.bones.size() == 2)
+            FUZZ_CHECK(d->bones[static_cast<std::size_t>(k.bones[1])].parent == k.bones[0]);
+        checkIndex(k.target, d->bones.size(), false);
+        FUZZ_CHECK(std::isfinite(k.mix) && std::isfinite(k.softness));
+    }
+    for (const eng::TransformData& t : d->transform) {
+        checkIndex(t.target, d->bones.size(), false);
+        for (const int b : t.bones) {
+            checkIndex(b, d->bones.size(), false);
+            FUZZ_CHECK(b != t.target);
+        }
+        FUZZ_CHECK(std::is_sorted(t.bones.begin(), t.bones.end()));
+    }
+    // Every mesh's arrays agree with each other, so that posing it never reads past an end.
+    std::map<int, std::size_t> deformable;  // attachment id -> number of vertex values
     for (std::size_t skin = 0; skin < d->skins.size(); ++skin) {
         FUZZ_CHECK(d->skins[skin].slots.size() == d->slots.size());
         for (std::size_t slot = 0; slot < d->slots.size(); ++slot) {
             for (const eng::AttachmentData& a : d->skins[skin].slots[slot]) {
                 checkIndex(a.name, names, false);
                 FUZZ_CHECK(d->attachment(static_cast<int>(skin), static_cast<int>(slot), a.name) != nullptr);
+                if (a.kind == eng::AttachmentData::Kind::Region) continue;
+                const eng::MeshData& m = a.mesh;
+                const bool clipping = a.kind == eng::AttachmentData::Kind::Clipping;
+                if (clipping) {
+                    FUZZ_CHECK(m.vertexCount >= 3 && m.uvs.empty() && m.triangles.empty());
+                    checkIndex(a.endSlot, d->slots.size(), true);
+                } else {
+                    FUZZ_CHECK(m.vertexCount >= 0 &&
+                               m.uvs.size() == static_cast<std::size_t>(m.vertexCount) * 2);
+                }
+                FUZZ_CHECK(m.triangles.size() % 3 == 0);
+                for (const int t : m.triangles) checkIndex(t, static_cast<std::size_t>(m.vertexCount), false);
+                if (!m.weighted()) {
+                    FUZZ_CHECK(m.vertices.size() == static_cast<std::size_t>(m.vertexCount) * 2);
+                } else {
+                    std::size_t b = 0, influences = 0;
+                    for (int v = 0; v < m.vertexCount; ++v) {
+                        FUZZ_CHECK(b < m.bones.size());
+                        const int n = m.bones[b++];
+                        FUZZ_CHECK(n >= 1 && b + static_cast<std::size_t>(n) <= m.bones.size());
+                        for (int k = 0; k < n; ++k) checkIndex(m.bones[b++], d->bones.size(), false);
+                        influences += static_cast<std::size_t>(n);
+                    }
+                    FUZZ_CHECK(b == m.bones.size());
+                    FUZZ_CHECK(m.weights.size() == influences && m.vertices.size() == influences * 2);
+                }
+                deformable[a.id] = m.vertices.size();
             }
         }
     }
@@ -52,9 +104,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const float r = eng::sampleRotate(t.rotate, time);
                 const eng::Vec2 p = eng::sampleTranslate(t.translate, time);
                 const eng::Vec2 s = eng::sampleScale(t.scale, time);
+                FUZZ_CHECK(std::isfinite(eng::sampleScalar(t.translateX, time, 0)) &&
+                           std::isfinite(eng::sampleScalar(t.shearY, time, 0)));
                 FUZZ_CHECK(std::isfinite(r) && std::isfinite(p.x) && std::isfinite(p.y) &&
                            std::isfinite(s.x) && std::isfinite(s.y));
             }
+        }
+        for (const eng::DeformTimeline& t : anim.deform) {
+            checkIndex(t.slot, d->slots.size(), false);
+            FUZZ_CHECK(deformable.count(t.attachmentId) == 1);
+            for (const eng::DeformKey& k : t.keys) FUZZ_CHECK(k.offsets.size() == deformable[t.attachmentId]);
+        }
+        for (const eng::IkTimeline& t : anim.ik) checkIndex(t.constraint, d->ik.size(), false);
+        for (const eng::TransformTimeline& t : anim.transform)
+            checkIndex(t.constraint, d->transform.size(), false);
+        for (const eng::DrawOrderKey& k : anim.drawOrder) {
+            if (k.order.empty()) continue;
+            FUZZ_CHECK(k.order.size() == d->slots.size());
+            std::vector<bool> seen(d->slots.size());
+            for (const int s : k.order) {
+                checkIndex(s, d->slots.size(), false);
+                FUZZ_CHECK(!seen[static_cast<std::size_t>(s)]);
+                seen[static_cast<std::size_t>(s)] = true;
+            }
+        }
+        for (const eng::EventKey& e : anim.events) {
+            checkIndex(e.event, d->events.size(), false);
+            FUZZ_CHECK(e.time <= anim.duration);
         }
         for (const eng::SlotTimeline& t : anim.slots) {
             checkIndex(t.slot, d->slots.size(), false);
@@ -62,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const eng::Color4F c = eng::sampleColor(t.color, time);
                 FUZZ_CHECK(std::isfinite(c.r) && std::isfinite(c.a));
                 const std::optional<int> a = eng::sampleAttachment(t.attachment, time);
-                FUZZ_CHECK(a.has_value() == !t.attachment.empty());
+                FUZZ_CHECK(a.has_value() == (!t.attachment.empty() && time >= t.attachment.front().time));
                 if (a) checkIndex(*a, names, true);
             }
         }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 read -r -a extra <<< "${FUZZ_CMAKE_ARGS:-}"
-targets=(particle skeleton atlas)
+targets=(particle skeleton skeleton_pose atlas)
 
 if [[ "$build" == "build/fuzz" ]]; then
     cmake --preset fuzz "${extra[@]}" >&2
@@ -25,7 +25,9 @@ for t in "${targets[@]}"; do
     work="$build/fuzz-work/$t"
     mkdir -p "$work/corpus" "$work/artifacts"
     echo "== fuzz_$t for ${seconds}s" >&2
-    if ! "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" -dict="fuzz/$t.dict" \
+    # The runtime target shares the reader's seeds and words.
+    seeds="${t%_pose}"
+    if ! "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$seeds" -dict="fuzz/$seeds.dict" \
             -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
             -artifact_prefix="$work/artifacts/" -print_final_stats=1 2> "$work/log.txt"; then
         failed+=("$t")

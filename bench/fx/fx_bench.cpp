@@ -84,6 +84,63 @@ void writeSkeleton(const std::filesystem::path& dir) {
               "  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n");
 }
 
+// 40 bones: a root, a spine of 30, and two legs of thigh, shin and goal with a two-bone IK constraint each,
+// plus a head bone. A 200-vertex mesh, two rows of 100, each vertex weighted between two spine bones, with
+// deform keys over all of its values; every bone and goal keyed.
+void writeRig(const std::filesystem::path& dir) {
+    std::ostringstream j;
+    j << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"})";
+    for (int i = 0; i < 30; ++i) {
+        j << R"(,{"name":"s)" << i << R"(","parent":")";
+        if (i)
+            j << 's' << i - 1;
+        else
+            j << "root";
+        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":1,"length":10})";
+    }
+    for (const char* side : {"L", "R"}) {
+        j << R"(,{"name":"thigh)" << side << R"(","parent":"root","rotation":-90,"length":40})"
+          << R"(,{"name":"shin)" << side << R"(","parent":"thigh)" << side << R"(","x":40,"length":40})"
+          << R"(,{"name":"goal)" << side << R"(","parent":"root","x":)" << (side[0] == 'L' ? -10 : 10)
+          << R"(,"y":-60})";
+    }
+    j << R"(,{"name":"head","parent":"s29","x":10,"transform":"noRotationOrReflection"}],)";
+    j << R"("ik":[{"name":"legL","bones":["thighL","shinL"],"target":"goalL"},)"
+         R"({"name":"legR","bones":["thighR","shinR"],"target":"goalR","bendPositive":false}],)";
+    j << R"("slots":[{"name":"body","bone":"root","attachment":"m"}],"skins":{"default":{"body":{"m":{"type":"mesh","uvs":[)";
+    for (int i = 0; i < 200; ++i) j << (i ? "," : "") << (i % 100) / 99.0 << "," << (i / 100);
+    j << R"(],"triangles":[)";
+    for (int i = 0; i < 99; ++i) {
+        j << (i ? "," : "") << i << "," << i + 1 << "," << i + 100 << "," << i + 1 << "," << i + 101 << ","
+          << i + 100;
+    }
+    j << R"(],"vertices":[)";
+    for (int i = 0; i < 200; ++i) {
+        const int bone = 1 + (i % 100) * 29 / 100;  // s0 .. s28 and the next one up
+        const double y = i / 100 ? 5 : -5;
+        j << (i ? "," : "") << "2," << bone << ",0," << y << ",0.6," << bone + 1 << ",-10," << y << ",0.4";
+    }
+    j << R"(]}}}},"animations":{"walk":{"bones":{)";
+    for (int i = 0; i < 30; ++i) {
+        j << (i ? "," : "") << R"("s)" << i
+          << R"(":{"rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},{"time":0.5,"angle":6},{"time":1,"angle":0}]})";
+    }
+    j << R"(,"goalL":{"translate":[{"time":0,"x":-10,"y":0},{"time":0.5,"x":10,"y":10},{"time":1,"x":-10,"y":0}]})"
+      << R"(,"goalR":{"translate":[{"time":0,"x":10,"y":10},{"time":0.5,"x":-10,"y":0},{"time":1,"x":10,"y":10}]}},)"
+      << R"("deform":{"default":{"body":{"m":[{"time":0},{"time":0.5,"vertices":[)";
+    for (int i = 0; i < 800; ++i) j << (i ? "," : "") << (i % 7) * 0.25;
+    j << "]},{\"time\":1}]}}}}}}";
+    writeFile(dir / "rig.json", j.str());
+    writeFile(dir / "rig.atlas",
+              "\nrig.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nm\n"
+              "  rotate: false\n  xy: 0, 0\n  size: 64, 64\n  orig: 64, 64\n  offset: 0, 0\n  index: -1\n");
+    // The page's size is all the mesh needs of it: a PNG header.
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,  0, 0,
+                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    64, 0, 0,
+                                 0,    64,  8,   6,   0,    0,    0,    0,    0,  0, 0};
+    std::ofstream(dir / "rig.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
 void BM_Particles500Step(benchmark::State& state) {
     const auto dir = benchAssets();
     writeFile(dir / "burst.plist", burst());
@@ -132,6 +189,44 @@ void BM_Skeleton20BonesStep(benchmark::State& state) {
         static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Skeleton20BonesStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Rig40BonesIkMeshStep(benchmark::State& state) {
+    const auto dir = benchAssets();
+    writeRig(dir);
+    auto sk = eng::SkeletonAnimation::create("rig.json", "rig.atlas");
+    if (!sk->setAnimation(0, "walk", true)) state.SkipWithError("rig not loaded");
+    eng::DrawList list;
+    sk->step(kDt);
+    sk->draw(list, sk->nodeToWorld(), 1);
+    if (list.vertices().size() != 200) state.SkipWithError("mesh not drawn");
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        sk->step(kDt);
+        benchmark::DoNotOptimize(sk.get());
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Rig40BonesIkMeshStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Rig40BonesIkMeshDraw(benchmark::State& state) {
+    const auto dir = benchAssets();
+    writeRig(dir);
+    auto sk = eng::SkeletonAnimation::create("rig.json", "rig.atlas");
+    sk->setAnimation(0, "walk", true);
+    sk->step(0.3f);
+    eng::DrawList list;
+    sk->draw(list, sk->nodeToWorld(), 1);
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        list.clear();
+        sk->draw(list, sk->nodeToWorld(), 1);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Rig40BonesIkMeshDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

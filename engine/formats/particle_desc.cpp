@@ -85,7 +85,8 @@ class Reader {
         return &v->string();
     }
 
-    std::vector<unsigned char> texture(std::string_view key) {
+    // The embedded picture; a broken one leaves `why` set and gives nothing.
+    std::vector<unsigned char> texture(std::string_view key, std::string& why) {
         const plist::Value* v = root_.find(key);
         if (!v) return {};
         std::vector<unsigned char> packed;
@@ -94,26 +95,29 @@ class Reader {
         } else if (v->isString()) {
             std::optional<std::vector<unsigned char>> decoded = plist::decodeBase64(v->string());
             if (!decoded) {
-                fail(key, "bad base64");
+                why = std::string(key) + ": bad base64";
                 return {};
             }
             packed = std::move(*decoded);
         } else {
-            fail(key, "expected a string, found " + std::string(plist::typeName(v->type())));
+            why = std::string(key) + ": expected a string, found " + std::string(plist::typeName(v->type()));
             return {};
         }
         if (packed.empty()) return {};
         // Some tools store the image without packing it.
         if (packed.size() >= sizeof kPngSignature &&
             std::equal(kPngSignature, kPngSignature + 8, packed.begin())) {
-            if (packed.size() > ParticleDesc::kMaxTextureBytes) fail(key, "embedded texture too large");
-            return failed_ ? std::vector<unsigned char>{} : packed;
+            if (packed.size() > ParticleDesc::kMaxTextureBytes) {
+                why = std::string(key) + ": embedded texture too large";
+                return {};
+            }
+            return packed;
         }
-        std::string why;
+        std::string inflateWhy;
         std::optional<std::vector<unsigned char>> image =
-            inflateAuto(packed, ParticleDesc::kMaxTextureBytes, &why);
+            inflateAuto(packed, ParticleDesc::kMaxTextureBytes, &inflateWhy);
         if (!image) {
-            fail(key, "embedded texture: " + why);
+            why = std::string(key) + ": embedded texture: " + inflateWhy;
             return {};
         }
         return std::move(*image);
@@ -134,7 +138,8 @@ std::optional<ParticleDesc> readParticleDesc(std::span<const unsigned char> byte
         return std::nullopt;
     };
     if (bytes.empty()) return fail("empty file");
-    const std::optional<plist::Value> root = plist::parse(bytes, &why);
+    const std::optional<plist::Value> root =
+        plist::isBinary(bytes) ? plist::parseBinary(bytes, &why) : plist::parse(bytes, &why);
     if (!root) return fail("not a property list: " + why);
     if (!root->isDict()) return fail("the property list is not a dict");
 
@@ -205,10 +210,12 @@ std::optional<ParticleDesc> readParticleDesc(std::span<const unsigned char> byte
     } else if (d.particleLifespan > 0) {
         d.emissionRate = static_cast<float>(std::min(
             static_cast<double>(d.maxParticles) / static_cast<double>(d.particleLifespan), kMaxMagnitude));
+    } else if (d.maxParticles > 0) {
+        d.emissionRate = ParticleDesc::kEmitAll;
     }
 
     if (const std::string* file = r.string("textureFileName")) d.textureFileName = *file;
-    if (!r.failed()) d.textureImage = r.texture("textureImageData");
+    if (!r.failed()) d.textureImage = r.texture("textureImageData", d.textureImageError);
 
     if (r.failed()) return fail(why);
     return d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,19 +59,24 @@ struct ParticleDesc {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;  ///< degrees per second
 
     float particleLifespan = 0, particleLifespanVariance = 0;  ///< [0, kMaxLifespan]
-    /// Particles per second: the file's "emissionRate" when present, else maxParticles / lifespan
-    /// (0 for a zero lifespan).
+    /// Particles per second: the file's "emissionRate" when present, else maxParticles / lifespan; a
+    /// zero lifespan makes that kEmitAll (the whole pool at once, as explosions are written).
     float emissionRate = 0;
+    static constexpr float kEmitAll = std::numeric_limits<float>::infinity();
 
     std::string textureFileName;
-    /// The embedded image, decompressed (a PNG as the tools write it); empty when the file has none.
+    /// The embedded image, decompressed (a PNG as the tools write it); empty when the file has none or
+    /// it cannot be unpacked. The named file comes first: the embedded picture is only the stand-in
+    /// for a file that is not there, so a broken one is no error here.
     std::vector<unsigned char> textureImage;
+    /// Why the embedded image could not be unpacked; empty when it could or there is none.
+    std::string textureImageError;
 };
 
-/// Reads a description from the bytes of a property-list file. Values are clamped to the ranges
-/// above; a value of the wrong type, a non-finite number, an unknown emitter type or blend factor,
-/// or an embedded texture that is not valid base64 of gzip or zlib data (or is larger than
-/// kMaxTextureBytes unpacked) is an error: nothing is returned and `error` says why.
+/// Reads a description from the bytes of a property-list file (XML, or binary as Xcode saves it). Values are
+/// clamped to the ranges above; a value of the wrong type, a non-finite number, an unknown emitter type or
+/// blend factor is an error: nothing is returned and `error` says why. An embedded texture that is not valid
+/// base64 of gzip or zlib data (or is larger than kMaxTextureBytes unpacked) only sets textureImageError.
 std::optional<ParticleDesc> readParticleDesc(std::span<const unsigned char> bytes,
                                              std::string* error = nullptr);
 

@@ -76,6 +76,13 @@ std::optional<Value> parse(std::span<const unsigned char> bytes, std::string* er
                            ParseLimits limits = {});
 std::optional<Value> parse(std::string_view text, std::string* error = nullptr, ParseLimits limits = {});
 
+/// Parses a binary property list ("bplist00", as Xcode saves them) into the same values; dates come as
+/// reals (seconds since 2001). On failure returns nothing and sets `error`.
+std::optional<Value> parseBinary(std::span<const unsigned char> bytes, std::string* error = nullptr,
+                                 ParseLimits limits = {});
+/// The bytes start as a binary property list does.
+bool isBinary(std::span<const unsigned char> bytes);
+
 /// Standard base64 (RFC 4648) with whitespace ignored and padding optional; nothing on any other
 /// character or a dangling bit group.
 std::optional<std::vector<unsigned char>> decodeBase64(std::string_view text);

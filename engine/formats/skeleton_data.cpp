@@ -1,7 +1,9 @@
 #include "engine/formats/skeleton_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 #include "engine/base/assets.h"
@@ -47,15 +49,9 @@ namespace {
 float mix(float a, float b, float p) {
     return a + (b - a) * p;
 }
-Vec2 mix(Vec2 a, Vec2 b, float p) {
-    return {mix(a.x, b.x, p), mix(a.y, b.y, p)};
-}
-Color4F mix(Color4F a, Color4F b, float p) {
-    return {mix(a.r, b.r, p), mix(a.g, b.g, p), mix(a.b, b.b, p), mix(a.a, b.a, p)};
-}
 
-// The pair of keys around `time`: index of the last key at or before it (-1 before the first), and the
-// progress towards the next key after the earlier key's curve.
+// Where `time` falls: the last key at or before it (-1 before the first) and the fraction of the way to
+// the next key (0 at or after the last).
 template <class Key>
 std::pair<std::ptrdiff_t, float> locate(std::span<const Key> keys, float time) {
     const auto it =
@@ -68,47 +64,76 @@ std::pair<std::ptrdiff_t, float> locate(std::span<const Key> keys, float time) {
     const Key& b = keys[static_cast<std::size_t>(i + 1)];
     const float span = b.time - a.time;
     if (!(span > 0.0f)) return {i + 1, 0.0f};
-    return {i, curveValue(a.curve, (time - a.time) / span)};
+    return {i, (time - a.time) / span};
 }
 
-template <class Key, class Get, class Value>
-Value sample(std::span<const Key> keys, float time, Get get, Value neutral) {
-    if (keys.empty()) return neutral;
-    const auto [i, p] = locate(keys, time);
-    if (i < 0) return get(keys.front());
-    const Value a = get(keys[static_cast<std::size_t>(i)]);
-    if (static_cast<std::size_t>(i) + 1 >= keys.size() || p == 0.0f) return a;
-    const Value b = get(keys[static_cast<std::size_t>(i) + 1]);
-    return mix(a, b, p);
+// The pair of keys around `time` and the fraction between them; null `a` before the first key, null `b`
+// at or after the last.
+template <class Key>
+struct Around {
+    const Key* a = nullptr;
+    const Key* b = nullptr;
+    float t = 0;
+};
+template <class Key>
+Around<Key> around(std::span<const Key> keys, float time) {
+    if (keys.empty()) return {};
+    const auto [i, t] = locate(keys, time);
+    if (i < 0) return {};
+    const auto u = static_cast<std::size_t>(i);
+    return {&keys[u], u + 1 < keys.size() && t > 0.0f ? &keys[u + 1] : nullptr, t};
 }
 
 }  // namespace
 
 float sampleRotate(std::span<const RotateKey> keys, float time) {
-    return sample(
-        keys, time, [](const RotateKey& k) { return k.angle; }, 0.0f);
+    const Around<RotateKey> k = around(keys, time);
+    if (!k.a) return 0.0f;
+    if (!k.b) return k.a->angle;
+    return mix(k.a->angle, k.b->angle, curveValue(k.a->curve, k.t));
 }
 
+namespace {
+Vec2 sampleVec2(std::span<const Vec2Key> keys, float time, Vec2 neutral) {
+    const Around<Vec2Key> k = around(keys, time);
+    if (!k.a) return neutral;
+    if (!k.b) return k.a->value;
+    return {mix(k.a->value.x, k.b->value.x, curveValue(k.a->curve, k.t)),
+            mix(k.a->value.y, k.b->value.y, curveValue(k.a->curveY, k.t))};
+}
+}  // namespace
+
 Vec2 sampleTranslate(std::span<const Vec2Key> keys, float time) {
-    return sample(
-        keys, time, [](const Vec2Key& k) { return k.value; }, Vec2{0, 0});
+    return sampleVec2(keys, time, {0, 0});
 }
 
 Vec2 sampleScale(std::span<const Vec2Key> keys, float time) {
-    return sample(
-        keys, time, [](const Vec2Key& k) { return k.value; }, Vec2{1, 1});
+    return sampleVec2(keys, time, {1, 1});
 }
 
 Color4F sampleColor(std::span<const ColorKey> keys, float time) {
-    return sample(
-        keys, time, [](const ColorKey& k) { return k.color; }, Color4F{1, 1, 1, 1});
+    const Around<ColorKey> k = around(keys, time);
+    if (!k.a) return {1, 1, 1, 1};
+    if (!k.b) return k.a->color;
+    const Color4F& x = k.a->color;
+    const Color4F& y = k.b->color;
+    return {mix(x.r, y.r, curveValue(k.a->curve, k.t)), mix(x.g, y.g, curveValue(k.a->curveG, k.t)),
+            mix(x.b, y.b, curveValue(k.a->curveB, k.t)), mix(x.a, y.a, curveValue(k.a->curveA, k.t))};
+}
+
+float sampleScalar(std::span<const ScalarKey> keys, float time, float neutral) {
+    const Around<ScalarKey> k = around(keys, time);
+    if (!k.a) return neutral;
+    if (!k.b) return k.a->value;
+    return mix(k.a->value, k.b->value, curveValue(k.a->curve, k.t));
 }
 
 std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float time) {
     if (keys.empty()) return std::nullopt;
     const auto it = std::upper_bound(keys.begin(), keys.end(), time,
                                      [](float t, const AttachmentKey& k) { return t < k.time; });
-    return it == keys.begin() ? keys.front().name : std::prev(it)->name;
+    if (it == keys.begin()) return std::nullopt;
+    return std::prev(it)->name;
 }
 
 // ---- lookups -------------------------------------------------------------------------------------------
@@ -143,6 +168,15 @@ int SkeletonData::findSkin(std::string_view name) const {
 int SkeletonData::findAnimation(std::string_view name) const {
     return findByName(animations, name);
 }
+int SkeletonData::findIk(std::string_view name) const {
+    return findByName(ik, name);
+}
+int SkeletonData::findTransform(std::string_view name) const {
+    return findByName(transform, name);
+}
+int SkeletonData::findEvent(std::string_view name) const {
+    return findByName(events, name);
+}
 
 int SkeletonData::findAttachmentName(std::string_view name) const {
     for (std::size_t i = 0; i < attachmentNames.size(); ++i) {
@@ -159,6 +193,10 @@ const AttachmentData* SkeletonData::attachment(int skin, int slot, int nameIndex
     return nullptr;
 }
 
+int SkeletonData::initialSkin() const {
+    return skins.empty() ? -1 : 0;  // "default" is moved to the front when there is one
+}
+
 // ---- reading -------------------------------------------------------------------------------------------
 
 namespace {
@@ -166,9 +204,17 @@ namespace {
 // Beyond any sensible rig, yet far from float overflow even after scaling.
 constexpr double kMaxMagnitude = 1e6;
 constexpr double kMaxScale = 1000.0;
-constexpr double kMaxCurveY = 100.0;
+constexpr float kMaxCurveY = 100.0f;
+constexpr int kNewestMajor = 4;
 
 using json::Value;
+
+// A key's curve as the file writes it, before the next key is known: from 4.x on the control points are
+// absolute (time, value) pairs, four numbers per channel; before, four normalised numbers for all.
+struct RawCurve {
+    Curve::Type type = Curve::Type::Linear;
+    std::vector<float> points;
+};
 
 class Loader {
   public:
@@ -183,15 +229,48 @@ class Loader {
                 return std::nullopt;
             }
             d_.size = {w * scale_, h * scale_};
+            const std::string* version = nullptr;
+            if (!optString(*sk, "spine", version, "skeleton")) return std::nullopt;
+            if (version && !readVersion(*version)) return std::nullopt;
         }
-        if (!bones(root.find("bones")) || !slots(root.find("slots")) || !skins(root.find("skins")) ||
-            !animations(root.find("animations"))) {
+        if (!bones(root.find("bones")) || !slots(root.find("slots")) || !ik(root.find("ik")) ||
+            !transforms(root.find("transform")) || !events(root.find("events")) ||
+            !skins(root.find("skins")) || !linkMeshes() || !animations(root.find("animations"))) {
             return std::nullopt;
+        }
+        for (const char* key : {"path", "physics"}) {
+            const Value* v = root.find(key);
+            if (v && ((v->isArray() && !v->array().empty()) || (v->isObject() && !v->object().empty())))
+                note(std::string(key) + " constraints");
         }
         return std::move(d_);
     }
 
   private:
+    bool v4() const { return d_.majorVersion >= 4; }
+
+    void note(const std::string& what) {
+        if (std::find(d_.unsupported.begin(), d_.unsupported.end(), what) == d_.unsupported.end())
+            d_.unsupported.push_back(what);
+    }
+
+    bool readVersion(const std::string& text) {
+        d_.version = text;
+        std::size_t i = 0;
+        int major = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && major < 1000) {
+            major = major * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (i == 0) return failBool("skeleton.spine", "unreadable format version \"" + text + "\"");
+        if (major > kNewestMajor) {
+            return failBool("skeleton.spine",
+                            "format version " + text + " is not supported (2.x to 4.x are)");
+        }
+        d_.majorVersion = std::max(major, 2);
+        return true;
+    }
+
     std::nullopt_t fail(const std::string& where, std::string_view why) {
         if (error_.empty()) error_ = where.empty() ? std::string(why) : where + ": " + std::string(why);
         return std::nullopt;
@@ -222,6 +301,25 @@ class Loader {
         return true;
     }
 
+    bool integer(const Value& obj, std::string_view key, int& out, int def, const std::string& where) {
+        float f = 0;
+        if (!number(obj, key, f, static_cast<float>(def), where)) return false;
+        if (f != std::floor(f)) return failBool(where + "." + std::string(key), "expected a whole number");
+        out = static_cast<int>(f);
+        return true;
+    }
+
+    bool boolean(const Value& obj, std::string_view key, bool& out, bool def, const std::string& where) {
+        const Value* v = obj.find(key);
+        if (!v || v->isNull()) {
+            out = def;
+            return true;
+        }
+        if (!expect(*v, Value::Type::Bool, where + "." + std::string(key))) return false;
+        out = v->boolean();
+        return true;
+    }
+
     // An optional string member: absent and null give nothing, anything but a string is an error.
     bool optString(const Value& obj, std::string_view key, const std::string*& out,
                    const std::string& where) {
@@ -237,6 +335,24 @@ class Loader {
                         const std::string& where) {
         if (!optString(obj, key, out, where)) return false;
         if (!out || out->empty()) return failBool(where + "." + std::string(key), "missing");
+        return true;
+    }
+
+    // An array of numbers, each within the magnitude bound, at most `limit` of them.
+    bool numbers(const Value& obj, std::string_view key, std::vector<float>& out, std::size_t limit,
+                 const std::string& where) {
+        out.clear();
+        const Value* v = obj.find(key);
+        if (!v || v->isNull()) return true;
+        const std::string w = where + "." + std::string(key);
+        if (!expect(*v, Value::Type::Array, w)) return false;
+        if (v->array().size() > limit) return failBool(w, "too many values");
+        out.reserve(v->array().size());
+        for (const Value& n : v->array()) {
+            if (!expect(n, Value::Type::Number, w)) return false;
+            if (std::fabs(n.number()) > kMaxMagnitude) return failBool(w, "out of range");
+            out.push_back(static_cast<float>(n.number()));
+        }
         return true;
     }
 
@@ -270,6 +386,41 @@ class Loader {
         return it->second;
     }
 
+    // ---- setup ----
+
+    bool inheritMode(const Value& b, BoneData& bone, const std::string& where) {
+        const std::string* mode = nullptr;
+        if (!optString(b, "inherit", mode, where)) return false;  // 4.2
+        if (!mode && !optString(b, "transform", mode, where)) return false;
+        if (mode) {
+            static constexpr std::pair<std::string_view, Inherit> kModes[] = {
+                {"normal", Inherit::Normal},
+                {"onlyTranslation", Inherit::OnlyTranslation},
+                {"noRotationOrReflection", Inherit::NoRotationOrReflection},
+                {"noScale", Inherit::NoScale},
+                {"noScaleOrReflection", Inherit::NoScaleOrReflection},
+            };
+            for (const auto& [name, value] : kModes) {
+                if (*mode == name) {
+                    bone.inherit = value;
+                    return true;
+                }
+            }
+            return failBool(where, "unknown transform inheritance \"" + *mode + "\"");
+        }
+        // 2.x: two switches, mapped onto the later modes.
+        bool rotation = true, scale = true;
+        if (!boolean(b, "inheritRotation", rotation, true, where) ||
+            !boolean(b, "inheritScale", scale, true, where)) {
+            return false;
+        }
+        bone.inherit = rotation && scale ? Inherit::Normal
+                       : rotation        ? Inherit::NoScale
+                       : scale           ? Inherit::NoRotationOrReflection
+                                         : Inherit::OnlyTranslation;
+        return true;
+    }
+
     bool bones(const Value* list) {
         if (!list) return true;
         if (!expect(*list, Value::Type::Array, "bones")) return false;
@@ -292,7 +443,8 @@ class Loader {
             if (!number(b, "x", bone.x, 0, where) || !number(b, "y", bone.y, 0, where) ||
                 !number(b, "rotation", bone.rotation, 0, where) ||
                 !number(b, "scaleX", bone.scaleX, 1, where) || !number(b, "scaleY", bone.scaleY, 1, where) ||
-                !number(b, "length", bone.length, 0, where)) {
+                !number(b, "shearX", bone.shearX, 0, where) || !number(b, "shearY", bone.shearY, 0, where) ||
+                !number(b, "length", bone.length, 0, where) || !inheritMode(b, bone, where)) {
                 return false;
             }
             bone.x *= scale_;
@@ -315,9 +467,11 @@ class Loader {
             const std::string where = "slots[" + std::to_string(i) + "]";
             if (!expect(s, Value::Type::Object, where)) return false;
             SlotData slot;
-            const std::string *name = nullptr, *bone = nullptr, *hex = nullptr, *att = nullptr;
+            const std::string *name = nullptr, *bone = nullptr, *hex = nullptr, *att = nullptr,
+                              *blend = nullptr, *dark = nullptr;
             if (!requiredString(s, "name", name, where) || !requiredString(s, "bone", bone, where) ||
-                !optString(s, "color", hex, where) || !optString(s, "attachment", att, where)) {
+                !optString(s, "color", hex, where) || !optString(s, "attachment", att, where) ||
+                !optString(s, "blend", blend, where) || !optString(s, "dark", dark, where)) {
                 return false;
             }
             slot.name = *name;
@@ -326,10 +480,160 @@ class Loader {
             slot.bone = it->second;
             if (hex && !color(*hex, slot.color, where + ".color")) return false;
             if (att) slot.attachment = internName(*att);
+            if (blend) {
+                if (*blend == "additive")
+                    slot.blend = SlotBlend::Additive;
+                else if (*blend == "multiply")
+                    slot.blend = SlotBlend::Multiply;
+                else if (*blend == "screen")
+                    slot.blend = SlotBlend::Screen;
+                else if (*blend != "normal")
+                    return failBool(where + ".blend", "unknown blend mode \"" + *blend + "\"");
+            }
+            if (dark) note("two-colour tint");
             if (!slots_.try_emplace(slot.name, static_cast<int>(i)).second) {
                 return failBool(where, "duplicate slot \"" + slot.name + "\"");
             }
             d_.slots.push_back(std::move(slot));
+        }
+        return true;
+    }
+
+    bool ik(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "ik")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("ik", "too many");
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "ik[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            IkData k;
+            const std::string *name = nullptr, *target = nullptr;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                !integer(c, "order", k.order, 0, where) || !number(c, "mix", k.mix, 1, where) ||
+                !number(c, "softness", k.softness, 0, where) ||
+                !boolean(c, "bendPositive", k.bendPositive, true, where) ||
+                !boolean(c, "compress", k.compress, false, where) ||
+                !boolean(c, "stretch", k.stretch, false, where) ||
+                !boolean(c, "uniform", k.uniform, false, where)) {
+                return false;
+            }
+            k.name = *name;
+            k.softness *= scale_;
+            if (d_.findIk(k.name) >= 0) return failBool(where, "duplicate constraint \"" + k.name + "\"");
+            const auto t = bones_.find(*target);
+            if (t == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
+            k.target = t->second;
+            const Value* list2 = c.find("bones");
+            if (!list2 || !expect(*list2, Value::Type::Array, where + ".bones")) {
+                return list2 ? false : failBool(where + ".bones", "missing");
+            }
+            for (const Value& b : list2->array()) {
+                if (!expect(b, Value::Type::String, where + ".bones")) return false;
+                const auto it = bones_.find(b.string());
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+                k.bones.push_back(it->second);
+            }
+            if (k.bones.empty() || k.bones.size() > 2)
+                return failBool(where + ".bones", "expected 1 or 2 bones");
+            if (k.bones.size() == 2 && d_.bones[static_cast<std::size_t>(k.bones[1])].parent != k.bones[0])
+                return failBool(where + ".bones", "the second bone must be the child of the first");
+            for (const int b : k.bones) {
+                if (b == k.target) return failBool(where, "a bone cannot reach for itself");
+            }
+            d_.ik.push_back(std::move(k));
+        }
+        std::stable_sort(d_.ik.begin(), d_.ik.end(),
+                         [](const IkData& a, const IkData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    bool transforms(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "transform")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("transform", "too many");
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "transform[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            TransformData t;
+            const std::string *name = nullptr, *target = nullptr;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
+                !boolean(c, "relative", t.relative, false, where) ||
+                !number(c, "rotation", t.offsetRotation, 0, where) || !number(c, "x", t.offsetX, 0, where) ||
+                !number(c, "y", t.offsetY, 0, where) || !number(c, "scaleX", t.offsetScaleX, 0, where) ||
+                !number(c, "scaleY", t.offsetScaleY, 0, where) ||
+                !number(c, "shearY", t.offsetShearY, 0, where)) {
+                return false;
+            }
+            if (!mixes(c, t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY, where))
+                return false;
+            t.name = *name;
+            t.offsetX *= scale_;
+            t.offsetY *= scale_;
+            if (d_.findTransform(t.name) >= 0)
+                return failBool(where, "duplicate constraint \"" + t.name + "\"");
+            const auto tb = bones_.find(*target);
+            if (tb == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
+            t.target = tb->second;
+            const Value* names = c.find("bones");
+            if (!names) return failBool(where + ".bones", "missing");
+            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
+            for (const Value& b : names->array()) {
+                if (!expect(b, Value::Type::String, where + ".bones")) return false;
+                const auto it = bones_.find(b.string());
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+                if (it->second == t.target) return failBool(where, "a bone cannot follow itself");
+                t.bones.push_back(it->second);
+            }
+            // Parents before children, so that each is pulled before what hangs from it is posed again.
+            std::sort(t.bones.begin(), t.bones.end());
+            t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
+            if (t.local || t.relative) note("local and relative transform constraints");
+            d_.transform.push_back(std::move(t));
+        }
+        std::stable_sort(d_.transform.begin(), d_.transform.end(),
+                         [](const TransformData& a, const TransformData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    // The six mixes under their 4.x names, or the four of the earlier files (translate and scale
+    // standing for both axes). Missing ones are 1.
+    bool mixes(const Value& c, float& rotate, float& x, float& y, float& scaleX, float& scaleY, float& shearY,
+               const std::string& where) {
+        if (v4()) {
+            return number(c, "mixRotate", rotate, 1, where) && number(c, "mixX", x, 1, where) &&
+                   number(c, "mixY", y, x, where) && number(c, "mixScaleX", scaleX, 1, where) &&
+                   number(c, "mixScaleY", scaleY, scaleX, where) && number(c, "mixShearY", shearY, 1, where);
+        }
+        if (!number(c, "rotateMix", rotate, 1, where) || !number(c, "translateMix", x, 1, where) ||
+            !number(c, "scaleMix", scaleX, 1, where) || !number(c, "shearMix", shearY, 1, where)) {
+            return false;
+        }
+        y = x;
+        scaleY = scaleX;
+        return true;
+    }
+
+    bool events(const Value* map) {
+        if (!map || map->isNull()) return true;
+        if (!expect(*map, Value::Type::Object, "events")) return false;
+        for (const json::Member& m : map->object()) {
+            const std::string where = "events." + m.key;
+            if (!expect(m.value, Value::Type::Object, where)) return false;
+            if (d_.findEvent(m.key) >= 0) return failBool(where, "duplicate event");
+            EventData e;
+            e.name = m.key;
+            const std::string *text = nullptr, *audio = nullptr;
+            if (!integer(m.value, "int", e.intValue, 0, where) ||
+                !number(m.value, "float", e.floatValue, 0, where) ||
+                !optString(m.value, "string", text, where) || !optString(m.value, "audio", audio, where)) {
+                return false;
+            }
+            if (text) e.stringValue = *text;
+            if (audio) e.audioPath = *audio;
+            d_.events.push_back(std::move(e));
         }
         return true;
     }
@@ -344,6 +648,10 @@ class Loader {
                 if (!expect(s, Value::Type::Object, where)) return false;
                 const std::string* name = nullptr;
                 if (!requiredString(s, "name", name, where)) return false;
+                for (const char* key : {"bones", "ik", "transform", "path", "physics"}) {
+                    const Value* v = s.find(key);
+                    if (v && v->isArray() && !v->array().empty()) note("skin-specific bones and constraints");
+                }
                 const Value* atts = s.find("attachments");
                 if (!skin(*name, atts, where + ".attachments")) return false;
             }
@@ -379,7 +687,7 @@ class Loader {
                 if (it == slots_.end()) return failBool(slotWhere, "unknown slot");
                 if (!expect(sm.value, Value::Type::Object, slotWhere)) return false;
                 for (const json::Member& am : sm.value.object()) {
-                    if (!attachment(am, made.slots[static_cast<std::size_t>(it->second)],
+                    if (!attachment(am, name, it->second, made.slots[static_cast<std::size_t>(it->second)],
                                     slotWhere + "." + am.key)) {
                         return false;
                     }
@@ -390,21 +698,84 @@ class Loader {
         return true;
     }
 
-    bool attachment(const json::Member& m, std::vector<AttachmentData>& into, const std::string& where) {
-        const Value& a = m.value;
-        if (!expect(a, Value::Type::Object, where)) return false;
-        const std::string *type = nullptr, *name = nullptr, *path = nullptr;
-        if (!optString(a, "type", type, where) || !optString(a, "name", name, where) ||
-            !optString(a, "path", path, where)) {
+    bool mesh(const Value& a, MeshData& m, const std::string& where) {
+        std::vector<float> vertices, triangles;
+        if (!numbers(a, "uvs", m.uvs, SkeletonData::kMaxVertices * 2, where) ||
+            !numbers(a, "triangles", triangles, SkeletonData::kMaxVertices * 6, where) ||
+            !numbers(a, "vertices", vertices, SkeletonData::kMaxVertices * 4 * 20, where)) {
             return false;
         }
-        // Meshes, bounding boxes and the like are not drawn by this runtime.
-        if (type && *type != "region") return true;
+        if (m.uvs.size() % 2 != 0) return failBool(where + ".uvs", "expected pairs of numbers");
+        const std::size_t n = m.uvs.size() / 2;
+        m.vertexCount = static_cast<int>(n);
+        if (triangles.size() % 3 != 0) return failBool(where + ".triangles", "expected threes of indices");
+        for (const float t : triangles) {
+            if (t < 0 || t != std::floor(t) || static_cast<std::size_t>(t) >= n)
+                return failBool(where + ".triangles", "index out of range");
+            m.triangles.push_back(static_cast<int>(t));
+        }
+        return vertexList(vertices, n, m, where);
+    }
+
+    // A mesh's or clipping polygon's "vertices": two numbers per vertex, or the weighted form.
+    bool vertexList(std::vector<float>& vertices, std::size_t n, MeshData& m, const std::string& where) {
+        if (vertices.size() == n * 2) {
+            for (float& v : vertices) v *= scale_;
+            m.vertices = std::move(vertices);
+            return true;
+        }
+        // Weighted: per vertex a bone count, then bone index, x, y and weight per bone.
+        std::size_t i = 0;
+        for (std::size_t v = 0; v < n; ++v) {
+            if (i >= vertices.size()) return failBool(where + ".vertices", "too few values");
+            const float count = vertices[i++];
+            if (count < 1 || count != std::floor(count) || count > 64)
+                return failBool(where + ".vertices", "bad bone count");
+            m.bones.push_back(static_cast<int>(count));
+            for (int k = 0; k < static_cast<int>(count); ++k) {
+                if (i + 4 > vertices.size()) return failBool(where + ".vertices", "too few values");
+                const float bone = vertices[i];
+                if (bone < 0 || bone != std::floor(bone) || static_cast<std::size_t>(bone) >= d_.bones.size())
+                    return failBool(where + ".vertices", "unknown bone");
+                m.bones.push_back(static_cast<int>(bone));
+                m.vertices.push_back(vertices[i + 1] * scale_);
+                m.vertices.push_back(vertices[i + 2] * scale_);
+                m.weights.push_back(vertices[i + 3]);
+                i += 4;
+            }
+        }
+        if (i != vertices.size()) return failBool(where + ".vertices", "more values than vertices");
+        return true;
+    }
+
+    bool attachment(const json::Member& m, const std::string& skinName, int slot,
+                    std::vector<AttachmentData>& into, const std::string& where) {
+        const Value& a = m.value;
+        if (!expect(a, Value::Type::Object, where)) return false;
+        const std::string *type = nullptr, *name = nullptr, *path = nullptr, *hex = nullptr;
+        if (!optString(a, "type", type, where) || !optString(a, "name", name, where) ||
+            !optString(a, "path", path, where) || !optString(a, "color", hex, where)) {
+            return false;
+        }
+        const std::string kind = type ? *type : "region";
+        // Bounding boxes, points and paths are never drawn.
+        if (kind == "boundingbox" || kind == "point" || kind == "path") return true;
+        // Older files name weighted meshes apart.
+        const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
+        if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
+            kind != "weightedmesh" && kind != "clipping") {
+            note("\"" + kind + "\" attachments");
+            return true;
+        }
+        if (a.find("sequence")) note("attachment sequences");
         if (++attachmentCount_ > SkeletonData::kMaxAttachments)
             return failBool(where, "too many attachments");
         AttachmentData att;
         att.name = internName(m.key);
+        att.id = static_cast<int>(attachmentCount_);
+        att.deformId = att.id;
         att.region = path ? *path : name ? *name : m.key;
+        if (hex && !color(*hex, att.color, where + ".color")) return false;
         if (!number(a, "x", att.x, 0, where) || !number(a, "y", att.y, 0, where) ||
             !number(a, "rotation", att.rotation, 0, where) || !number(a, "scaleX", att.scaleX, 1, where) ||
             !number(a, "scaleY", att.scaleY, 1, where) || !number(a, "width", att.width, 0, where) ||
@@ -416,6 +787,39 @@ class Loader {
         att.y *= scale_;
         att.width *= scale_;
         att.height *= scale_;
+        if (kind == "clipping") {
+            att.kind = AttachmentData::Kind::Clipping;
+            int count = 0;
+            std::vector<float> vertices;
+            const std::string* end = nullptr;
+            if (!integer(a, "vertexCount", count, 0, where) || !optString(a, "end", end, where) ||
+                !numbers(a, "vertices", vertices, SkeletonData::kMaxVertices * 4 * 20, where)) {
+                return false;
+            }
+            if (count < 3 || static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+                return failBool(where + ".vertexCount", "out of range");
+            if (end) {
+                const auto it = slots_.find(*end);
+                if (it == slots_.end()) return failBool(where + ".end", "unknown slot \"" + *end + "\"");
+                att.endSlot = it->second;
+            }
+            att.mesh.vertexCount = count;
+            if (!vertexList(vertices, static_cast<std::size_t>(count), att.mesh, where)) return false;
+        } else if (kind != "region") {
+            att.kind = AttachmentData::Kind::Mesh;
+            if (linked) {
+                const std::string *parent = nullptr, *parentSkin = nullptr;
+                bool inherit = true;
+                if (!requiredString(a, "parent", parent, where) || !optString(a, "skin", parentSkin, where) ||
+                    !boolean(a, v4() ? "timelines" : "deform", inherit, true, where)) {
+                    return false;
+                }
+                links_.push_back({skinName, slot, att.name, parentSkin ? *parentSkin : "default", *parent,
+                                  inherit, where});
+            } else if (!mesh(a, att.mesh, where)) {
+                return false;
+            }
+        }
         for (const AttachmentData& other : into) {
             if (other.name == att.name) return true;  // the first of two equal keys wins
         }
@@ -423,11 +827,44 @@ class Loader {
         return true;
     }
 
-    bool curve(const Value& key, Curve& out, const std::string& where) {
+    // A linked mesh borrows the geometry of a mesh in another skin (and, if it says so, its deform keys).
+    bool linkMeshes() {
+        for (const Link& l : links_) {
+            AttachmentData* self = findAttachment(l.skin, l.slot, l.name);
+            const int parentName = findName(l.parent);
+            const AttachmentData* parent =
+                parentName < 0 ? nullptr : findAttachment(l.parentSkin, l.slot, parentName);
+            if (!self) continue;  // a duplicate key that lost
+            if (!parent || parent->kind != AttachmentData::Kind::Mesh || parent->mesh.vertexCount == 0)
+                return failBool(l.where, "linked mesh \"" + l.parent + "\" not found");
+            self->mesh = parent->mesh;
+            if (l.inheritDeform) self->deformId = parent->deformId;
+        }
+        return true;
+    }
+
+    int findName(const std::string& name) const {
+        const auto it = names_.find(name);
+        return it == names_.end() ? -1 : it->second;
+    }
+
+    AttachmentData* findAttachment(const std::string& skin, int slot, int name) {
+        const int s = d_.findSkin(skin);
+        if (s < 0) return nullptr;
+        for (AttachmentData& a :
+             d_.skins[static_cast<std::size_t>(s)].slots[static_cast<std::size_t>(slot)]) {
+            if (a.name == name) return &a;
+        }
+        return nullptr;
+    }
+
+    // ---- animations ----
+
+    // Reads a key's curve: "stepped", "linear", or control points (see RawCurve) for `channels` values.
+    bool rawCurve(const Value& key, std::size_t channels, RawCurve& out, const std::string& where) {
         const Value* c = key.find("curve");
-        out = Curve{};
+        out = RawCurve{};
         if (!c || c->isNull()) return true;
-        float p[4] = {0, 0, 1, 1};
         if (c->isString()) {
             if (c->string() == "stepped")
                 out.type = Curve::Type::Stepped;
@@ -435,18 +872,17 @@ class Loader {
                 return failBool(where + ".curve", "unknown curve");
             return true;
         }
+        const std::size_t want = v4() ? 4 * channels : 4;
         if (c->isArray()) {
-            if (c->array().size() != 4) return failBool(where + ".curve", "expected 4 numbers");
-            for (std::size_t i = 0; i < 4; ++i) {
-                const Value& n = c->array()[i];
-                if (!expect(n, Value::Type::Number, where + ".curve")) return false;
-                if (std::fabs(n.number()) > kMaxMagnitude) return failBool(where + ".curve", "out of range");
-                p[i] = static_cast<float>(n.number());
-            }
-        } else if (c->isNumber()) {
+            if (c->array().size() != want)
+                return failBool(where + ".curve", "expected " + std::to_string(want) + " numbers");
+            if (!numbers(key, "curve", out.points, want, where)) return false;
+        } else if (c->isNumber() && !v4()) {
             // The older split form: "curve": cx1, "c2": cy1, "c3": cx2, "c4": cy2.
-            if (!number(key, "curve", p[0], 0, where) || !number(key, "c2", p[1], 0, where) ||
-                !number(key, "c3", p[2], 1, where) || !number(key, "c4", p[3], 1, where)) {
+            out.points.resize(4);
+            if (!number(key, "curve", out.points[0], 0, where) ||
+                !number(key, "c2", out.points[1], 0, where) || !number(key, "c3", out.points[2], 1, where) ||
+                !number(key, "c4", out.points[3], 1, where)) {
                 return false;
             }
         } else {
@@ -454,11 +890,46 @@ class Loader {
                                                   std::string(json::typeName(c->type())));
         }
         out.type = Curve::Type::Bezier;
-        out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
-        out.cy1 = std::clamp(p[1], static_cast<float>(-kMaxCurveY), static_cast<float>(kMaxCurveY));
-        out.cx2 = std::clamp(p[2], 0.0f, 1.0f);
-        out.cy2 = std::clamp(p[3], static_cast<float>(-kMaxCurveY), static_cast<float>(kMaxCurveY));
         return true;
+    }
+
+    // The normalised curve of one channel from time t0 and value v0 to the next key's t1 and v1.
+    Curve finishCurve(const RawCurve& raw, std::size_t channel, float t0, float t1, float v0,
+                      float v1) const {
+        Curve out;
+        out.type = raw.type;
+        if (raw.type != Curve::Type::Bezier) return out;
+        float p[4] = {raw.points[0], raw.points[1], raw.points[2], raw.points[3]};
+        if (v4()) {
+            const float* q = raw.points.data() + channel * 4;
+            const float dt = t1 - t0, dv = v1 - v0;
+            // A channel that stays put looks the same whatever its curve.
+            if (!(dt > 0.0f) || dv == 0.0f) return Curve{};
+            p[0] = (q[0] - t0) / dt;
+            p[1] = (q[1] - v0) / dv;
+            p[2] = (q[2] - t0) / dt;
+            p[3] = (q[3] - v0) / dv;
+        }
+        out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
+        out.cy1 = std::clamp(p[1], -kMaxCurveY, kMaxCurveY);
+        out.cx2 = std::clamp(p[2], 0.0f, 1.0f);
+        out.cy2 = std::clamp(p[3], -kMaxCurveY, kMaxCurveY);
+        return out;
+    }
+
+    static void setCurve(RotateKey& k, std::size_t, const Curve& c) { k.curve = c; }
+    static void setCurve(ScalarKey& k, std::size_t, const Curve& c) { k.curve = c; }
+    static void setCurve(DeformKey& k, std::size_t, const Curve& c) { k.curve = c; }
+    static void setCurve(TransformKey& k, std::size_t ch, const Curve& c) {
+        k.curve[std::min<std::size_t>(ch, 5)] = c;
+    }
+    static void setCurve(IkKey& k, std::size_t ch, const Curve& c) {
+        if (ch == 0) k.curve = c;  // softness follows the mix's curve
+    }
+    static void setCurve(Vec2Key& k, std::size_t ch, const Curve& c) { (ch == 0 ? k.curve : k.curveY) = c; }
+    static void setCurve(ColorKey& k, std::size_t ch, const Curve& c) {
+        Curve* curves[4] = {&k.curve, &k.curveG, &k.curveB, &k.curveA};
+        *curves[std::min<std::size_t>(ch, 3)] = c;
     }
 
     // Checks a key's object and time (non-negative, never going back), and counts it.
@@ -479,25 +950,75 @@ class Loader {
         return &v->array();
     }
 
-    bool vec2Keys(const Value& timelines, std::string_view kind, float def, float mul,
-                  std::vector<Vec2Key>& out, float& duration, const std::string& where) {
-        const Value::Array* keys = keyList(timelines, kind, where);
-        if (!error_.empty()) return false;
-        if (!keys) return true;
+    // The keys of one timeline with N interpolated channels. `values(json, key, channelValues, where)`
+    // reads a key's payload; with `unit`, the channels run from 0 to 1 between keys (deform keys).
+    template <std::size_t N, class Key, class Values>
+    bool timeline(const Value& owner, std::string_view name, std::vector<Key>& out, float& duration,
+                  const std::string& where, Values values, bool unit = false) {
+        const Value* v = owner.find(name);
+        if (!v || v->isNull()) return true;
+        return keysOf<N>(*v, out, duration, where + "." + std::string(name), values, unit);
+    }
+
+    // The keys of one timeline with N interpolated channels. `values(json, key, channelValues, where)`
+    // reads a key's payload; with `unit`, the channels run from 0 to 1 between keys (deform keys).
+    template <std::size_t N, class Key, class Values>
+    bool keysOf(const Value& list, std::vector<Key>& out, float& duration, const std::string& where,
+                Values values, bool unit = false) {
+        if (!expect(list, Value::Type::Array, where)) return false;
+        const Value::Array& keys = list.array();
+        std::vector<std::array<float, N>> vals(keys.size());
+        std::vector<RawCurve> raws(keys.size());
+        const std::size_t first = out.size();
         float previous = 0;
-        for (std::size_t i = 0; i < keys->size(); ++i) {
-            const Value& k = (*keys)[i];
-            const std::string kw = where + "." + std::string(kind) + "[" + std::to_string(i) + "]";
-            Vec2Key key;
-            if (!keyTime(k, key.time, previous, duration, kw) || !number(k, "x", key.value.x, def, kw) ||
-                !number(k, "y", key.value.y, def, kw) || !curve(k, key.curve, kw)) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const Value& k = keys[i];
+            const std::string kw = where + "[" + std::to_string(i) + "]";
+            Key key;
+            if (!keyTime(k, key.time, previous, duration, kw) || !values(k, key, vals[i], kw) ||
+                !rawCurve(k, N, raws[i], kw)) {
                 return false;
             }
-            key.value = key.value * mul;
             previous = key.time;
-            out.push_back(key);
+            out.push_back(std::move(key));
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Key& key = out[first + i];
+            for (std::size_t ch = 0; ch < N; ++ch) {
+                if (i + 1 == keys.size()) {
+                    setCurve(key, ch, Curve{});
+                    continue;
+                }
+                const float v0 = unit ? 0.0f : vals[i][ch], v1 = unit ? 1.0f : vals[i + 1][ch];
+                setCurve(key, ch, finishCurve(raws[i], ch, key.time, out[first + i + 1].time, v0, v1));
+            }
         }
         return true;
+    }
+
+    bool vec2Keys(const Value& owner, std::string_view name, float def, float mul, std::vector<Vec2Key>& out,
+                  float& duration, const std::string& where) {
+        return timeline<2>(
+            owner, name, out, duration, where,
+            [&](const Value& k, Vec2Key& key, std::array<float, 2>& v, const std::string& kw) {
+                if (!number(k, "x", key.value.x, def, kw) || !number(k, "y", key.value.y, def, kw))
+                    return false;
+                key.value = key.value * mul;
+                v = {key.value.x, key.value.y};
+                return true;
+            });
+    }
+
+    bool scalarKeys(const Value& owner, std::string_view name, float def, float mul,
+                    std::vector<ScalarKey>& out, float& duration, const std::string& where) {
+        return timeline<1>(
+            owner, name, out, duration, where,
+            [&](const Value& k, ScalarKey& key, std::array<float, 1>& v, const std::string& kw) {
+                if (!number(k, "value", key.value, def, kw)) return false;
+                key.value *= mul;
+                v = {key.value};
+                return true;
+            });
     }
 
     bool boneTimeline(const json::Member& m, AnimationData& anim, std::vector<bool>& seen,
@@ -509,29 +1030,52 @@ class Loader {
         if (!expect(m.value, Value::Type::Object, where)) return false;
         BoneTimeline t;
         t.bone = it->second;
-        if (const Value::Array* keys = keyList(m.value, "rotate", where)) {
-            float previous = 0;
-            for (std::size_t i = 0; i < keys->size(); ++i) {
-                const Value& k = (*keys)[i];
-                const std::string kw = where + ".rotate[" + std::to_string(i) + "]";
-                RotateKey key;
-                // Newer files call the angle "value".
-                const char* field = k.find("angle") || !k.find("value") ? "angle" : "value";
-                if (!keyTime(k, key.time, previous, anim.duration, kw) ||
-                    !number(k, field, key.angle, 0, kw) || !curve(k, key.curve, kw)) {
-                    return false;
-                }
-                previous = key.time;
-                t.rotate.push_back(key);
-            }
-        }
-        if (!error_.empty()) return false;
-        if (!vec2Keys(m.value, "translate", 0, scale_, t.translate, anim.duration, where) ||
-            !vec2Keys(m.value, "scale", 1, 1, t.scale, anim.duration, where)) {
-            return false;
-        }
-        if (!t.rotate.empty() || !t.translate.empty() || !t.scale.empty()) anim.bones.push_back(std::move(t));
+        const bool ok =
+            timeline<1>(m.value, "rotate", t.rotate, anim.duration, where,
+                        [&](const Value& k, RotateKey& key, std::array<float, 1>& v, const std::string& kw) {
+                            // 4.x calls the angle "value"; some older writers did too.
+                            const char* field =
+                                v4() ? (k.find("value") || !k.find("angle") ? "value" : "angle")
+                                     : (k.find("angle") || !k.find("value") ? "angle" : "value");
+                            if (!number(k, field, key.angle, 0, kw)) return false;
+                            v = {key.angle};
+                            return true;
+                        }) &&
+            vec2Keys(m.value, "translate", 0, scale_, t.translate, anim.duration, where) &&
+            vec2Keys(m.value, "scale", 1, 1, t.scale, anim.duration, where) &&
+            vec2Keys(m.value, "shear", 0, 1, t.shear, anim.duration, where) &&
+            scalarKeys(m.value, "translatex", 0, scale_, t.translateX, anim.duration, where) &&
+            scalarKeys(m.value, "translatey", 0, scale_, t.translateY, anim.duration, where) &&
+            scalarKeys(m.value, "scalex", 1, 1, t.scaleX, anim.duration, where) &&
+            scalarKeys(m.value, "scaley", 1, 1, t.scaleY, anim.duration, where) &&
+            scalarKeys(m.value, "shearx", 0, 1, t.shearX, anim.duration, where) &&
+            scalarKeys(m.value, "sheary", 0, 1, t.shearY, anim.duration, where);
+        if (!ok) return false;
+        if (m.value.find("inherit")) note("transform inheritance timelines");
+        if (m.value.find("flipX") || m.value.find("flipY")) note("flip timelines");
+        const bool any = !t.rotate.empty() || !t.translate.empty() || !t.scale.empty() || !t.shear.empty() ||
+                         !t.translateX.empty() || !t.translateY.empty() || !t.scaleX.empty() ||
+                         !t.scaleY.empty() || !t.shearX.empty() || !t.shearY.empty();
+        if (any) anim.bones.push_back(std::move(t));
         return true;
+    }
+
+    bool colorKeys(const Value& owner, std::string_view name, std::size_t channels,
+                   std::vector<ColorKey>& out, float& duration, const std::string& where) {
+        auto read = [&](const Value& k, ColorKey& key, auto& v, const std::string& kw) {
+            const std::string* hex = nullptr;
+            if (!optString(k, "color", hex, kw)) return false;
+            if (hex) {
+                if (hex->size() != channels * 2)
+                    return failBool(kw + ".color", channels == 4 ? "expected RRGGBBAA" : "expected RRGGBB");
+                if (!color(*hex, key.color, kw + ".color")) return false;
+            }
+            const float c[4] = {key.color.r, key.color.g, key.color.b, key.color.a};
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = c[i];
+            return true;
+        };
+        if (channels == 3) return timeline<3>(owner, name, out, duration, where, read);
+        return timeline<4>(owner, name, out, duration, where, read);
     }
 
     bool slotTimeline(const json::Member& m, AnimationData& anim, std::vector<bool>& seen,
@@ -559,23 +1103,218 @@ class Loader {
             }
         }
         if (!error_.empty()) return false;
-        if (const Value::Array* keys = keyList(m.value, "color", where)) {
-            float previous = 0;
-            for (std::size_t i = 0; i < keys->size(); ++i) {
-                const Value& k = (*keys)[i];
-                const std::string kw = where + ".color[" + std::to_string(i) + "]";
-                ColorKey key;
-                const std::string* hex = nullptr;
-                if (!keyTime(k, key.time, previous, anim.duration, kw) || !optString(k, "color", hex, kw) ||
-                    (hex && !color(*hex, key.color, kw + ".color")) || !curve(k, key.curve, kw)) {
+        bool ok = true;
+        if (v4()) {
+            ok = colorKeys(m.value, "rgba", 4, t.color, anim.duration, where);
+            if (ok && t.color.empty()) {
+                ok = colorKeys(m.value, "rgb", 3, t.color, anim.duration, where);
+                t.colorSetsAlpha = false;
+            }
+            ok = ok && scalarKeys(m.value, "alpha", 0, 1, t.alpha, anim.duration, where);
+            if (m.value.find("rgba2") || m.value.find("rgb2")) note("two-colour tint");
+        } else {
+            ok = timeline<4>(
+                m.value, "color", t.color, anim.duration, where,
+                [&](const Value& k, ColorKey& key, std::array<float, 4>& v, const std::string& kw) {
+                    const std::string* hex = nullptr;
+                    if (!optString(k, "color", hex, kw) || (hex && !color(*hex, key.color, kw + ".color")))
+                        return false;
+                    v = {key.color.r, key.color.g, key.color.b, key.color.a};
+                    return true;
+                });
+            if (m.value.find("twoColor")) note("two-colour tint");
+        }
+        if (!ok) return false;
+        if (!t.attachment.empty() || !t.color.empty() || !t.alpha.empty()) anim.slots.push_back(std::move(t));
+        return true;
+    }
+
+    bool ikTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            const int c = d_.findIk(m.key);
+            if (c < 0) return failBool(w, "unknown constraint");
+            IkTimeline t;
+            t.constraint = c;
+            // The keys sit directly under the constraint's name.
+            const bool ok = keysOf<2>(
+                m.value, t.keys, anim.duration, w,
+                [&](const Value& k, IkKey& key, std::array<float, 2>& v, const std::string& kw) {
+                    if (!number(k, "mix", key.mix, 1, kw) || !number(k, "softness", key.softness, 0, kw) ||
+                        !boolean(k, "bendPositive", key.bendPositive, true, kw) ||
+                        !boolean(k, "compress", key.compress, false, kw) ||
+                        !boolean(k, "stretch", key.stretch, false, kw)) {
+                        return false;
+                    }
+                    key.softness *= scale_;
+                    v = {key.mix, key.softness};
+                    return true;
+                });
+            if (!ok) return false;
+            if (!t.keys.empty()) anim.ik.push_back(std::move(t));
+        }
+        return true;
+    }
+
+    bool transformTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            const int c = d_.findTransform(m.key);
+            if (c < 0) return failBool(w, "unknown constraint");
+            TransformTimeline t;
+            t.constraint = c;
+            const bool ok = keysOf<6>(
+                m.value, t.keys, anim.duration, w,
+                [&](const Value& k, TransformKey& key, std::array<float, 6>& v, const std::string& kw) {
+                    float* x = key.mix;
+                    if (!mixes(k, x[0], x[1], x[2], x[3], x[4], x[5], kw)) return false;
+                    std::copy(x, x + 6, v.begin());
+                    return true;
+                });
+            if (!ok) return false;
+            if (!t.keys.empty()) anim.transform.push_back(std::move(t));
+        }
+        return true;
+    }
+
+    // One mesh's deform keys: offsets to its vertex values, "offset" values in, the rest zero.
+    bool deformKeys(const Value& keys, int slot, const AttachmentData& mesh, AnimationData& anim,
+                    const std::string& where) {
+        DeformTimeline t;
+        t.slot = slot;
+        t.attachmentId = mesh.id;
+        const std::size_t length = mesh.mesh.vertices.size();
+        const bool ok = keysOf<1>(
+            keys, t.keys, anim.duration, where,
+            [&](const Value& k, DeformKey& key, std::array<float, 1>& v, const std::string& kw) {
+                int offset = 0;
+                std::vector<float> values;
+                if (!integer(k, "offset", offset, 0, kw) || !numbers(k, "vertices", values, length, kw)) {
                     return false;
                 }
-                previous = key.time;
-                t.color.push_back(key);
+                if (offset < 0 || static_cast<std::size_t>(offset) + values.size() > length)
+                    return failBool(kw, "more vertices than the mesh has");
+                key.offsets.assign(length, 0.0f);
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    key.offsets[static_cast<std::size_t>(offset) + i] = values[i] * scale_;
+                v = {0};
+                return true;
+            },
+            true);
+        if (!ok) return false;
+        if (!t.keys.empty()) anim.deform.push_back(std::move(t));
+        return true;
+    }
+
+    // skin -> slot -> attachment -> keys (or, from 4.x, -> {"deform": keys}).
+    bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& sk : map.object()) {
+            const std::string ws = where + "." + sk.key;
+            const int skin = d_.findSkin(sk.key);
+            if (skin < 0) return failBool(ws, "unknown skin");
+            if (!expect(sk.value, Value::Type::Object, ws)) return false;
+            for (const json::Member& sl : sk.value.object()) {
+                const std::string wl = ws + "." + sl.key;
+                const auto slot = slots_.find(sl.key);
+                if (slot == slots_.end()) return failBool(wl, "unknown slot");
+                if (!expect(sl.value, Value::Type::Object, wl)) return false;
+                for (const json::Member& at : sl.value.object()) {
+                    const std::string wa = wl + "." + at.key;
+                    const int name = findName(at.key);
+                    const AttachmentData* mesh =
+                        name < 0 ? nullptr
+                                 : d_.skins[static_cast<std::size_t>(skin)].find(slot->second, name);
+                    const Value* keys = &at.value;
+                    if (v4()) {
+                        if (!expect(at.value, Value::Type::Object, wa)) return false;
+                        if (at.value.find("sequence")) note("attachment sequences");
+                        keys = at.value.find("deform");
+                        if (!keys) continue;
+                    }
+                    if (!mesh || mesh->kind == AttachmentData::Kind::Region)
+                        return failBool(wa, "no mesh of that name in the skin");
+                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : "")))
+                        return false;
+                }
             }
         }
-        if (!error_.empty()) return false;
-        if (!t.attachment.empty() || !t.color.empty()) anim.slots.push_back(std::move(t));
+        return true;
+    }
+
+    // Each key moves some slots by an offset in the drawing order; the others keep their order around them.
+    bool drawOrderKeys(const Value& keys, AnimationData& anim, const std::string& where) {
+        if (!expect(keys, Value::Type::Array, where)) return false;
+        const std::size_t n = d_.slots.size();
+        float previous = 0;
+        for (std::size_t i = 0; i < keys.array().size(); ++i) {
+            const Value& k = keys.array()[i];
+            const std::string kw = where + "[" + std::to_string(i) + "]";
+            DrawOrderKey key;
+            if (!keyTime(k, key.time, previous, anim.duration, kw)) return false;
+            previous = key.time;
+            const Value* offsets = k.find("offsets");
+            if (offsets && !offsets->isNull()) {
+                if (!expect(*offsets, Value::Type::Array, kw + ".offsets")) return false;
+                std::vector<int> order(n, -1);
+                std::vector<int> unchanged;
+                std::size_t original = 0;
+                for (const Value& o : offsets->array()) {
+                    if (!expect(o, Value::Type::Object, kw + ".offsets")) return false;
+                    const std::string* slotName = nullptr;
+                    int offset = 0;
+                    if (!requiredString(o, "slot", slotName, kw + ".offsets") ||
+                        !integer(o, "offset", offset, 0, kw + ".offsets")) {
+                        return false;
+                    }
+                    const auto slot = slots_.find(*slotName);
+                    if (slot == slots_.end()) return failBool(kw, "unknown slot \"" + *slotName + "\"");
+                    const auto s = static_cast<std::size_t>(slot->second);
+                    if (s < original) return failBool(kw, "offsets out of slot order");
+                    while (original != s) unchanged.push_back(static_cast<int>(original++));
+                    const long long at = static_cast<long long>(original) + offset;
+                    if (at < 0 || at >= static_cast<long long>(n) ||
+                        order[static_cast<std::size_t>(at)] != -1)
+                        return failBool(kw, "offset of \"" + *slotName + "\" out of place");
+                    order[static_cast<std::size_t>(at)] = static_cast<int>(original++);
+                }
+                while (original < n) unchanged.push_back(static_cast<int>(original++));
+                for (std::size_t j = n; j-- > 0;) {
+                    if (order[j] != -1) continue;
+                    if (unchanged.empty()) return failBool(kw, "offsets out of place");
+                    order[j] = unchanged.back();
+                    unchanged.pop_back();
+                }
+                key.order = std::move(order);
+            }
+            anim.drawOrder.push_back(std::move(key));
+        }
+        return true;
+    }
+
+    bool eventKeys(const Value& keys, AnimationData& anim, const std::string& where) {
+        if (!expect(keys, Value::Type::Array, where)) return false;
+        float previous = 0;
+        for (std::size_t i = 0; i < keys.array().size(); ++i) {
+            const Value& k = keys.array()[i];
+            const std::string kw = where + "[" + std::to_string(i) + "]";
+            EventKey key;
+            const std::string *name = nullptr, *text = nullptr;
+            if (!keyTime(k, key.time, previous, anim.duration, kw) || !requiredString(k, "name", name, kw))
+                return false;
+            previous = key.time;
+            key.event = d_.findEvent(*name);
+            if (key.event < 0) return failBool(kw, "unknown event \"" + *name + "\"");
+            const EventData& e = d_.events[static_cast<std::size_t>(key.event)];
+            if (!integer(k, "int", key.intValue, e.intValue, kw) ||
+                !number(k, "float", key.floatValue, e.floatValue, kw) || !optString(k, "string", text, kw)) {
+                return false;
+            }
+            key.stringValue = text ? *text : e.stringValue;
+            anim.events.push_back(std::move(key));
+        }
         return true;
     }
 
@@ -603,15 +1342,49 @@ class Loader {
                     if (!slotTimeline(sm, anim, seen, where + ".slots." + sm.key)) return false;
                 }
             }
+            if (const Value* v = am.value.find("ik"); v && !ikTimelines(*v, anim, where + ".ik"))
+                return false;
+            if (const Value* v = am.value.find("transform");
+                v && !transformTimelines(*v, anim, where + ".transform")) {
+                return false;
+            }
+            for (const char* key : {"deform", "ffd", "attachments"}) {
+                // 4.x keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
+                if ((std::string_view(key) == "attachments") != v4()) continue;
+                if (const Value* v = am.value.find(key); v && !deformTimelines(*v, anim, where + "." + key))
+                    return false;
+            }
+            for (const char* key : {"drawOrder", "draworder"}) {
+                if (const Value* v = am.value.find(key); v && !drawOrderKeys(*v, anim, where + "." + key))
+                    return false;
+            }
+            if (const Value* v = am.value.find("events"); v && !eventKeys(*v, anim, where + ".events"))
+                return false;
+            for (const char* key : {"path", "paths", "physics"}) {
+                const Value* v = am.value.find(key);
+                if (v && v->isObject() && !v->object().empty())
+                    note(std::string(key == std::string_view("paths") ? "path" : key) +
+                         " constraint timelines");
+            }
             d_.animations.push_back(std::move(anim));
         }
         return true;
     }
 
+    struct Link {
+        std::string skin;
+        int slot;
+        int name;
+        std::string parentSkin, parent;
+        bool inheritDeform;
+        std::string where;
+    };
+
     float scale_;
     std::string& error_;
     SkeletonData d_;
     std::unordered_map<std::string, int> bones_, slots_, names_;
+    std::vector<Link> links_;
     std::size_t keyCount_ = 0;
     std::size_t attachmentCount_ = 0;
 };
@@ -647,7 +1420,17 @@ std::optional<SkeletonData> loadSkeletonData(const std::string& name, float scal
     if (!bytes) return std::nullopt;  // already reported by the asset reader
     std::string why;
     std::optional<SkeletonData> data = readSkeletonData(*bytes, scale, &why);
-    if (!data) log::missingAsset(name, why);
+    if (!data) {
+        log::missingAsset(name, why);
+        return data;
+    }
+    static std::set<std::string, std::less<>> told;
+    if (!data->unsupported.empty() && told.insert(name).second) {
+        std::string line = name + ": drawn without what this engine does not support: ";
+        for (std::size_t i = 0; i < data->unsupported.size(); ++i)
+            line += (i ? ", " : "") + data->unsupported[i];
+        log::line("skeleton", line);
+    }
     return data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,8 +17,14 @@ namespace eng {
 /// can pose it each frame without looking anything up. Angles are degrees counter-clockwise with y up
 /// (the file's convention); lengths are in points, already multiplied by the load scale.
 ///
-/// Limits against hostile files: kMaxBones, kMaxSlots, kMaxAttachments (over all skins),
-/// kMaxKeys (over all timelines of all animations). Any reference to an unknown bone or slot is an error.
+/// Both families of the format are read: 2.x/3.x (curves as normalised control points) and 4.x (curves
+/// as absolute time/value pairs, converted here to the normalised form per channel). The family comes
+/// from the version in the file's "skeleton" header; a file without one is read as 3.x, and a version
+/// from 5 on is refused.
+///
+/// Limits against hostile files: kMaxBones, kMaxSlots, kMaxAttachments (over all skins), kMaxKeys (over
+/// all timelines of all animations), kMaxVertices (per mesh). Any reference to an unknown bone, slot,
+/// constraint, event or attachment is an error.
 
 /// Interpolation from one key to the next.
 struct Curve {
@@ -32,24 +39,60 @@ struct Curve {
 /// linear is t, stepped is 0 until t reaches 1, bezier solves the curve's x for t and returns its y.
 float curveValue(const Curve& curve, float t);
 
+/// How a bone takes its parent's transform.
+enum class Inherit : std::uint8_t {
+    Normal,                  ///< all of it
+    OnlyTranslation,         ///< only the position: the bone keeps its own rotation and scale
+    NoRotationOrReflection,  ///< position and scale, not the rotation nor a mirroring
+    NoScale,                 ///< position and rotation, not the scale (a mirroring still flips it)
+    NoScaleOrReflection,     ///< position and rotation, neither scale nor mirroring
+};
+
 struct BoneData {
     std::string name;
     int parent = -1;  ///< index of an earlier bone; -1 for a root
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, length = 0;  ///< relative to the parent
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0, length = 0;
+    Inherit inherit = Inherit::Normal;
 };
+
+/// How a slot's pictures are laid over what is drawn before them.
+enum class SlotBlend : std::uint8_t { Normal, Additive, Multiply, Screen };
 
 struct SlotData {
     std::string name;
     int bone = 0;
     Color4F color;
     int attachment = -1;  ///< index into SkeletonData::attachmentNames; -1 for none
+    SlotBlend blend = SlotBlend::Normal;
 };
 
-/// A textured rectangle, centred on (x, y) in its bone's space.
+/// A mesh's geometry. Unweighted: `vertices` holds x, y per vertex in the slot's bone space. Weighted:
+/// per vertex, `bones` holds a count n then n bone indices, and `vertices` / `weights` hold x, y and the
+/// weight of each of those n influences (positions in the influencing bone's space).
+struct MeshData {
+    std::vector<float> uvs;       ///< u, v per vertex, 0..1 over the original picture, v down
+    std::vector<int> triangles;   ///< three vertex indices per triangle
+    std::vector<float> vertices;  ///< see above; deform keys offset these values
+    std::vector<int> bones;
+    std::vector<float> weights;
+    int vertexCount = 0;
+    bool weighted() const { return !bones.empty(); }
+};
+
+/// A textured rectangle centred on (x, y) in its bone's space, a mesh, or a clipping polygon (a mesh's
+/// vertices without a picture) that cuts what the following slots draw, up to and including `endSlot`.
 struct AttachmentData {
+    enum class Kind : std::uint8_t { Region, Mesh, Clipping };
+    Kind kind = Kind::Region;
     int name = -1;       ///< index into SkeletonData::attachmentNames
     std::string region;  ///< atlas region to draw: the file's "path", else its "name", else the key
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+    Color4F color;     ///< multiplies the slot's colour
+    MeshData mesh;     ///< Kind::Mesh, and Kind::Clipping without uvs or triangles
+    int endSlot = -1;  ///< Kind::Clipping: the last slot it cuts; -1 for all that follow
+    /// Which deform timelines move this mesh: its own id, or that of the mesh it is linked to.
+    int id = -1;
+    int deformId = -1;
 };
 
 struct SkinData {
@@ -61,6 +104,38 @@ struct SkinData {
     const AttachmentData* find(int slot, int nameIndex) const;
 };
 
+/// Reaching for a target: one bone turns to point at it, or two bones bend like a leg or an arm.
+struct IkData {
+    std::string name;
+    int order = 0;
+    std::vector<int> bones;  ///< one bone, or a parent and its child
+    int target = 0;
+    float mix = 1;       ///< 0 leaves the animated pose, 1 reaches fully
+    float softness = 0;  ///< two bones: how far before full stretch the reach starts slowing
+    bool bendPositive = true;
+    bool compress = false, stretch = false, uniform = false;
+};
+
+/// Pulls bones towards a target bone's world transform: each mix (0..1) says how far, after the offsets.
+/// Only the world-space form is applied; "local" and "relative" ones are read and reported as left out.
+struct TransformData {
+    std::string name;
+    int order = 0;
+    std::vector<int> bones;
+    int target = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+    float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+    bool local = false, relative = false;
+};
+
+struct EventData {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+    std::string audioPath;
+};
+
 struct RotateKey {
     float time = 0;
     /// Degrees added to the bone's setup rotation. Keys interpolate as plain numbers, so 0 then 270 turns
@@ -69,11 +144,20 @@ struct RotateKey {
     Curve curve;  ///< towards the next key
 };
 
-/// A translate key (x, y added to the setup position) or a scale key (x, y multiplying the setup scale).
+/// One number of a single-axis timeline (4.x's translatex, scaley and the like) or of an alpha timeline.
+struct ScalarKey {
+    float time = 0;
+    float value = 0;
+    Curve curve;
+};
+
+/// A translate or shear key (x, y added to the setup values) or a scale key (x, y multiplying the setup
+/// scale). `curveY` is the y channel's curve (the same as `curve` in files before 4.x).
 struct Vec2Key {
     float time = 0;
     Vec2 value;
     Curve curve;
+    Curve curveY;
 };
 
 struct AttachmentKey {
@@ -83,8 +167,9 @@ struct AttachmentKey {
 
 struct ColorKey {
     float time = 0;
-    Color4F color;  ///< replaces the slot's colour
-    Curve curve;
+    Color4F color;  ///< replaces the slot's colour (its alpha only when the timeline sets alpha)
+    Curve curve;    ///< red (all channels in files before 4.x)
+    Curve curveG, curveB, curveA;
 };
 
 struct BoneTimeline {
@@ -92,12 +177,67 @@ struct BoneTimeline {
     std::vector<RotateKey> rotate;
     std::vector<Vec2Key> translate;
     std::vector<Vec2Key> scale;
+    std::vector<Vec2Key> shear;
+    std::vector<ScalarKey> translateX, translateY, scaleX, scaleY, shearX, shearY;
 };
 
 struct SlotTimeline {
     int slot = 0;
     std::vector<AttachmentKey> attachment;
     std::vector<ColorKey> color;
+    bool colorSetsAlpha = true;    ///< false for 4.x "rgb" timelines
+    std::vector<ScalarKey> alpha;  ///< 4.x "alpha" timelines
+};
+
+struct IkKey {
+    float time = 0;
+    float mix = 1, softness = 0;
+    bool bendPositive = true, compress = false, stretch = false;
+    Curve curve;
+};
+
+struct IkTimeline {
+    int constraint = 0;
+    std::vector<IkKey> keys;
+};
+
+/// The six mixes of a transform constraint, in TransformData's order (rotate, x, y, scale x, scale y,
+/// shear y).
+struct TransformKey {
+    float time = 0;
+    float mix[6] = {1, 1, 1, 1, 1, 1};
+    Curve curve[6];
+};
+
+struct TransformTimeline {
+    int constraint = 0;
+    std::vector<TransformKey> keys;
+};
+
+/// Offsets to a mesh's `vertices` values, interpolated between keys.
+struct DeformKey {
+    float time = 0;
+    std::vector<float> offsets;  ///< as many as the mesh's `vertices`
+    Curve curve;
+};
+
+struct DeformTimeline {
+    int slot = 0;
+    int attachmentId = 0;  ///< AttachmentData::id of the mesh keyed
+    std::vector<DeformKey> keys;
+};
+
+struct DrawOrderKey {
+    float time = 0;
+    std::vector<int> order;  ///< slot indices back to front; empty for the setup order
+};
+
+struct EventKey {
+    float time = 0;
+    int event = 0;  ///< index into SkeletonData::events
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
 };
 
 struct AnimationData {
@@ -105,6 +245,11 @@ struct AnimationData {
     float duration = 0;  ///< the largest key time
     std::vector<BoneTimeline> bones;
     std::vector<SlotTimeline> slots;
+    std::vector<IkTimeline> ik;
+    std::vector<TransformTimeline> transform;
+    std::vector<DeformTimeline> deform;
+    std::vector<DrawOrderKey> drawOrder;
+    std::vector<EventKey> events;  ///< in time order
 };
 
 struct SkeletonData {
@@ -114,42 +259,59 @@ struct SkeletonData {
     static constexpr std::size_t kMaxSkins = 100;
     static constexpr std::size_t kMaxAnimations = 1000;
     static constexpr std::size_t kMaxKeys = 100000;
+    static constexpr std::size_t kMaxVertices = 10000;
+    static constexpr std::size_t kMaxConstraints = 1000;
 
+    std::string version;          ///< as the header gives it; empty when it gives none
+    int majorVersion = 3;         ///< 2, 3 or 4 (3 when the file does not say)
     Size size;                    ///< the skeleton's "width" and "height"
     std::vector<BoneData> bones;  ///< parents before children
     std::vector<SlotData> slots;  ///< draw order, back to front
     std::vector<SkinData> skins;  ///< "default" first when present
     std::vector<std::string> attachmentNames;
+    std::vector<IkData> ik;  ///< each list in the order it applies; the two interleave by `order`
+    std::vector<TransformData> transform;
+    std::vector<EventData> events;
     std::vector<AnimationData> animations;
+    /// What the file uses that this reader leaves out (each named once), e.g. "path constraints".
+    std::vector<std::string> unsupported;
 
     int findBone(std::string_view name) const;  ///< -1 when absent; likewise below
     int findSlot(std::string_view name) const;
     int findSkin(std::string_view name) const;
     int findAnimation(std::string_view name) const;
     int findAttachmentName(std::string_view name) const;
+    int findIk(std::string_view name) const;
+    int findTransform(std::string_view name) const;
+    int findEvent(std::string_view name) const;
 
     /// The attachment with name index `nameIndex` of `slot` in skin `skin`, falling back to the default
     /// skin (index 0 when it is named "default"); null when neither has it or nameIndex is -1.
     const AttachmentData* attachment(int skin, int slot, int nameIndex) const;
+    /// The skin shown when none is chosen: "default", else the file's first skin; -1 without skins.
+    int initialSkin() const;
 };
 
-/// The value of a timeline at `time` seconds: before the first key, the first key's value; after the last,
-/// the last's; between keys, interpolated by the earlier key's curve. An empty timeline gives the neutral
-/// value (0 degrees, no offset, scale 1, white).
+/// The value of a timeline at `time` seconds: before the first key, the neutral value (the timeline
+/// leaves the setup pose there); after the last, the last's; between keys, interpolated by the earlier
+/// key's curve. An empty timeline gives the neutral value too (0 degrees, no offset, scale 1, white).
 float sampleRotate(std::span<const RotateKey> keys, float time);
 Vec2 sampleTranslate(std::span<const Vec2Key> keys, float time);
 Vec2 sampleScale(std::span<const Vec2Key> keys, float time);
 Color4F sampleColor(std::span<const ColorKey> keys, float time);
-/// The attachment of the last key at or before `time` (the first key's before it); nothing for an empty
+/// A single-axis timeline, with `neutral` before its first key.
+float sampleScalar(std::span<const ScalarKey> keys, float time, float neutral);
+/// The attachment of the last key at or before `time`; nothing before the first key or for an empty
 /// timeline. -1 means no attachment.
 std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float time);
 
 /// Reads skeleton JSON. `scale` (positive) multiplies every length: bone positions and lengths,
-/// attachment offsets and sizes, translate keys and the skeleton's size.
+/// attachment offsets and sizes, mesh vertices and their deform offsets, translate keys and the size.
 std::optional<SkeletonData> readSkeletonData(std::span<const unsigned char> bytes, float scale = 1.0f,
                                              std::string* error = nullptr);
 
-/// Reads the named asset; on any failure logs one missing-asset line naming it and returns nothing.
+/// Reads the named asset; on any failure logs one missing-asset line naming it and returns nothing. What
+/// the file uses and this reader leaves out is logged in one line, once per file.
 std::optional<SkeletonData> loadSkeletonData(const std::string& name, float scale = 1.0f);
 
 }  // namespace eng

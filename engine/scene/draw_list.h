@@ -21,10 +21,15 @@ inline std::uint8_t unitToByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
-/// How a batch is laid over what is already drawn. Colours are straight (not premultiplied) alpha.
+/// How a batch is laid over what is already drawn. Colours are straight (not premultiplied) alpha, except
+/// in the two Premultiplied modes, whose pictures and vertex colours carry rgb already multiplied by a.
 enum class BlendMode : std::uint8_t {
-    Normal,    ///< src * a + dst * (1 - a)
-    Additive,  ///< src * a + dst
+    Normal,                 ///< src * a + dst * (1 - a)
+    Additive,               ///< src * a + dst
+    Multiply,               ///< src * dst + dst * (1 - a)
+    Screen,                 ///< src + dst * (1 - src)
+    PremultipliedNormal,    ///< src + dst * (1 - a)
+    PremultipliedAdditive,  ///< src + dst
 };
 
 /// A texture as the draw list names it:

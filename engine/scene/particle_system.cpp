@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/base/assets.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/formats/particle_desc.h"
 #include "engine/scene/images.h"
@@ -54,6 +57,7 @@ struct ParticleSystem::Impl {
     // orientation with their origin as an offset from the emitter's current world position.
     struct Particle {
         Vec2 origin, pos;
+        Vec2 start;  // where it was emitted from the emitter's centre: radial pulls are measured from there
         Vec2 velocity;
         float radialAccel = 0, tangentialAccel = 0;
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radius mode
@@ -82,6 +86,7 @@ struct ParticleSystem::Impl {
         const float vx = d.sourcePositionVariance.x * random::minus1To1();
         const float vy = d.sourcePositionVariance.y * random::minus1To1();
         p.origin = lin.apply({vx, vy});
+        p.start = p.origin;
         if (type == PositionType::Free) p.origin += Vec2{world.tx, world.ty};
 
         const Color4F start = varied(d.startColor, d.startColorVariance);
@@ -126,8 +131,9 @@ struct ParticleSystem::Impl {
     void move(Particle& p, float dt, Vec2 gravity) const {
         if (desc->emitterType == EmitterType::Gravity) {
             Vec2 radial;
-            const float len = p.pos.length();
-            if (len > 0) radial = p.pos * (1.0f / len);
+            const Vec2 fromCentre = p.start + p.pos;
+            const float len = fromCentre.length();
+            if (len > 0) radial = fromCentre * (1.0f / len);
             const Vec2 tangential{-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel};
             const Vec2 accel = radial * p.radialAccel + tangential + gravity;
             p.velocity += accel * dt;
@@ -171,11 +177,21 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     m.pool.reserve(static_cast<std::size_t>(std::max(0, d.maxParticles)));
     m.duration = d.duration < 0 ? -1.0f : d.duration;
     m.blend = d.blendDestination == 1 ? BlendMode::Additive : BlendMode::Normal;
-    if (!d.textureImage.empty()) {
-        m.texture = textures::registerEncoded(std::string(file) + "#" + d.textureFileName, d.textureImage);
-    } else if (!d.textureFileName.empty()) {
+    // The named file first; the embedded picture stands in only for a file that is not there.
+    bool fileThere = false;
+    if (!d.textureFileName.empty()) {
+        const std::optional<std::string> path = assets::path(d.textureFileName);
+        std::error_code ec;
+        fileThere = path && std::filesystem::is_regular_file(*path, ec);
+    }
+    if ((fileThere || d.textureImage.empty()) && !d.textureFileName.empty()) {
         const images::Info& info = images::get(d.textureFileName);
         m.texture = info.ok ? info.id : kNoTexture;
+    }
+    if (m.texture == kNoTexture && !d.textureImage.empty()) {
+        m.texture = textures::registerEncoded(std::string(file) + "#" + d.textureFileName, d.textureImage);
+    } else if (m.texture == kNoTexture && !d.textureImageError.empty()) {
+        log::missingAsset(file, d.textureImageError);
     }
     sys->setPosition(d.sourcePosition);
     sys->resetSystem();
@@ -243,7 +259,9 @@ void ParticleSystem::step(float dt) {
     const Affine world = nodeToWorld();
     const auto maxCount = static_cast<std::size_t>(d.maxParticles);
 
-    if (m.active && d.emissionRate > 0) {
+    if (m.active && d.emissionRate == ParticleDesc::kEmitAll) {
+        while (m.pool.size() < maxCount) m.emit(world);
+    } else if (m.active && d.emissionRate > 0) {
         if (m.pool.size() < maxCount)
             m.emitCounter += static_cast<double>(dt) * static_cast<double>(d.emissionRate);
         while (m.pool.size() < maxCount && m.emitCounter >= 1.0 - kTimeSlack) {

@@ -16,8 +16,11 @@ namespace eng {
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 constexpr const char* kStepKey = "skeleton.step";
 constexpr int kMaxTracks = 16;
+constexpr std::size_t kEventRoom = 64;  // events one frame may pass before the buffer has to grow
+constexpr int kMaxLoopsPerStep = 1000;
 
 float wrap180(float degrees) {
     while (degrees > 180.0f) degrees -= 360.0f;
@@ -25,16 +28,17 @@ float wrap180(float degrees) {
     return degrees;
 }
 
-// Rotation keys turn the short way round between neighbours, as skeleton runtimes commonly do.
-float sampleRotation(const std::vector<RotateKey>& keys, float time) {
-    if (time <= keys.front().time) return keys.front().angle;
+// Rotation keys before 4.x turn the short way round between neighbours; from 4.x they interpolate as
+// plain numbers (the editor writes the turn out in full).
+float sampleRotation(const std::vector<RotateKey>& keys, float time, bool shortWay) {
     if (time >= keys.back().time) return keys.back().angle;
     const auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                        [](float t, const RotateKey& k) { return t < k.time; });
     const RotateKey& prev = *std::prev(next);
     const float span = next->time - prev.time;
     const float progress = span > 0 ? curveValue(prev.curve, (time - prev.time) / span) : 1.0f;
-    return prev.angle + wrap180(next->angle - prev.angle) * progress;
+    const float turn = next->angle - prev.angle;
+    return prev.angle + (shortWay ? wrap180(turn) : turn) * progress;
 }
 
 Affine boneLocal(float x, float y, float rotation, float sx, float sy) {
@@ -46,39 +50,128 @@ std::uint8_t byte(float v) {
     return unitToByte(v);
 }
 
+template <class Key>
+bool before(const std::vector<Key>& keys, float time) {
+    return keys.empty() || time < keys.front().time;
+}
+
+BlendMode blendOf(SlotBlend b, bool premultiplied) {
+    switch (b) {
+        case SlotBlend::Normal:
+            break;
+        case SlotBlend::Additive:
+            return premultiplied ? BlendMode::PremultipliedAdditive : BlendMode::Additive;
+        case SlotBlend::Multiply:
+            return BlendMode::Multiply;
+        case SlotBlend::Screen:
+            return BlendMode::Screen;
+    }
+    return premultiplied ? BlendMode::PremultipliedNormal : BlendMode::Normal;
+}
+
 }  // namespace
 
 struct SkeletonAnimation::Impl {
-    /// A region attachment ready to draw: corners in its bone's space (bottom-left, bottom-right,
-    /// top-right, top-left of the picture) and where they sit in the page.
-    struct Quad {
+    /// An attachment ready to draw. Regions: corners in their bone's space (bottom-left, bottom-right,
+    /// top-right, top-left of the picture) and where they sit in the page. Meshes: each vertex's place in
+    /// the page.
+    struct Prepared {
         Vec2 corner[4];
         Vec2 uv[4];
+        std::vector<Vec2> meshUv;
         int texture = -1;
+        bool premultiplied = false;
     };
     struct BonePose {
-        float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+        float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     };
     struct SlotPose {
         Color4F color;
         int attachment = -1;
-        const Quad* quad = nullptr;
+        const AttachmentData* att = nullptr;
+        const Prepared* prepared = nullptr;
+        // The deform keys that apply this frame (the last track's), checked against the attachment.
+        const DeformTimeline* deform = nullptr;
+        float deformTime = 0;
+        std::vector<float> deformed;           // the mesh's vertex values with the deform offsets added
+        std::vector<Vec2> vertices;            // mesh vertices in the node's space
+        std::vector<int> clipTriangles, ring;  // a clipping polygon cut into triangles, and the scratch
+    };
+    struct ClipPoint {
+        Vec2 at, uv;
+    };
+    struct IkPose {
+        float mix = 1, softness = 0;
+        bool bendPositive = true, compress = false, stretch = false;
+    };
+    struct TransformPose {
+        float mix[6] = {1, 1, 1, 1, 1, 1};
+    };
+    /// One constraint in the order they apply: an IK or a transform constraint.
+    struct Constraint {
+        bool ik = true;
+        std::size_t index = 0;
     };
     struct Track {
         int animation = -1;
         float time = 0;
         bool loop = false;
+        bool fresh = true;  // no frame played yet: keys at the very start still fire
+    };
+    struct Pending {
+        int track;
+        const EventKey* key;
+        float time;
     };
 
     std::optional<SkeletonData> data;
     std::optional<Atlas> atlas;
-    std::unordered_map<const AttachmentData*, Quad> quads;
+    std::unordered_map<const AttachmentData*, Prepared> prepared;
     std::vector<BonePose> bones;
     std::vector<Affine> world;
+    std::vector<char> moved;  // scratch: bones to pose again after a constraint
     std::vector<SlotPose> slots;
+    std::vector<IkPose> ik;
+    std::vector<TransformPose> transform;
+    std::vector<Constraint> constraints;
+    std::vector<int> drawOrder;
     std::vector<Track> tracks = std::vector<Track>(kMaxTracks);
+    std::vector<Pending> pending;
+    EventListener listener;
+    // Scratch of the drawing pass for clipped slots: kept between frames so that drawing allocates nothing.
+    mutable std::vector<ClipPoint> clipPoly, clipNext;
+    mutable std::vector<Vec2> clipWorld;
+    mutable std::vector<DrawVertex> clipVertices;
+    mutable std::vector<int> clipIndices;
+    mutable std::vector<ClipPoint> meshPoints;
+    int skin = -1;
+    bool delivering = false;
 
     bool ok() const { return data && atlas; }
+
+    // A point of the picture (pixels from its top-left corner, upright, before whitespace was stripped)
+    // as a place in the page.
+    static Vec2 pageUv(const AtlasRegion& r, float px, float py, float pw, float ph) {
+        const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+        const float ox = px - static_cast<float>(r.offsetX);
+        const float oh = r.originalHeight > 0 ? static_cast<float>(r.originalHeight) : h;
+        const float oy = py - (oh - h - static_cast<float>(r.offsetY));
+        float x = ox, y = oy;
+        switch (r.rotation) {
+            case 90:
+                x = oy, y = w - ox;
+                break;
+            case 180:
+                x = w - ox, y = h - oy;
+                break;
+            case 270:
+                x = h - oy, y = ox;
+                break;
+            default:
+                break;
+        }
+        return {(static_cast<float>(r.x) + x) / pw, (static_cast<float>(r.y) + y) / ph};
+    }
 
     void prepare(const AttachmentData& att, float scale) {
         const AtlasRegion* region = atlas->findRegion(att.region);
@@ -94,6 +187,19 @@ struct SkeletonAnimation::Impl {
         const float ow = region->originalWidth > 0 ? static_cast<float>(region->originalWidth) : rw;
         const float oh = region->originalHeight > 0 ? static_cast<float>(region->originalHeight) : rh;
         if (ow <= 0 || oh <= 0) return;
+
+        Prepared q;
+        q.texture = info.ok ? info.id : -1;
+        q.premultiplied = page.premultipliedAlpha;
+        if (att.kind == AttachmentData::Kind::Mesh) {
+            const std::vector<float>& uvs = att.mesh.uvs;
+            q.meshUv.resize(uvs.size() / 2);
+            for (std::size_t i = 0; i < q.meshUv.size(); ++i)
+                q.meshUv[i] = pageUv(*region, uvs[i * 2] * ow, uvs[i * 2 + 1] * oh, pw, ph);
+            prepared.emplace(&att, std::move(q));
+            return;
+        }
+
         const float w = att.width > 0 ? att.width : ow * scale;
         const float h = att.height > 0 ? att.height : oh * scale;
         // The stripped picture sits inside the original rectangle at its offset.
@@ -103,7 +209,6 @@ struct SkeletonAnimation::Impl {
         const float x1 = x0 + rw * sx, y1 = y0 + rh * sy;
         const Affine place = boneLocal(att.x, att.y, att.rotation, 1, 1);
 
-        Quad q;
         const Vec2 local[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         for (int i = 0; i < 4; ++i) q.corner[i] = place.apply(local[i]);
 
@@ -119,43 +224,433 @@ struct SkeletonAnimation::Impl {
                          : region->rotation == 270 ? 3
                                                    : 0;
         for (int i = 0; i < 4; ++i) q.uv[i] = page4[(i + turn) % 4];
-        q.texture = info.ok ? info.id : -1;
-        quads.emplace(&att, q);
+        prepared.emplace(&att, std::move(q));
     }
 
     void setupPose() {
         for (std::size_t i = 0; i < bones.size(); ++i) {
             const BoneData& b = data->bones[i];
-            bones[i] = {b.x, b.y, b.rotation, b.scaleX, b.scaleY};
+            bones[i] = {b.x, b.y, b.rotation, b.scaleX, b.scaleY, b.shearX, b.shearY};
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             slots[i].color = data->slots[i].color;
             slots[i].attachment = data->slots[i].attachment;
+            slots[i].deform = nullptr;
         }
+        for (std::size_t i = 0; i < ik.size(); ++i) {
+            const IkData& k = data->ik[i];
+            ik[i] = {k.mix, k.softness, k.bendPositive, k.compress, k.stretch};
+        }
+        for (std::size_t i = 0; i < transform.size(); ++i) {
+            const TransformData& t = data->transform[i];
+            transform[i] = {{t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY}};
+        }
+        for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
     }
 
+    // Timelines leave the setup pose before their first key.
     void apply(const AnimationData& anim, float time) {
+        const bool shortWay = data->majorVersion < 4;
         for (const BoneTimeline& tl : anim.bones) {
             BonePose& p = bones[static_cast<std::size_t>(tl.bone)];
             const BoneData& setup = data->bones[static_cast<std::size_t>(tl.bone)];
-            if (!tl.rotate.empty()) p.rotation = setup.rotation + sampleRotation(tl.rotate, time);
-            if (!tl.translate.empty()) {
+            if (!before(tl.rotate, time))
+                p.rotation = setup.rotation + sampleRotation(tl.rotate, time, shortWay);
+            if (!before(tl.translate, time)) {
                 const Vec2 t = sampleTranslate(tl.translate, time);
                 p.x = setup.x + t.x;
                 p.y = setup.y + t.y;
             }
-            if (!tl.scale.empty()) {
+            if (!before(tl.scale, time)) {
                 const Vec2 s = sampleScale(tl.scale, time);
                 p.scaleX = setup.scaleX * s.x;
                 p.scaleY = setup.scaleY * s.y;
             }
+            if (!before(tl.shear, time)) {
+                const Vec2 s = sampleTranslate(tl.shear, time);
+                p.shearX = setup.shearX + s.x;
+                p.shearY = setup.shearY + s.y;
+            }
+            if (!before(tl.translateX, time)) p.x = setup.x + sampleScalar(tl.translateX, time, 0);
+            if (!before(tl.translateY, time)) p.y = setup.y + sampleScalar(tl.translateY, time, 0);
+            if (!before(tl.scaleX, time)) p.scaleX = setup.scaleX * sampleScalar(tl.scaleX, time, 1);
+            if (!before(tl.scaleY, time)) p.scaleY = setup.scaleY * sampleScalar(tl.scaleY, time, 1);
+            if (!before(tl.shearX, time)) p.shearX = setup.shearX + sampleScalar(tl.shearX, time, 0);
+            if (!before(tl.shearY, time)) p.shearY = setup.shearY + sampleScalar(tl.shearY, time, 0);
         }
         for (const SlotTimeline& tl : anim.slots) {
             SlotPose& s = slots[static_cast<std::size_t>(tl.slot)];
-            if (!tl.attachment.empty() && time >= tl.attachment.front().time) {
-                s.attachment = sampleAttachment(tl.attachment, time).value_or(s.attachment);
+            if (const std::optional<int> a = sampleAttachment(tl.attachment, time)) s.attachment = *a;
+            if (!before(tl.color, time)) {
+                const Color4F c = sampleColor(tl.color, time);
+                s.color = {c.r, c.g, c.b, tl.colorSetsAlpha ? c.a : s.color.a};
             }
-            if (!tl.color.empty()) s.color = sampleColor(tl.color, time);
+            if (!before(tl.alpha, time)) s.color.a = sampleScalar(tl.alpha, time, 1);
+        }
+        for (const IkTimeline& tl : anim.ik) {
+            if (before(tl.keys, time)) continue;
+            IkPose& p = ik[static_cast<std::size_t>(tl.constraint)];
+            const auto next = std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                               [](float t, const IkKey& k) { return t < k.time; });
+            const IkKey& a = *std::prev(next);
+            p = {a.mix, a.softness, a.bendPositive, a.compress, a.stretch};
+            if (next != tl.keys.end() && next->time > a.time) {
+                const float f = curveValue(a.curve, (time - a.time) / (next->time - a.time));
+                p.mix = a.mix + (next->mix - a.mix) * f;
+                p.softness = a.softness + (next->softness - a.softness) * f;
+            }
+        }
+        for (const TransformTimeline& tl : anim.transform) {
+            if (before(tl.keys, time)) continue;
+            TransformPose& p = transform[static_cast<std::size_t>(tl.constraint)];
+            const auto next = std::upper_bound(tl.keys.begin(), tl.keys.end(), time,
+                                               [](float t, const TransformKey& k) { return t < k.time; });
+            const TransformKey& a = *std::prev(next);
+            for (int c = 0; c < 6; ++c) {
+                p.mix[c] = a.mix[c];
+                if (next != tl.keys.end() && next->time > a.time) {
+                    const float f = curveValue(a.curve[c], (time - a.time) / (next->time - a.time));
+                    p.mix[c] += (next->mix[c] - a.mix[c]) * f;
+                }
+            }
+        }
+        for (const DeformTimeline& tl : anim.deform) {
+            if (before(tl.keys, time)) continue;
+            SlotPose& s = slots[static_cast<std::size_t>(tl.slot)];
+            s.deform = &tl;
+            s.deformTime = time;
+        }
+        if (!before(anim.drawOrder, time)) {
+            const auto next = std::upper_bound(anim.drawOrder.begin(), anim.drawOrder.end(), time,
+                                               [](float t, const DrawOrderKey& k) { return t < k.time; });
+            const std::vector<int>& order = std::prev(next)->order;
+            if (order.empty()) {
+                for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
+            } else {
+                std::copy(order.begin(), order.end(), drawOrder.begin());
+            }
+        }
+    }
+
+    // A bone's transform to the node's space from its pose and its parent's, as its inheritance says.
+    Affine boneWorld(std::size_t i) const {
+        const BonePose& p = bones[i];
+        const BoneData& b = data->bones[i];
+        const float rx = (p.rotation + p.shearX) * kDegToRad, ry = (p.rotation + p.shearY) * kDegToRad;
+        // The local axes: x along (la, lc), y along (lb, ld).
+        float la = std::cos(rx) * p.scaleX, lc = std::sin(rx) * p.scaleX;
+        float lb = -std::sin(ry) * p.scaleY, ld = std::cos(ry) * p.scaleY;
+        if (b.parent < 0) return {la, lc, lb, ld, p.x, p.y};
+        const Affine& m = world[static_cast<std::size_t>(b.parent)];
+        const Vec2 at = m.apply({p.x, p.y});
+        // The parent's axes: x along (pa, pc), y along (pb, pd).
+        float pa = m.a, pc = m.b, pb = m.c, pd = m.d;
+        switch (b.inherit) {
+            case Inherit::Normal:
+                break;
+            case Inherit::OnlyTranslation:
+                return {la, lc, lb, ld, at.x, at.y};
+            case Inherit::NoRotationOrReflection: {
+                // The parent's scale along its own axes, with its turn taken out and its mirroring undone.
+                const float len2 = pa * pa + pc * pc;
+                float turn = 0;
+                if (len2 > 1e-4f) {
+                    const float k = std::fabs(pa * pd - pb * pc) / len2;
+                    pb = -pc * k;
+                    pd = pa * k;
+                    turn = std::atan2(pc, pa);
+                } else {
+                    pa = 0, pc = 0;
+                    turn = std::numbers::pi_v<float> / 2 - std::atan2(pd, pb);
+                    pb = -pb;
+                }
+                const float rx2 = rx - turn, ry2 = ry - turn;
+                la = std::cos(rx2) * p.scaleX, lc = std::sin(rx2) * p.scaleX;
+                lb = -std::sin(ry2) * p.scaleY, ld = std::cos(ry2) * p.scaleY;
+                break;
+            }
+            case Inherit::NoScale:
+            case Inherit::NoScaleOrReflection: {
+                // The parent turns the bone's direction; the axes are then made unit length again.
+                const float r = p.rotation * kDegToRad;
+                float za = pa * std::cos(r) + pb * std::sin(r);
+                float zc = pc * std::cos(r) + pd * std::sin(r);
+                const float len = std::sqrt(za * za + zc * zc);
+                if (len > 1e-5f) za /= len, zc /= len;
+                float s = std::sqrt(za * za + zc * zc);
+                if (b.inherit == Inherit::NoScale && pa * pd - pb * pc < 0) s = -s;
+                const float up = std::numbers::pi_v<float> / 2 + std::atan2(zc, za);
+                pa = za, pc = zc, pb = std::cos(up) * s, pd = std::sin(up) * s;
+                const float sx = p.shearX * kDegToRad, sy = p.shearY * kDegToRad;
+                la = std::cos(sx) * p.scaleX, lc = std::sin(sx) * p.scaleX;
+                lb = -std::sin(sy) * p.scaleY, ld = std::cos(sy) * p.scaleY;
+                break;
+            }
+        }
+        return {pa * la + pb * lc, pc * la + pd * lc, pa * lb + pb * ld, pc * lb + pd * ld, at.x, at.y};
+    }
+
+    // Poses bone `from` again (unless told it is already placed) and every bone below it.
+    void reposeFrom(std::size_t from, bool self = true) {
+        std::fill(moved.begin(), moved.end(), 0);
+        moved[from] = 1;
+        if (self) world[from] = boneWorld(from);
+        for (std::size_t i = from + 1; i < bones.size(); ++i) {
+            const int parent = data->bones[i].parent;
+            if (parent < 0 || !moved[static_cast<std::size_t>(parent)]) continue;
+            moved[i] = 1;
+            world[i] = boneWorld(i);
+        }
+    }
+
+    static Affine parentWorld(const std::vector<Affine>& w, int parent) {
+        return parent >= 0 ? w[static_cast<std::size_t>(parent)] : Affine{};
+    }
+
+    // One bone turns (and may stretch) to point at the target.
+    void reachOne(std::size_t bone, Vec2 target, bool compress, bool stretch, bool uniform, float alpha) {
+        BonePose& p = bones[bone];
+        const BoneData& b = data->bones[bone];
+        float tx = 0, ty = 0;
+        if (b.inherit == Inherit::OnlyTranslation) {
+            tx = target.x - world[bone].tx;
+            ty = target.y - world[bone].ty;
+        } else {
+            const Affine inv = parentWorld(world, b.parent).inverse();
+            const Vec2 local = inv.apply(target);
+            tx = local.x - p.x;
+            ty = local.y - p.y;
+        }
+        float turn = std::atan2(ty, tx) * kRadToDeg - p.shearX - p.rotation;
+        if (p.scaleX < 0) turn += 180.0f;
+        turn = wrap180(turn);
+        if (compress || stretch) {
+            const float length = b.length * p.scaleX, dist = std::sqrt(tx * tx + ty * ty);
+            if (((compress && dist < length) || (stretch && dist > length)) && length > 1e-4f) {
+                const float s = (dist / length - 1) * alpha + 1;
+                p.scaleX *= s;
+                if (uniform) p.scaleY *= s;
+            }
+        }
+        p.rotation += turn * alpha;
+        reposeFrom(bone);
+    }
+
+    // A parent and child bend (law of cosines) so that the child's tip reaches the target.
+    void reachTwo(std::size_t parent, std::size_t child, Vec2 target, int bend, bool stretch, float softness,
+                  float alpha) {
+        BonePose& pp = bones[parent];
+        BonePose& cp = bones[child];
+        const BoneData& cd = data->bones[child];
+        float psx = pp.scaleX, psy = pp.scaleY, csx = cp.scaleX, sx = psx;
+        float parentFlip = 0, childFlip = 0, sign = 1;
+        if (psx < 0) psx = -psx, parentFlip = 180, sign = -1;
+        if (psy < 0) psy = -psy, sign = -sign;
+        if (csx < 0) csx = -csx, childFlip = 180;
+        const bool even = std::fabs(psx - psy) <= 1e-4f;
+        const float cx = cp.x, cy = even && !stretch ? cp.y : 0.0f;
+        const Affine& pw = world[parent];
+        const Vec2 childAt = pw.apply({cx, cy});
+        const Affine inv = parentWorld(world, data->bones[parent].parent).inverse();
+        const Vec2 c = inv.apply(childAt) - Vec2{pp.x, pp.y};
+        const float l1 = c.length();
+        float l2 = cd.length * csx;
+        // Without two real segments there is no triangle to solve: the parent alone turns to the target.
+        if (l1 < 1e-4f || l2 < 1e-4f) {
+            reachOne(parent, target, false, stretch, false, alpha);
+            return;
+        }
+        Vec2 t = inv.apply(target) - Vec2{pp.x, pp.y};
+        float dd = t.x * t.x + t.y * t.y;
+        if (softness != 0) {
+            softness *= psx * (csx + 1) * 0.5f;
+            const float td = std::sqrt(dd), sd = td - l1 - l2 * psx + softness;
+            if (sd > 0 && td > 0) {
+                float q = std::min(1.0f, sd / (softness * 2)) - 1;
+                q = (sd - softness * (1 - q * q)) / td;
+                t = t - t * q;
+                dd = t.x * t.x + t.y * t.y;
+            }
+        }
+        float a1 = 0, a2 = 0;
+        if (even) {
+            l2 *= psx;
+            float cosBend = (dd - l1 * l1 - l2 * l2) / (2 * l1 * l2);
+            if (cosBend < -1) {
+                cosBend = -1;
+            } else if (cosBend > 1) {
+                cosBend = 1;
+                if (stretch) sx *= (std::sqrt(dd) / (l1 + l2) - 1) * alpha + 1;
+            }
+            a2 = std::acos(cosBend) * static_cast<float>(bend);
+            const float ka = l1 + l2 * cosBend, kb = l2 * std::sin(a2);
+            a1 = std::atan2(t.y * ka - t.x * kb, t.x * ka + t.y * kb);
+        } else {
+            solveUneven(l1, l2 * psx, l2 * psy, t, dd, static_cast<float>(bend), psx, psy, a1, a2);
+        }
+
+        const float offset = std::atan2(cy, cx) * sign;
+        float turn = wrap180((a1 - offset) * kRadToDeg + parentFlip - pp.rotation);
+        pp.rotation += turn * alpha;
+        pp.scaleX = sx;
+        pp.shearX = pp.shearY = 0;
+        turn = wrap180(((a2 + offset) * kRadToDeg - cp.shearX) * sign + childFlip - cp.rotation);
+        cp.x = cx;
+        cp.y = cy;
+        cp.rotation += turn * alpha;
+        reposeFrom(parent);
+    }
+
+    // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
+    // what hangs from it again.
+    void follow(const TransformData& t, const TransformPose& p) {
+        const Affine& target = world[static_cast<std::size_t>(t.target)];
+        const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
+        const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
+        const float pi = std::numbers::pi_v<float>;
+        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
+        for (const int index : t.bones) {
+            Affine& m = world[static_cast<std::size_t>(index)];
+            if (p.mix[0] != 0) {
+                const float r =
+                    wrapPi(std::atan2(target.b, target.a) - std::atan2(m.b, m.a) + offsetRotation) * p.mix[0];
+                const float c = std::cos(r), s = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
+                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+            }
+            if (p.mix[1] != 0 || p.mix[2] != 0) {
+                const Vec2 to = target.apply({t.offsetX, t.offsetY});
+                m.tx += (to.x - m.tx) * p.mix[1];
+                m.ty += (to.y - m.ty) * p.mix[2];
+            }
+            if (p.mix[3] > 0) {
+                const float len = std::hypot(m.a, m.b), want = std::hypot(target.a, target.b);
+                if (len > 1e-5f) {
+                    const float k = (len + (want - len + t.offsetScaleX) * p.mix[3]) / len;
+                    m.a *= k, m.b *= k;
+                }
+            }
+            if (p.mix[4] > 0) {
+                const float len = std::hypot(m.c, m.d), want = std::hypot(target.c, target.d);
+                if (len > 1e-5f) {
+                    const float k = (len + (want - len + t.offsetScaleY) * p.mix[4]) / len;
+                    m.c *= k, m.d *= k;
+                }
+            }
+            if (p.mix[5] > 0) {
+                // The angle between the y axis and the x axis, moved towards the target's.
+                const float by = std::atan2(m.d, m.c);
+                float r = std::atan2(target.d, target.c) - std::atan2(target.b, target.a) -
+                          (by - std::atan2(m.b, m.a));
+                r = by + (wrapPi(r) + offsetShear) * p.mix[5];
+                const float len = std::hypot(m.c, m.d);
+                m.c = std::cos(r) * len, m.d = std::sin(r) * len;
+            }
+            reposeFrom(static_cast<std::size_t>(index), false);
+        }
+    }
+
+    // A parent scaled unevenly turns the child's reach into an ellipse of half-axes ea (along the parent)
+    // and eb around the child's origin, l1 from the parent's. Where the circle of the target's distance
+    // meets it (a quadratic in the distance along the parent), the chain reaches; else the point of the
+    // ellipse nearest to or farthest from the parent, whichever the target is closer to.
+    static void solveUneven(float l1, float ea, float eb, Vec2 t, float dd, float bend, float psx, float psy,
+                            float& a1, float& a2) {
+        const float aa = ea * ea, bb = eb * eb, toward = std::atan2(t.y, t.x);
+        const float c0 = bb * l1 * l1 + aa * dd - aa * bb, c1 = -2 * bb * l1, c2 = bb - aa;
+        const float disc = c1 * c1 - 4 * c2 * c0;
+        if (disc >= 0 && c2 != 0) {
+            float q = std::sqrt(disc);
+            if (c1 < 0) q = -q;
+            q = -(c1 + q) / 2;
+            const float r0 = q / c2, r1 = q != 0 ? c0 / q : r0;
+            const float r = std::fabs(r0) < std::fabs(r1) ? r0 : r1;
+            if (r * r <= dd) {
+                const float y = std::sqrt(dd - r * r) * bend;
+                a1 = toward - std::atan2(y, r);
+                a2 = std::atan2(y / psy, (r - l1) / psx);
+                return;
+            }
+        }
+        float minAngle = std::numbers::pi_v<float>, minX = l1 - ea, minDist = minX * minX, minY = 0;
+        float maxAngle = 0, maxX = l1 + ea, maxDist = maxX * maxX, maxY = 0;
+        const float c = aa != bb ? -ea * l1 / (aa - bb) : 2.0f;
+        if (c >= -1 && c <= 1) {
+            const float angle = std::acos(c);
+            const float x = ea * std::cos(angle) + l1, y = eb * std::sin(angle);
+            const float dist = x * x + y * y;
+            if (dist < minDist) minAngle = angle, minDist = dist, minX = x, minY = y;
+            if (dist > maxDist) maxAngle = angle, maxDist = dist, maxX = x, maxY = y;
+        }
+        if (dd <= (minDist + maxDist) / 2) {
+            a1 = toward - std::atan2(minY * bend, minX);
+            a2 = minAngle * bend;
+        } else {
+            a1 = toward - std::atan2(maxY * bend, maxX);
+            a2 = maxAngle * bend;
+        }
+    }
+
+    void constrain() {
+        for (const Constraint& step : constraints) {
+            if (!step.ik) {
+                const TransformData& t = data->transform[step.index];
+                if (!t.local && !t.relative) follow(t, transform[step.index]);
+                continue;
+            }
+            const std::size_t i = step.index;
+            const IkData& k = data->ik[i];
+            const IkPose& p = ik[i];
+            if (p.mix == 0) continue;
+            const Affine& t = world[static_cast<std::size_t>(k.target)];
+            const Vec2 target{t.tx, t.ty};
+            if (k.bones.size() == 1) {
+                reachOne(static_cast<std::size_t>(k.bones[0]), target, p.compress, p.stretch, k.uniform,
+                         p.mix);
+            } else {
+                reachTwo(static_cast<std::size_t>(k.bones[0]), static_cast<std::size_t>(k.bones[1]), target,
+                         p.bendPositive ? 1 : -1, p.stretch, p.softness, p.mix);
+            }
+        }
+    }
+
+    void bendMesh(SlotPose& s, std::size_t slot) {
+        const MeshData& mesh = s.att->mesh;
+        const std::vector<float>* values = &mesh.vertices;
+        if (s.deform && s.deform->attachmentId == s.att->deformId && !s.deform->keys.empty()) {
+            const std::vector<DeformKey>& keys = s.deform->keys;
+            const auto next = std::upper_bound(keys.begin(), keys.end(), s.deformTime,
+                                               [](float t, const DeformKey& k) { return t < k.time; });
+            const DeformKey& a = *std::prev(next);
+            float f = 0;
+            if (next != keys.end() && next->time > a.time)
+                f = curveValue(a.curve, (s.deformTime - a.time) / (next->time - a.time));
+            const std::size_t n = std::min(mesh.vertices.size(), s.deformed.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                float o = a.offsets[i];
+                if (f > 0) o += (next->offsets[i] - o) * f;
+                s.deformed[i] = mesh.vertices[i] + o;
+            }
+            values = &s.deformed;
+        }
+        const std::vector<float>& v = *values;
+        const std::size_t count = std::min(static_cast<std::size_t>(mesh.vertexCount), s.vertices.size());
+        if (!mesh.weighted()) {
+            const Affine& m = world[static_cast<std::size_t>(data->slots[slot].bone)];
+            for (std::size_t i = 0; i < count; ++i) s.vertices[i] = m.apply({v[i * 2], v[i * 2 + 1]});
+            return;
+        }
+        std::size_t b = 0, w = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int n = mesh.bones[b++];
+            Vec2 sum;
+            for (int k = 0; k < n; ++k, ++w) {
+                const Affine& m = world[static_cast<std::size_t>(mesh.bones[b++])];
+                const Vec2 at = m.apply({v[w * 2], v[w * 2 + 1]});
+                sum += at * mesh.weights[w];
+            }
+            s.vertices[i] = sum;
         }
     }
 
@@ -164,26 +659,228 @@ struct SkeletonAnimation::Impl {
         for (const Track& t : tracks) {
             if (t.animation < 0) continue;
             const AnimationData& anim = data->animations[static_cast<std::size_t>(t.animation)];
-            float time = t.time;
-            if (t.loop && anim.duration > 0) {
-                time = std::fmod(time, anim.duration);
-            } else {
-                time = std::min(time, anim.duration);
-            }
-            apply(anim, time);
+            apply(anim, localTime(t, anim));
         }
-        for (std::size_t i = 0; i < bones.size(); ++i) {
-            const BonePose& p = bones[i];
-            const Affine local = boneLocal(p.x, p.y, p.rotation, p.scaleX, p.scaleY);
-            const int parent = data->bones[i].parent;
-            world[i] = parent >= 0 ? world[static_cast<std::size_t>(parent)] * local : local;
-        }
+        for (std::size_t i = 0; i < bones.size(); ++i) world[i] = boneWorld(i);
+        constrain();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SlotPose& s = slots[i];
-            const AttachmentData* att = data->attachment(0, static_cast<int>(i), s.attachment);
-            const auto it = att ? quads.find(att) : quads.end();
-            s.quad = it != quads.end() ? &it->second : nullptr;
+            s.att = data->attachment(skin, static_cast<int>(i), s.attachment);
+            const auto it = s.att ? prepared.find(s.att) : prepared.end();
+            s.prepared = it != prepared.end() ? &it->second : nullptr;
+            if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
+            if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
+                bendMesh(s, i);
+                triangulate(s);
+            }
         }
+    }
+
+    static float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+    // Ear clipping: cuts the (simple, possibly concave) clipping polygon into triangles, each of which is
+    // convex and so easy to clip against.
+    static void triangulate(SlotPose& s) {
+        const auto n = std::min(static_cast<std::size_t>(s.att->mesh.vertexCount), s.vertices.size());
+        const std::vector<Vec2>& v = s.vertices;
+        s.clipTriangles.clear();
+        s.ring.clear();
+        float area = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            s.ring.push_back(static_cast<int>(i));
+            area += cross(v[i], v[(i + 1) % n]);
+        }
+        const float turn = area >= 0 ? 1.0f : -1.0f;
+        auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+            return cross(b - a, p - a) * turn >= 0 && cross(c - b, p - b) * turn >= 0 &&
+                   cross(a - c, p - c) * turn >= 0;
+        };
+        while (s.ring.size() > 3) {
+            const std::size_t m = s.ring.size();
+            bool cut = false;
+            for (std::size_t k = 0; k < m && !cut; ++k) {
+                const int ip = s.ring[(k + m - 1) % m], i = s.ring[k], in = s.ring[(k + 1) % m];
+                const Vec2 a = v[static_cast<std::size_t>(ip)], b = v[static_cast<std::size_t>(i)],
+                           c = v[static_cast<std::size_t>(in)];
+                if (cross(b - a, c - b) * turn <= 0) continue;  // a dent, not an ear
+                bool empty = true;
+                for (const int j : s.ring) {
+                    if (j == ip || j == i || j == in) continue;
+                    if (inside(v[static_cast<std::size_t>(j)], a, b, c)) {
+                        empty = false;
+                        break;
+                    }
+                }
+                if (!empty) continue;
+                s.clipTriangles.insert(s.clipTriangles.end(), {ip, i, in});
+                s.ring.erase(s.ring.begin() + static_cast<std::ptrdiff_t>(k));
+                cut = true;
+            }
+            if (!cut) break;  // not a simple polygon: what is left goes as a fan
+        }
+        for (std::size_t k = 1; k + 1 < s.ring.size(); ++k)
+            s.clipTriangles.insert(s.clipTriangles.end(), {s.ring[0], s.ring[k], s.ring[k + 1]});
+    }
+
+    // Cuts triangle (a, b, c) down to the triangle `region` (Sutherland-Hodgman) and adds what is left,
+    // as a fan, to the clipped vertices and indices.
+    void clipTriangle(const ClipPoint& a, const ClipPoint& b, const ClipPoint& c, const Vec2 (&region)[3],
+                      Color4B color) const {
+        clipPoly.clear();
+        clipPoly.push_back(a);
+        clipPoly.push_back(b);
+        clipPoly.push_back(c);
+        for (int e = 0; e < 3 && !clipPoly.empty(); ++e) {
+            const Vec2 from = region[e], edge = region[(e + 1) % 3] - from;
+            clipNext.clear();
+            for (std::size_t i = 0; i < clipPoly.size(); ++i) {
+                const ClipPoint& cur = clipPoly[i];
+                const ClipPoint& prev = clipPoly[(i + clipPoly.size() - 1) % clipPoly.size()];
+                const float dc = cross(edge, cur.at - from), dp = cross(edge, prev.at - from);
+                if ((dc >= 0) != (dp >= 0)) {
+                    const float t = dp / (dp - dc);
+                    clipNext.push_back({prev.at + (cur.at - prev.at) * t, prev.uv + (cur.uv - prev.uv) * t});
+                }
+                if (dc >= 0) clipNext.push_back(cur);
+            }
+            clipPoly.swap(clipNext);
+        }
+        if (clipPoly.size() < 3) return;
+        const auto base = static_cast<int>(clipVertices.size());
+        for (const ClipPoint& p : clipPoly) clipVertices.push_back({p.at, color, p.uv});
+        for (std::size_t k = 1; k + 1 < clipPoly.size(); ++k) {
+            clipIndices.insert(clipIndices.end(),
+                               {base, base + static_cast<int>(k), base + static_cast<int>(k) + 1});
+        }
+    }
+
+    // One slot's triangles (positions already in the world) cut by the clipping polygon.
+    void clipSlot(const SlotPose& clip, const Affine& view, const ClipPoint* points, const int* triangles,
+                  std::size_t count, Color4B color) const {
+        clipWorld.clear();
+        const auto n = std::min(static_cast<std::size_t>(clip.att->mesh.vertexCount), clip.vertices.size());
+        for (std::size_t i = 0; i < n; ++i) clipWorld.push_back(view.apply(clip.vertices[i]));
+        for (std::size_t r = 0; r + 2 < clip.clipTriangles.size(); r += 3) {
+            Vec2 region[3] = {clipWorld[static_cast<std::size_t>(clip.clipTriangles[r])],
+                              clipWorld[static_cast<std::size_t>(clip.clipTriangles[r + 1])],
+                              clipWorld[static_cast<std::size_t>(clip.clipTriangles[r + 2])]};
+            if (cross(region[1] - region[0], region[2] - region[1]) < 0) std::swap(region[1], region[2]);
+            for (std::size_t t = 0; t + 2 < count; t += 3) {
+                clipTriangle(points[triangles[t]], points[triangles[t + 1]], points[triangles[t + 2]], region,
+                             color);
+            }
+        }
+    }
+
+    // One slot's picture or mesh, cut by `clip` when a clipping polygon is in force.
+    void drawSlot(DrawList& list, const Affine& view, float alpha, std::size_t i,
+                  const SlotPose* clip) const {
+        const Impl& m = *this;
+        const SlotPose& s = m.slots[i];
+        const Prepared& q = *s.prepared;
+        const Color4F& tint = s.att->color;
+        const float a = s.color.a * tint.a * alpha;
+        // Premultiplied pages want their vertex colours premultiplied too.
+        const float k = q.premultiplied ? a : 1.0f;
+        const Color4B color{byte(s.color.r * tint.r * k), byte(s.color.g * tint.g * k),
+                            byte(s.color.b * tint.b * k), byte(a)};
+        const BlendMode blend = blendOf(m.data->slots[i].blend, q.premultiplied);
+        if (clip) {
+            // Cut every triangle the slot would draw, then add what is left in one go.
+            m.clipVertices.clear();
+            m.clipIndices.clear();
+            if (s.att->kind == AttachmentData::Kind::Mesh) {
+                const std::size_t n =
+                    std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
+                meshPoints.resize(n);
+                for (std::size_t v = 0; v < n; ++v) meshPoints[v] = {view.apply(s.vertices[v]), q.meshUv[v]};
+                clipSlot(*clip, view, meshPoints.data(), s.att->mesh.triangles.data(),
+                         s.att->mesh.triangles.size(), color);
+            } else {
+                const Affine toWorld = view * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
+                ClipPoint corners[4];
+                for (int c = 0; c < 4; ++c) corners[c] = {toWorld.apply(q.corner[c]), q.uv[c]};
+                static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+                clipSlot(*clip, view, corners, kQuad, 6, color);
+            }
+            if (m.clipIndices.empty()) return;
+            DrawList::Slots out = list.append(q.texture, blend, m.clipVertices.size(), m.clipIndices.size());
+            std::copy(m.clipVertices.begin(), m.clipVertices.end(), out.vertices.begin());
+            for (std::size_t t = 0; t < m.clipIndices.size(); ++t)
+                out.indices[t] = out.base + m.clipIndices[t];
+            return;
+        }
+        if (s.att->kind == AttachmentData::Kind::Mesh) {
+            const std::vector<int>& tris = s.att->mesh.triangles;
+            const std::size_t n =
+                std::min(q.meshUv.size(), static_cast<std::size_t>(s.att->mesh.vertexCount));
+            if (n == 0 || tris.empty()) return;
+            DrawList::Slots out = list.append(q.texture, blend, n, tris.size());
+            for (std::size_t v = 0; v < n; ++v)
+                out.vertices[v] = {view.apply(s.vertices[v]), color, q.meshUv[v]};
+            for (std::size_t t = 0; t < tris.size(); ++t) out.indices[t] = out.base + tris[t];
+            return;
+        }
+        const Affine toWorld = view * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
+        DrawVertex quad[4];
+        for (int c = 0; c < 4; ++c) quad[c] = {toWorld.apply(q.corner[c]), color, q.uv[c]};
+        list.addQuad(q.texture, blend, quad);
+    }
+
+    static float localTime(const Track& t, const AnimationData& anim) {
+        if (t.loop && anim.duration > 0) return std::fmod(t.time, anim.duration);
+        return std::min(t.time, anim.duration);
+    }
+
+    // The event keys of `anim` in (from, to] of one play-through ([from, to] when `withStart`).
+    void collect(int track, const AnimationData& anim, float from, float to, bool withStart) {
+        for (const EventKey& e : anim.events) {
+            if ((withStart ? e.time >= from : e.time > from) && e.time <= to)
+                pending.push_back({track, &e, e.time});
+        }
+    }
+
+    void advance(int index, Track& t, float dt) {
+        const AnimationData& anim = data->animations[static_cast<std::size_t>(t.animation)];
+        const float from = t.time;
+        t.time += dt;
+        const bool fresh = t.fresh;
+        t.fresh = false;
+        if (anim.events.empty()) return;
+        const float d = anim.duration;
+        if (!t.loop || d <= 0) {
+            const float a = std::min(from, d), b = std::min(t.time, d);
+            if (b > a || fresh) collect(index, anim, a, b, fresh);
+            return;
+        }
+        const double loopsFrom = std::floor(static_cast<double>(from) / d);
+        const double loopsTo = std::floor(static_cast<double>(t.time) / d);
+        const auto a = static_cast<float>(from - loopsFrom * d);
+        const auto b = static_cast<float>(t.time - loopsTo * d);
+        if (loopsFrom == loopsTo) {
+            collect(index, anim, a, b, fresh);
+            return;
+        }
+        collect(index, anim, a, d, fresh);
+        const double whole = std::min(loopsTo - loopsFrom - 1, static_cast<double>(kMaxLoopsPerStep));
+        for (int i = 0; i < static_cast<int>(whole); ++i) collect(index, anim, 0, d, true);
+        collect(index, anim, 0, b, true);
+    }
+
+    void deliver() {
+        if (delivering || pending.empty() || !listener) {
+            if (!delivering) pending.clear();
+            return;
+        }
+        delivering = true;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            const EventData& e = data->events[static_cast<std::size_t>(p.key->event)];
+            listener(p.track, Event{e.name, p.key->intValue, p.key->floatValue, p.key->stringValue,
+                                    e.audioPath, p.time});
+        }
+        pending.clear();
+        delivering = false;
     }
 };
 
@@ -202,14 +899,38 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
         m.atlas.reset();
         return node;
     }
+    m.slots.resize(m.data->slots.size());
     for (const SkinData& skin : m.data->skins) {
-        for (const auto& slot : skin.slots) {
-            for (const AttachmentData& att : slot) m.prepare(att, scale);
+        for (std::size_t slot = 0; slot < skin.slots.size(); ++slot) {
+            for (const AttachmentData& att : skin.slots[slot]) {
+                m.prepare(att, scale);
+                // Room for the largest mesh the slot can show, so that posing never allocates.
+                Impl::SlotPose& s = m.slots[slot];
+                s.deformed.resize(std::max(s.deformed.size(), att.mesh.vertices.size()));
+                s.vertices.resize(
+                    std::max(s.vertices.size(), static_cast<std::size_t>(att.mesh.vertexCount)));
+                if (att.kind == AttachmentData::Kind::Clipping) {
+                    const auto n = static_cast<std::size_t>(att.mesh.vertexCount);
+                    s.clipTriangles.reserve(std::max(s.clipTriangles.capacity(), 3 * n));
+                    s.ring.reserve(std::max(s.ring.capacity(), n));
+                }
+            }
         }
     }
     m.bones.resize(m.data->bones.size());
     m.world.resize(m.data->bones.size());
-    m.slots.resize(m.data->slots.size());
+    m.moved.resize(m.data->bones.size());
+    m.ik.resize(m.data->ik.size());
+    m.transform.resize(m.data->transform.size());
+    // Both kinds of constraint in one order; each list is already sorted.
+    for (std::size_t i = 0, j = 0; i < m.data->ik.size() || j < m.data->transform.size();) {
+        const bool ik = j >= m.data->transform.size() ||
+                        (i < m.data->ik.size() && m.data->ik[i].order <= m.data->transform[j].order);
+        m.constraints.push_back({ik, ik ? i++ : j++});
+    }
+    m.drawOrder.resize(m.data->slots.size());
+    m.pending.reserve(kEventRoom);
+    m.skin = m.data->initialSkin();
     m.pose();
     node->schedule([raw = node.get()](float dt) { raw->step(dt); }, kStepKey, 0.0f);
     return node;
@@ -220,7 +941,7 @@ bool SkeletonAnimation::setAnimation(int track, std::string_view name, bool loop
     if (!m.ok() || track < 0 || track >= kMaxTracks) return false;
     const int index = m.data->findAnimation(name);
     if (index < 0) return false;
-    m.tracks[static_cast<std::size_t>(track)] = {index, 0.0f, loop};
+    m.tracks[static_cast<std::size_t>(track)] = {index, 0.0f, loop, true};
     m.pose();
     return true;
 }
@@ -235,6 +956,26 @@ std::string_view SkeletonAnimation::currentAnimation(int track) const {
     const int index = m.tracks[static_cast<std::size_t>(track)].animation;
     return index < 0 ? std::string_view{}
                      : std::string_view(m.data->animations[static_cast<std::size_t>(index)].name);
+}
+
+bool SkeletonAnimation::setSkin(std::string_view name) {
+    Impl& m = *impl_;
+    if (!m.ok()) return false;
+    const int index = m.data->findSkin(name);
+    if (index < 0) return false;
+    m.skin = index;
+    m.pose();
+    return true;
+}
+
+std::string_view SkeletonAnimation::skin() const {
+    const Impl& m = *impl_;
+    if (!m.ok() || m.skin < 0) return {};
+    return m.data->skins[static_cast<std::size_t>(m.skin)].name;
+}
+
+void SkeletonAnimation::setEventListener(EventListener listener) {
+    impl_->listener = std::move(listener);
 }
 
 bool SkeletonAnimation::loaded() const {
@@ -265,26 +1006,37 @@ Color4F SkeletonAnimation::slotColor(std::string_view slot) const {
     return i < 0 ? Color4F{} : m.slots[static_cast<std::size_t>(i)].color;
 }
 
+std::span<const int> SkeletonAnimation::drawOrder() const {
+    return impl_->drawOrder;
+}
+
 void SkeletonAnimation::step(float dt) {
     Impl& m = *impl_;
     if (!m.ok()) return;
-    for (Impl::Track& t : m.tracks) {
-        if (t.animation >= 0) t.time += dt;
+    for (std::size_t i = 0; i < m.tracks.size(); ++i) {
+        Impl::Track& t = m.tracks[i];
+        if (t.animation >= 0) m.advance(static_cast<int>(i), t, dt);
     }
     m.pose();
+    m.deliver();
 }
 
 void SkeletonAnimation::draw(DrawList& list, const Affine& world, float alpha) const {
     const Impl& m = *impl_;
     if (!m.ok()) return;
-    for (std::size_t i = 0; i < m.slots.size(); ++i) {
+    const Impl::SlotPose* clip = nullptr;
+    int clipEnd = -1;
+    for (const int index : m.drawOrder) {
+        const auto i = static_cast<std::size_t>(index);
         const Impl::SlotPose& s = m.slots[i];
-        if (!s.quad || s.quad->texture < 0) continue;
-        const Affine toWorld = world * m.world[static_cast<std::size_t>(m.data->slots[i].bone)];
-        const Color4B color{byte(s.color.r), byte(s.color.g), byte(s.color.b), byte(s.color.a * alpha)};
-        DrawVertex q[4];
-        for (int k = 0; k < 4; ++k) q[k] = {toWorld.apply(s.quad->corner[k]), color, s.quad->uv[k]};
-        list.addQuad(s.quad->texture, BlendMode::Normal, q);
+        if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
+            clip = s.clipTriangles.empty() ? nullptr : &s;
+            clipEnd = s.att->endSlot;
+            continue;
+        }
+        const bool last = clip && index == clipEnd;
+        if (s.att && s.prepared && s.prepared->texture >= 0) m.drawSlot(list, world, alpha, i, clip);
+        if (last) clip = nullptr;
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/base/affine.h"
@@ -15,8 +17,24 @@ namespace eng {
 ///
 /// Bones are posed once per frame through the node's own schedule (so the pose pauses with its scene),
 /// in the data's convention: y up, degrees counter-clockwise. The node's own transform applies on top.
+/// Each frame applies the tracks' timelines over the setup pose, then the bones' inheritance, then the
+/// IK and transform constraints in their order; then meshes and clipping polygons are bent by their
+/// bones and deform keys. Slots draw in the (animated) draw order with their blend modes; a clipping
+/// polygon cuts the slots after it up to its end slot.
 class SkeletonAnimation : public Node {
   public:
+    /// An event key passed on the way: its name, the values it carries and its time in the animation.
+    struct Event {
+        std::string_view name;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string_view stringValue;
+        std::string_view audioPath;
+        float time = 0;
+    };
+    /// Called from step() for each event key a track passes, after the frame's pose is done.
+    using EventListener = std::function<void(int track, const Event& event)>;
+
     /// Reads `jsonFile` and `atlasFile`; `scale` multiplies the data's lengths at load.
     static std::unique_ptr<SkeletonAnimation> create(std::string_view jsonFile, std::string_view atlasFile,
                                                      float scale = 1.0f);
@@ -29,6 +47,12 @@ class SkeletonAnimation : public Node {
     /// The animation playing on a track, empty if none.
     std::string_view currentAnimation(int track) const;
 
+    /// Shows the named skin; its attachments stand in for those of the same name in "default". Returns
+    /// false (and changes nothing) when there is no such skin. Without a choice: "default", else the first.
+    bool setSkin(std::string_view name);
+    std::string_view skin() const;
+    void setEventListener(EventListener listener);
+
     /// Both the skeleton and its atlas were read.
     bool loaded() const;
     /// A bone's transform from its space to the node's space (y up), as last posed; nothing when unknown.
@@ -36,6 +60,8 @@ class SkeletonAnimation : public Node {
     /// The attachment a slot shows now (empty for none or an unknown slot), and its colour.
     std::string_view slotAttachment(std::string_view slot) const;
     Color4F slotColor(std::string_view slot) const;
+    /// Slot indices (as the data orders them) back to front, as the last pose draws them.
+    std::span<const int> drawOrder() const;
 
     /// Advances every track by dt seconds and poses the skeleton. The per-frame schedule calls it.
     void step(float dt);

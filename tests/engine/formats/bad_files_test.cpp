@@ -29,10 +29,6 @@ struct BadFile {
     const char* error;  ///< a part of the expected message
 };
 
-std::string texture(const std::string& payload) {
-    return plistDict("<key>textureImageData</key><string>" + payload + "</string>");
-}
-
 std::string repeat(std::string_view s, std::size_t n) {
     std::string out;
     out.reserve(s.size() * n);
@@ -47,14 +43,6 @@ std::string skeleton(const std::string& rest) {
 }
 
 std::vector<BadFile> badFiles() {
-    const std::vector<unsigned char> zeros(1 << 20, 0);
-    const std::vector<unsigned char> bomb = deflateBytes(zeros, 15 + 16, 16);  // 16 MiB unpacked
-    std::vector<unsigned char> gz =
-        deflateBytes(bytes("\x89PNG\r\n\x1a\n and some more bytes of an image"), 15 + 16);
-    const std::vector<unsigned char> truncated(gz.begin(),
-                                               gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2));
-    gz[12] ^= 0xFF;
-
     return {
         // Particle descriptions.
         {"empty particle file", Kind::Particle, "", "empty file"},
@@ -86,12 +74,8 @@ std::vector<BadFile> badFiles() {
          "blendFuncSource: unknown blend factor"},
         {"texture name not a string", Kind::Particle, plistDict("<key>textureFileName</key><real>1</real>"),
          "textureFileName: expected a string"},
-        {"bad base64", Kind::Particle, texture("H4sI*AAA"), "textureImageData: bad base64"},
-        {"gzip bomb", Kind::Particle, texture(base64(bomb)), "unpacked data too large"},
-        {"truncated gzip", Kind::Particle, texture(base64(truncated)), "compressed data is truncated"},
-        {"corrupt gzip", Kind::Particle, texture(base64(gz)), "compressed data is corrupt"},
-        {"texture neither gzip nor zlib", Kind::Particle, texture(base64(bytes("plain text, not packed"))),
-         "textureImageData: embedded texture"},
+        {"truncated binary property list", Kind::Particle, "bplist00\xd1\x01\x02",
+         "binary property list: too short"},
 
         // Skeletons.
         {"empty skeleton file", Kind::Skeleton, "", "empty file"},
@@ -162,6 +146,62 @@ std::vector<BadFile> badFiles() {
                   "{}]}}}}"),
          "too many keys"},
 
+        {"format version from the future", Kind::Skeleton, R"({"skeleton": {"spine": "5.0.1"}})",
+         "skeleton.spine: format version 5.0.1 is not supported (2.x to 4.x are)"},
+        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})",
+         "unreadable format version"},
+        {"4.x curve with too few numbers", Kind::Skeleton,
+         R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
+             {"translate": [{"curve": [0.1, 0, 0.9, 1]}, {"time": 1}]}}}}})",
+         "translate[0].curve: expected 8 numbers"},
+        {"unknown inheritance", Kind::Skeleton, R"({"bones": [{"name": "b", "transform": "sideways"}]})",
+         "bones[0]: unknown transform inheritance \"sideways\""},
+        {"unknown blend", Kind::Skeleton,
+         R"({"bones": [{"name": "b"}], "slots": [{"name": "s", "bone": "b", "blend": "burn"}]})",
+         "slots[0].blend: unknown blend mode"},
+        {"ik chain not parent and child", Kind::Skeleton,
+         R"({"bones": [{"name": "a"}, {"name": "b"}, {"name": "t"}],
+             "ik": [{"name": "k", "bones": ["a", "b"], "target": "t"}]})",
+         "ik[0].bones: the second bone must be the child of the first"},
+        {"ik on its own target", Kind::Skeleton,
+         R"({"bones": [{"name": "a"}], "ik": [{"name": "k", "bones": ["a"], "target": "a"}]})",
+         "a bone cannot reach for itself"},
+        {"transform constraint on its own target", Kind::Skeleton,
+         R"({"bones": [{"name": "a"}], "transform": [{"name": "k", "bones": ["a"], "target": "a"}]})",
+         "a bone cannot follow itself"},
+        {"ik keys of an unknown constraint", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"ik": {"knee": [{"time": 0}]}}})"),
+         "animations.w.ik.knee: unknown constraint"},
+        {"mesh triangle out of range", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
+             "triangles": [0, 1, 3], "vertices": [0, 0, 1, 0, 1, 1]}}}})"),
+         "skins.default.s.m.triangles: index out of range"},
+        {"weighted mesh on an unknown bone", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0],
+             "triangles": [], "vertices": [1, 7, 0, 0, 1]}}}})"),
+         "skins.default.s.m.vertices: unknown bone"},
+        {"weighted mesh cut short", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 1],
+             "triangles": [], "vertices": [1, 0, 0, 0, 1, 2, 1]}}}})"),
+         "skins.default.s.m.vertices: too few values"},
+        {"linked mesh without its parent", Kind::Skeleton,
+         skeleton(R"(, "skins": {"default": {"s": {"l": {"type": "linkedmesh", "parent": "m"}}}})"),
+         "skins.default.s.l: linked mesh \"m\" not found"},
+        {"deform keys of a region", Kind::Skeleton, skeleton(R"(, "skins": {"default": {"s": {"r": {}}}},
+             "animations": {"w": {"deform": {"default": {"s": {"r": [{"time": 0}]}}}}})"),
+         "animations.w.deform.default.s.r: no mesh of that name in the skin"},
+        {"deform keys longer than the mesh", Kind::Skeleton,
+         skeleton(
+             R"(, "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [0, 0]}}}},
+             "animations": {"w": {"deform": {"default": {"s": {"m": [{"offset": 1, "vertices": [1, 2]}]}}}}})"),
+         "more vertices than the mesh has"},
+        {"draw order offset outside the slots", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]}})"),
+         "animations.w.drawOrder[0]: offset of \"s\" out of place"},
+        {"unknown event", Kind::Skeleton,
+         skeleton(R"(, "animations": {"w": {"events": [{"time": 0, "name": "boom"}]}})"),
+         "animations.w.events[0]: unknown event \"boom\""},
+
         // Atlases.
         {"empty atlas", Kind::Atlas, "", "no pages"},
         {"setting before the page", Kind::Atlas, "size: 4, 4\np.png\n",
@@ -200,6 +240,43 @@ TEST(BadFiles, EachGivesAnErrorAndNothingElse) {
         }
         EXPECT_FALSE(read) << f.what;
         EXPECT_NE(error.find(f.error), std::string::npos) << f.what << ": got \"" << error << "\"";
+    }
+}
+
+// The embedded picture only stands in for a missing texture file: a broken one leaves the rest readable.
+TEST(BadFiles, BrokenEmbeddedTexturesLeaveTheDescriptionReadable) {
+    const std::vector<unsigned char> zeros(1 << 20, 0);
+    const std::vector<unsigned char> bomb = deflateBytes(zeros, 15 + 16, 16);  // 16 MiB unpacked
+    std::vector<unsigned char> gz =
+        deflateBytes(bytes("\x89PNG\r\n\x1a\n and some more bytes of an image"), 15 + 16);
+    const std::vector<unsigned char> truncated(gz.begin(),
+                                               gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2));
+    gz[12] ^= 0xFF;
+    const struct {
+        const char* what;
+        std::string payload;
+        const char* error;
+    } cases[] = {
+        {"bad base64", "H4sI*AAA", "textureImageData: bad base64"},
+        {"gzip bomb", base64(bomb), "unpacked data too large"},
+        {"truncated gzip", base64(truncated), "compressed data is truncated"},
+        {"corrupt gzip", base64(gz), "compressed data is corrupt"},
+        {"neither gzip nor zlib", base64(bytes("plain text, not packed")),
+         "textureImageData: embedded texture"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<ParticleDesc> d = readParticleDesc(
+            bytes(plistDict(std::string("<key>textureFileName</key><string>dot.png</string>"
+                                        "<key>maxParticles</key><real>3</real>") +
+                            "<key>textureImageData</key><string>" + c.payload + "</string>")),
+            &error);
+        ASSERT_TRUE(d) << c.what << ": " << error;
+        EXPECT_EQ(d->maxParticles, 3) << c.what;
+        EXPECT_EQ(d->textureFileName, "dot.png") << c.what;
+        EXPECT_TRUE(d->textureImage.empty()) << c.what;
+        EXPECT_NE(d->textureImageError.find(c.error), std::string::npos)
+            << c.what << ": got \"" << d->textureImageError << "\"";
     }
 }
 
@@ -245,6 +322,28 @@ TEST(BadFiles, LoadersLogOneLinePerBrokenOrMissingFile) {
     EXPECT_EQ(log::takeMissing(), (std::vector<std::string>{"bad.plist", "bad.json", "bad.atlas",
                                                             "absent.plist", "absent.json", "../bad.atlas"}));
     log::setQuiet(false);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(BadFiles, WhatIsLeftOutIsLoggedOnceAFile) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "formats_left_out";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "paths.json", std::ios::binary)
+        << R"({"bones": [{"name": "root"}], "path": [{"name": "p", "bones": ["root"], "target": "s"}]})";
+    assets::setRoot(dir.string());
+    log::setQuiet(false);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(loadSkeletonData("paths.json"));
+    const std::string out = testing::internal::GetCapturedStderr();
+    log::setQuiet(true);
+    EXPECT_EQ(out,
+              "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
+    EXPECT_TRUE(log::takeMissing().empty());  // it did load
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,5 +70,43 @@ inline std::string plistDict(std::string_view body) {
 <plist version="1.0"><dict>)") +
            std::string(body) + "</dict></plist>\n";
 }
+
+// A binary property list put together by hand: a header, objects, an offset table and the trailer
+// (offset and reference widths of one byte, the object count, the top object, the table's offset).
+struct BinaryList {
+    BinaryList() {
+        const std::string_view magic = "bplist00";
+        bytes.assign(magic.begin(), magic.end());
+    }
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> offsets;
+    int add(std::initializer_list<unsigned char> object) {
+        offsets.push_back(static_cast<unsigned char>(bytes.size()));
+        bytes.insert(bytes.end(), object);
+        return static_cast<int>(offsets.size()) - 1;
+    }
+    int ascii(const std::string& s) {
+        offsets.push_back(static_cast<unsigned char>(bytes.size()));
+        if (s.size() < 15) {
+            bytes.push_back(static_cast<unsigned char>(0x50 | s.size()));
+        } else {  // longer counts follow the marker as an integer object
+            bytes.insert(bytes.end(), {0x5F, 0x10, static_cast<unsigned char>(s.size())});
+        }
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return static_cast<int>(offsets.size()) - 1;
+    }
+    std::vector<unsigned char> finish(int top) const {
+        std::vector<unsigned char> out = bytes;
+        const auto table = static_cast<unsigned char>(out.size());
+        out.insert(out.end(), offsets.begin(), offsets.end());
+        const unsigned char trailer[32] = {
+            0, 0, 0, 0, 0, 0, 1, 1,                                           //
+            0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(offsets.size()),  //
+            0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(top),             //
+            0, 0, 0, 0, 0, 0, 0, table};
+        out.insert(out.end(), trailer, trailer + 32);
+        return out;
+    }
+};
 
 }  // namespace formats_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -96,8 +98,13 @@ TEST(ParticleDesc, EmissionRate) {
         {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>2</real>"
          "<key>emissionRate</key><real>30</real>",
          30.0f},
-        {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>0</real>", 0.0f},
-        {"<key>maxParticles</key><real>100</real>", 0.0f},
+        // No lifespan: the whole pool at once (an explosion's burst), whatever the variance.
+        {"<key>maxParticles</key><real>100</real><key>particleLifespan</key><real>0</real>"
+         "<key>particleLifespanVariance</key><real>0.5</real>",
+         ParticleDesc::kEmitAll},
+        {"<key>maxParticles</key><real>100</real>", ParticleDesc::kEmitAll},
+        {"<key>maxParticles</key><real>0</real>", 0.0f},
+        {"<key>maxParticles</key><real>100</real><key>emissionRate</key><real>20</real>", 20.0f},
         // Both capped before dividing.
         {"<key>maxParticles</key><real>9000</real><key>particleLifespan</key><real>120</real>",
          5000.0f / 60.0f},
@@ -107,7 +114,10 @@ TEST(ParticleDesc, EmissionRate) {
         std::string error;
         const std::optional<ParticleDesc> d = read(c.body, &error);
         ASSERT_TRUE(d) << c.body << ": " << error;
-        EXPECT_FLOAT_EQ(d->emissionRate, c.rate) << c.body;
+        if (std::isinf(c.rate))
+            EXPECT_EQ(d->emissionRate, c.rate) << c.body;
+        else
+            EXPECT_FLOAT_EQ(d->emissionRate, c.rate) << c.body;
     }
 }
 
@@ -187,6 +197,24 @@ TEST(ParticleDesc, EmbeddedTextureRoundTrip) {
     const std::optional<ParticleDesc> none = read("<key>textureImageData</key><string></string>");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->textureImage.empty());
+}
+
+// What Xcode saves: the same keys in a binary property list.
+TEST(ParticleDesc, ReadsBinaryPropertyLists) {
+    formats_test::BinaryList b;
+    const int k1 = b.ascii("maxParticles"), v1 = b.add({0x10, 30});
+    const int k2 = b.ascii("particleLifespan"), v2 = b.add({0x23, 0x3F, 0xE0, 0, 0, 0, 0, 0, 0});  // 0.5
+    const int k3 = b.ascii("textureFileName"), v3 = b.ascii("dot.png");
+    const int top = b.add({0xD3, static_cast<unsigned char>(k1), static_cast<unsigned char>(k2),
+                           static_cast<unsigned char>(k3), static_cast<unsigned char>(v1),
+                           static_cast<unsigned char>(v2), static_cast<unsigned char>(v3)});
+    std::string error;
+    const std::optional<ParticleDesc> d = readParticleDesc(b.finish(top), &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->maxParticles, 30);
+    EXPECT_EQ(d->particleLifespan, 0.5f);
+    EXPECT_EQ(d->emissionRate, 60.0f);  // 30 / 0.5
+    EXPECT_EQ(d->textureFileName, "dot.png");
 }
 
 }  // namespace

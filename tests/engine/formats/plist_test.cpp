@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/engine/formats/helpers.h"
 
 namespace eng::plist {
 namespace {
@@ -142,6 +145,60 @@ TEST(Plist, NestingUpToTheLimitIsAccepted) {
     std::string error;
     EXPECT_FALSE(parse(nested(65), &error));
     EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace eng::plist
+
+namespace eng::plist {
+namespace {
+
+using formats_test::BinaryList;
+
+TEST(Plist, BinaryListsReadLikeXmlOnes) {
+    BinaryList b;
+    const int k1 = b.ascii("maxParticles"), v1 = b.add({0x10, 30});  // 1-byte integer
+    const int k2 = b.ascii("particleLifespan"), v2 = b.add({0x23, 0x3F, 0xE0, 0, 0, 0, 0, 0, 0});  // 0.5
+    const int k3 = b.ascii("angle"), v3 = b.add({0x22, 0x42, 0xB4, 0, 0});                         // float 90
+    const int k4 = b.ascii("textureFileName"), v4 = b.ascii("dot.png");
+    const int k5 = b.ascii("name"), v5 = b.add({0x62, 0x00, 0xE9, 0xD8, 0x3D});  // "é" and a lone surrogate
+    const int k6 = b.ascii("on"), v6 = b.add({0x09});
+    const int k7 = b.ascii("list"),
+              v7 = b.add({0xA2, static_cast<unsigned char>(v1), static_cast<unsigned char>(v6)});
+    const int top = b.add(
+        {0xD7, static_cast<unsigned char>(k1), static_cast<unsigned char>(k2), static_cast<unsigned char>(k3),
+         static_cast<unsigned char>(k4), static_cast<unsigned char>(k5), static_cast<unsigned char>(k6),
+         static_cast<unsigned char>(k7), static_cast<unsigned char>(v1), static_cast<unsigned char>(v2),
+         static_cast<unsigned char>(v3), static_cast<unsigned char>(v4), static_cast<unsigned char>(v5),
+         static_cast<unsigned char>(v6), static_cast<unsigned char>(v7)});
+    const std::vector<unsigned char> file = b.finish(top);
+    ASSERT_TRUE(isBinary(file));
+    std::string error;
+    const std::optional<Value> v = parseBinary(file, &error);
+    ASSERT_TRUE(v) << error;
+    ASSERT_TRUE(v->isDict());
+    EXPECT_EQ(v->find("maxParticles")->integer(), 30);
+    EXPECT_EQ(v->find("particleLifespan")->real(), 0.5);
+    EXPECT_EQ(v->find("angle")->real(), 90.0);
+    EXPECT_EQ(v->find("textureFileName")->string(), "dot.png");
+    EXPECT_EQ(v->find("name")->string(), "\xC3\xA9\xEF\xBF\xBD");
+    EXPECT_TRUE(v->find("on")->boolean());
+    ASSERT_EQ(v->find("list")->array().size(), 2u);
+    EXPECT_EQ(v->find("list")->array()[0].integer(), 30);
+
+    // Damaged: a reference past the objects, a table past the end, an array holding itself.
+    std::vector<unsigned char> bad = file;
+    bad[b.offsets[static_cast<std::size_t>(v7)] + 1u] = 200;
+    EXPECT_FALSE(parseBinary(bad, &error));
+    EXPECT_EQ(error, "binary property list: bad object reference");
+    bad = file;
+    bad[bad.size() - 1] = 250;
+    EXPECT_FALSE(parseBinary(bad, &error));
+    EXPECT_EQ(error, "binary property list: offset table out of range");
+    BinaryList loop;
+    const int self = loop.add({0xA2, 0, 0});
+    EXPECT_FALSE(parseBinary(loop.finish(self), &error));
+    EXPECT_EQ(error, "binary property list: nesting too deep");
 }
 
 }  // namespace

@@ -226,7 +226,8 @@ TEST(SkeletonData, SamplesLinearSteppedAndBezierKeys) {
 
     EXPECT_EQ(sampleTranslate(arm.translate, 1.0f), Vec2(5, -10));
     EXPECT_EQ(sampleTranslate(arm.translate, 4.0f), Vec2(10, -20));
-    EXPECT_EQ(sampleScale(arm.scale, 0.0f), Vec2(2, 1));
+    EXPECT_EQ(sampleScale(arm.scale, 0.0f), Vec2(1, 1));  // before its first key: the setup scale
+    EXPECT_EQ(sampleScale(arm.scale, 1.0f), Vec2(2, 1));
     EXPECT_EQ(sampleScale(arm.scale, 9.0f), Vec2(2, 1));
 
     ASSERT_EQ(wave.slots.size(), 1u);
@@ -236,9 +237,10 @@ TEST(SkeletonData, SamplesLinearSteppedAndBezierKeys) {
         float time;
         int name;
     };
-    for (const AttCase c : {AttCase{0.0f, fist}, {0.5f, fist}, {1.49f, fist}, {1.5f, -1}, {8.0f, -1}}) {
+    for (const AttCase c : {AttCase{0.5f, fist}, {1.49f, fist}, {1.5f, -1}, {8.0f, -1}}) {
         EXPECT_EQ(sampleAttachment(hand.attachment, c.time), c.name) << c.time;
     }
+    EXPECT_EQ(sampleAttachment(hand.attachment, 0.49f), std::nullopt);  // the setup attachment stays
     EXPECT_EQ(sampleColor(hand.color, 1.0f), (Color4F{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(sampleColor(hand.color, 3.0f), (Color4F{0, 0, 0, 0}));
 }
@@ -303,6 +305,126 @@ TEST(SkeletonData, LoadScaleMultipliesLengthsOnly) {
         EXPECT_FALSE(readSkeletonData(bytes(kTwoBones), bad, &error)) << bad;
         EXPECT_EQ(error, "load scale out of range");
     }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// The parts that came with later versions of the format, as a 3.x file writes them.
+TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
+    const SkeletonData d = load(R"({
+      "skeleton": {"spine": "3.8.99"},
+      "bones": [{"name": "root"}, {"name": "hip", "parent": "root"}, {"name": "knee", "parent": "hip", "x": 4},
+                {"name": "foot", "parent": "root", "transform": "noScale", "shearX": 5},
+                {"name": "old", "parent": "root", "inheritRotation": false}],
+      "slots": [{"name": "a", "bone": "root", "blend": "screen"}, {"name": "b", "bone": "root", "dark": "000000"}],
+      "ik": [{"name": "late", "order": 2, "bones": ["knee"], "target": "foot", "mix": 0.25},
+             {"name": "leg", "order": 1, "bones": ["hip", "knee"], "target": "foot", "bendPositive": false,
+              "softness": 3}],
+      "transform": [{"name": "t", "bones": ["hip"], "target": "foot"}],
+      "events": {"hit": {"int": 3, "float": 0.5, "string": "bang", "audio": "hit.ogg"}},
+      "skins": {"default": {
+        "a": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0], "triangles": [], "vertices": [1, 2, 3, 4]},
+              "w": {"type": "mesh", "uvs": [0, 0], "triangles": [], "vertices": [2, 1, 10, 20, 0.25, 2, 30, 40, 0.75]},
+              "clip": {"type": "clipping", "end": "b", "vertexCount": 3, "vertices": [0, 0, 1, 0, 1, 1]}},
+        "b": {"l": {"type": "linkedmesh", "parent": "m", "skin": "other", "deform": false}}
+      }, "other": {"b": {"m": {"type": "mesh", "uvs": [0, 0], "triangles": [], "vertices": [7, 8]}}}},
+      "animations": {"go": {
+        "events": [{"time": 0.5, "name": "hit"}, {"time": 1, "name": "hit", "int": 9, "string": "boom"}],
+        "drawOrder": [{"time": 0.25, "offsets": [{"slot": "a", "offset": 1}]}],
+        "ik": {"leg": [{"time": 0, "mix": 0.5, "bendPositive": true}]},
+        "deform": {"default": {"a": {"m": [{"time": 0, "offset": 1, "vertices": [5]}]}}}
+      }}
+    })",
+                                2.0f);
+    EXPECT_EQ(d.version, "3.8.99");
+    EXPECT_EQ(d.majorVersion, 3);
+    EXPECT_EQ(d.bones[3].inherit, Inherit::NoScale);
+    EXPECT_EQ(d.bones[3].shearX, 5.0f);
+    EXPECT_EQ(d.bones[4].inherit, Inherit::NoRotationOrReflection);  // the older switch, mapped
+    EXPECT_EQ(d.slots[0].blend, SlotBlend::Screen);
+
+    ASSERT_EQ(d.ik.size(), 2u);  // in their order
+    EXPECT_EQ(d.ik[0].name, "leg");
+    EXPECT_EQ(d.ik[0].bones, (std::vector<int>{1, 2}));
+    EXPECT_EQ(d.ik[0].target, 3);
+    EXPECT_FALSE(d.ik[0].bendPositive);
+    EXPECT_EQ(d.ik[0].mix, 1.0f);
+    EXPECT_EQ(d.ik[0].softness, 6.0f);  // a length: scaled
+    EXPECT_EQ(d.ik[1].mix, 0.25f);
+
+    const AttachmentData* m = d.attachment(0, 0, d.findAttachmentName("m"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, AttachmentData::Kind::Mesh);
+    EXPECT_EQ(m->mesh.vertexCount, 2);
+    EXPECT_EQ(m->mesh.vertices, (std::vector<float>{2, 4, 6, 8}));
+    EXPECT_FALSE(m->mesh.weighted());
+    const AttachmentData* w = d.attachment(0, 0, d.findAttachmentName("w"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mesh.bones, (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(w->mesh.vertices, (std::vector<float>{20, 40, 60, 80}));
+    EXPECT_EQ(w->mesh.weights, (std::vector<float>{0.25f, 0.75f}));
+    const AttachmentData* l = d.attachment(0, 1, d.findAttachmentName("l"));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->mesh.vertices, (std::vector<float>{14, 16}));  // the other skin's "m" on slot b
+    EXPECT_NE(l->deformId, d.attachment(1, 1, d.findAttachmentName("m"))->deformId);  // "deform": false
+
+    const AnimationData& go = d.animations.at(0);
+    ASSERT_EQ(go.events.size(), 2u);
+    EXPECT_EQ(go.events[0].intValue, 3);  // the event's own values unless the key says otherwise
+    EXPECT_EQ(go.events[0].stringValue, "bang");
+    EXPECT_EQ(go.events[1].intValue, 9);
+    EXPECT_EQ(go.events[1].floatValue, 0.5f);
+    EXPECT_EQ(go.events[1].stringValue, "boom");
+    EXPECT_EQ(d.events[0].audioPath, "hit.ogg");
+    ASSERT_EQ(go.drawOrder.size(), 1u);
+    EXPECT_EQ(go.drawOrder[0].order, (std::vector<int>{1, 0}));
+    ASSERT_EQ(go.ik.size(), 1u);
+    EXPECT_EQ(go.ik[0].constraint, 0);
+    EXPECT_EQ(go.ik[0].keys[0].mix, 0.5f);
+    ASSERT_EQ(go.deform.size(), 1u);
+    EXPECT_EQ(go.deform[0].attachmentId, m->id);
+    EXPECT_EQ(go.deform[0].keys[0].offsets, (std::vector<float>{0, 10, 0, 0}));
+
+    // What is left out is named, once each.
+    ASSERT_EQ(d.transform.size(), 1u);
+    EXPECT_EQ(d.transform[0].bones, (std::vector<int>{1}));
+    EXPECT_EQ(d.transform[0].target, 3);
+    const AttachmentData* clip = d.attachment(0, 0, d.findAttachmentName("clip"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->kind, AttachmentData::Kind::Clipping);
+    EXPECT_EQ(clip->endSlot, 1);
+    EXPECT_EQ(clip->mesh.vertices, (std::vector<float>{0, 0, 2, 0, 2, 2}));
+    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint"}));
+}
+
+TEST(SkeletonData, FourXLayoutIsRead) {
+    const SkeletonData d = load(R"({
+      "skeleton": {"spine": "4.2.11"},
+      "bones": [{"name": "root"}, {"name": "b", "parent": "root", "inherit": "onlyTranslation"}],
+      "slots": [{"name": "s", "bone": "b"}],
+      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [1, 1]}}}}],
+      "animations": {"a": {
+        "bones": {"b": {"translatex": [{"value": 4}], "scaley": [{"time": 1, "value": 2}]}},
+        "slots": {"s": {"rgb": [{"color": "ff0000"}], "alpha": [{"value": 0.5}]}},
+        "attachments": {"default": {"s": {"m": {"deform": [{"vertices": [3]}]}}}}
+      }}
+    })");
+    EXPECT_EQ(d.majorVersion, 4);
+    EXPECT_EQ(d.bones[1].inherit, Inherit::OnlyTranslation);
+    const AnimationData& a = d.animations.at(0);
+    EXPECT_EQ(sampleScalar(a.bones.at(0).translateX, 0, 0), 4.0f);
+    EXPECT_EQ(sampleScalar(a.bones.at(0).scaleY, 0.5f, 1), 1.0f);  // before its key
+    EXPECT_EQ(sampleScalar(a.bones.at(0).scaleY, 1, 1), 2.0f);
+    const SlotTimeline& s = a.slots.at(0);
+    EXPECT_FALSE(s.colorSetsAlpha);
+    EXPECT_EQ(s.color.at(0).color.r, 1.0f);
+    EXPECT_EQ(sampleScalar(s.alpha, 0, 1), 0.5f);
+    ASSERT_EQ(a.deform.size(), 1u);
+    EXPECT_EQ(a.deform[0].keys.at(0).offsets, (std::vector<float>{3, 0}));
 }
 
 }  // namespace

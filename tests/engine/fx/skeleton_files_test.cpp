@@ -1,0 +1,570 @@
+// Skeletons as the animation tools export them: each fixture shows one rule of the format, and the
+// figures are worked out by hand from that rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/scene/draw_list.h"
+#include "engine/scene/images.h"
+#include "engine/scene/skeleton_animation.h"
+#include "tests/engine/fx/fx_files.h"
+
+namespace eng {
+namespace {
+
+// One 64 x 32 page: three 16 x 8 pictures along the top row and a 32 x 24 one below.
+std::string atlas(bool premultiplied) {
+    return std::string("\nrig.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n") +
+           (premultiplied ? "pma: true\n" : "") +
+           "a\n  xy: 0, 0\n  size: 16, 8\n"
+           "girl\n  xy: 16, 0\n  size: 16, 8\n"
+           "boy\n  xy: 32, 0\n  size: 16, 8\n"
+           "m\n  xy: 0, 8\n  size: 32, 24\n";
+}
+
+constexpr float kCos30 = 0.8660254f;
+
+struct SkeletonFiles : fx_test::FxStage {
+    SkeletonAnimation* add(const std::string& json, bool premultiplied = false) {
+        write("rig.json", json);
+        write("rig.atlas", atlas(premultiplied));
+        write("rig.png", fx_test::pngHeader(64, 32));
+        SkeletonAnimation* s = layer->addChild(SkeletonAnimation::create("rig.json", "rig.atlas"));
+        EXPECT_TRUE(s->loaded());
+        return s;
+    }
+    void drop(SkeletonAnimation* s) {
+        s->removeFromParent();
+        frames(1);
+    }
+};
+
+// Where a bone sits and where its axes point, in the node's space.
+void expectAxes(const SkeletonAnimation& s, const char* bone, Vec2 at, Vec2 x, Vec2 y) {
+    const auto m = s.boneTransform(bone);
+    ASSERT_TRUE(m.has_value()) << bone;
+    EXPECT_NEAR(m->tx, at.x, 1e-3) << bone;
+    EXPECT_NEAR(m->ty, at.y, 1e-3) << bone;
+    EXPECT_NEAR(m->a, x.x, 1e-4) << bone << " x axis";
+    EXPECT_NEAR(m->b, x.y, 1e-4) << bone << " x axis";
+    EXPECT_NEAR(m->c, y.x, 1e-4) << bone << " y axis";
+    EXPECT_NEAR(m->d, y.y, 1e-4) << bone << " y axis";
+}
+
+float angleOf(const SkeletonAnimation& s, const char* bone) {
+    const auto m = s.boneTransform(bone);
+    return m ? std::atan2(m->b, m->a) * 180.0f / 3.14159265f : NAN;
+}
+
+Vec2 pointOf(const SkeletonAnimation& s, const char* bone, Vec2 local) {
+    const auto m = s.boneTransform(bone);
+    return m ? m->apply(local) : Vec2{NAN, NAN};
+}
+
+TEST_F(SkeletonFiles, BeforeItsFirstKeyATimelineLeavesTheSetupPose) {
+    SkeletonAnimation* s = add(R"({
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 5, "rotation": 10}],
+      "slots": [{"name": "s", "bone": "arm", "color": "ff000080", "attachment": "a"}],
+      "skins": {"default": {"s": {"a": {"width": 16, "height": 8}, "b": {"width": 16, "height": 8, "path": "girl"}}}},
+      "animations": {"late": {
+        "bones": {"arm": {"rotate": [{"time": 1, "angle": 20}, {"time": 2, "angle": 40}],
+                          "translate": [{"time": 1, "x": 10, "y": 0}, {"time": 2, "x": 20, "y": 0}]}},
+        "slots": {"s": {"color": [{"time": 1, "color": "ffffffff"}, {"time": 2, "color": "00ff00ff"}],
+                        "attachment": [{"time": 1, "name": "b"}]}}
+      }}
+    })");
+    ASSERT_TRUE(s->setAnimation(0, "late", false));
+    s->step(0.5f);
+    EXPECT_NEAR(angleOf(*s, "arm"), 10, 1e-3);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).x, 5, 1e-4);
+    EXPECT_NEAR(s->slotColor("s").r, 1, 1e-6);
+    EXPECT_NEAR(s->slotColor("s").g, 0, 1e-6);
+    EXPECT_NEAR(s->slotColor("s").a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(s->slotAttachment("s"), "a");
+    s->step(1.0f);  // half way between the keys
+    EXPECT_NEAR(angleOf(*s, "arm"), 10 + 30, 1e-3);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).x, 5 + 15, 1e-4);
+    EXPECT_NEAR(s->slotColor("s").r, 0.5f, 1e-6);
+    EXPECT_NEAR(s->slotColor("s").g, 1, 1e-6);
+    EXPECT_NEAR(s->slotColor("s").a, 1, 1e-6);
+    EXPECT_EQ(s->slotAttachment("s"), "b");
+}
+
+// From 4.x a bezier's control points are absolute (time, value) pairs, per channel. Between keys (1, 30)
+// and (3, 90) the points (1 + 2/3, 30) and (1 + 4/3, 30) normalise to (1/3, 0) and (2/3, 0): x(s) = s,
+// y(s) = s^3, so half way (time 2) gives 30 + 60 / 8 = 37.5. The translate key's x channel normalises to
+// (1/3, 1/3), (2/3, 2/3), a straight line (50 at half time); its y channel to (1/3, 0), (2/3, 0): 12.5.
+TEST_F(SkeletonFiles, FourXCurvesAreAbsoluteAndPerChannel) {
+    const std::string bones = R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root"}])";
+    const std::string v4 = R"({"skeleton": {"spine": "4.1.20"}, )" + bones + R"(, "animations": {
+      "ease": {"bones": {"arm": {
+        "rotate": [{"time": 1, "value": 30, "curve": [1.6666667, 30, 2.3333333, 30]}, {"time": 3, "value": 90}],
+        "translate": [{"x": 0, "y": 0, "curve": [0.3333333, 33.333333, 0.6666667, 66.666667, 0.3333333, 0, 0.6666667, 0]},
+                      {"time": 1, "x": 100, "y": 100}]}}},
+      "turn": {"bones": {"arm": {"rotate": [{"value": 0}, {"time": 1, "value": 270}]}}}
+    }})";
+    const std::string v3 = R"({"skeleton": {"spine": "3.8.99"}, )" + bones + R"(, "animations": {
+      "ease": {"bones": {"arm": {
+        "rotate": [{"time": 1, "angle": 30, "curve": [0.3333333, 0, 0.6666667, 0]}, {"time": 3, "angle": 90}],
+        "translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 100, "y": 100}]}}},
+      "turn": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 270}]}}}
+    }})";
+    struct Case {
+        const std::string* json;
+        const char* animation;
+        float time, angle;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {&v4, "ease", 0.5f, 0, {50, 12.5f}},  // before the rotation's first key: the setup angle
+        {&v4, "ease", 2, 37.5f, {100, 100}},
+        {&v3, "ease", 2, 37.5f, {100, 100}},  // the same curve written the older way
+        {&v3, "ease", 0.5f, 0, {50, 50}},
+        // 4.x turns as the numbers say; before, the short way round.
+        {&v4, "turn", 0.5f, 135, {0, 0}},
+        {&v3, "turn", 0.5f, -45, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.json == &v4 ? "4.x " : "3.x ") << c.animation << " at " << c.time);
+        SkeletonAnimation* s = add(*c.json);
+        ASSERT_TRUE(s->setAnimation(0, c.animation, false));
+        s->step(c.time);
+        EXPECT_NEAR(angleOf(*s, "arm"), c.angle, 2e-3);
+        EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).x, c.at.x, 2e-3);
+        EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, c.at.y, 2e-3);
+        drop(s);
+    }
+}
+
+// Horizontal extent of each quad the skeleton draws, in drawing order, as page u coordinates.
+std::vector<float> quadUs(const SkeletonAnimation& s) {
+    DrawList list;
+    s.draw(list, s.nodeToWorld(), 1);
+    std::vector<float> us;
+    for (std::size_t i = 0; i < list.vertices().size(); i += 4) us.push_back(list.vertices()[i].uv.x);
+    return us;
+}
+
+TEST_F(SkeletonFiles, AChosenSkinDrawsItsAttachmentsOverTheDefaultOnes) {
+    const std::string slots = R"("bones": [{"name": "root"}],
+      "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "hat", "bone": "root", "attachment": "hat"}])";
+    const std::string people = R"(
+        {"name": "girl", "attachments": {"body": {"body": {"width": 16, "height": 8, "path": "girl"}}}},
+        {"name": "boy", "attachments": {"body": {"body": {"width": 16, "height": 8, "path": "boy"}}}})";
+    SkeletonAnimation* s = add("{" + slots + R"(, "skins": [
+        {"name": "default", "attachments": {"hat": {"hat": {"width": 16, "height": 8, "path": "a"}}}},)" +
+                               people + "]}");
+    EXPECT_EQ(s->skin(), "default");
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0}));  // only the hat: the default skin has no body
+    ASSERT_TRUE(s->setSkin("girl"));
+    EXPECT_EQ(s->skin(), "girl");
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0.25f, 0}));  // the girl's body, then the default hat
+    ASSERT_TRUE(s->setSkin("boy"));
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0.5f, 0}));
+    EXPECT_FALSE(s->setSkin("nobody"));
+    EXPECT_EQ(s->skin(), "boy");
+    drop(s);
+
+    // Without a default skin the first one shows, rather than nothing.
+    s = add("{" + slots + R"(, "skins": [)" + people + "]}");
+    EXPECT_EQ(s->skin(), "girl");
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0.25f}));
+}
+
+// Upper and lower leg, 10 long each, from the origin along x; the goal at (10, 10). The law of cosines:
+// cos(bend) = (200 - 100 - 100) / (2 * 10 * 10) = 0, a bend of 90 degrees; the upper bone then points at
+// 45 - atan2(10, 10) = 0 degrees (bending the other way: 45 + 45 = 90).
+std::string legs(const std::string& ikOptions, const std::string& animations = "{}",
+                 const std::string& lowerLength = "10") {
+    return R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
+        {"name": "lower", "parent": "upper", "x": 10, "length": )" +
+           lowerLength + R"(},
+        {"name": "goal", "parent": "root", "x": 10, "y": 10},
+        {"name": "aim", "parent": "root", "x": -20, "length": 5}, {"name": "spot", "parent": "root", "x": -20, "y": 5}],
+      "ik": [{"name": "leg", "bones": ["upper", "lower"], "target": "goal")" +
+           ikOptions + R"(}, {"name": "look", "order": 1, "bones": ["aim"], "target": "spot"}],
+      "animations": )" +
+           animations + "}";
+}
+
+TEST_F(SkeletonFiles, TwoBoneIkBendsTheChainOntoItsTarget) {
+    struct Case {
+        const char* what;
+        std::string options;
+        float upper, lower;  // world angles
+        Vec2 tip;
+    };
+    const Case cases[] = {
+        {"bending positively", "", 0, 90, {10, 10}},
+        {"bending the other way", R"(, "bendPositive": false)", 90, 0, {10, 10}},
+        // Half the mix: each bone turns half way from its own pose (0) to the solution.
+        {"mixed half way",
+         R"(, "bendPositive": false, "mix": 0.5)",
+         45,
+         45 - 45,
+         {7.0710678f + 10, 7.0710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(legs(c.options));
+        EXPECT_NEAR(angleOf(*s, "upper"), c.upper, 1e-3);
+        EXPECT_NEAR(angleOf(*s, "lower"), c.lower, 1e-3);
+        const Vec2 tip = pointOf(*s, "lower", {10, 0});
+        EXPECT_NEAR(tip.x, c.tip.x, 1e-3);
+        EXPECT_NEAR(tip.y, c.tip.y, 1e-3);
+        EXPECT_NEAR(angleOf(*s, "aim"), 90, 1e-3);  // the one-bone constraint turns straight at (-20, 5)
+        drop(s);
+    }
+
+    // The upper bone doubled across its length: the lower one's reach is an ellipse of half-axes 10 and 20.
+    // Its tip (10 + 10 cos b, 20 sin b) is sqrt(200) from the hip when 3 cos^2 b - 2 cos b - 3 = 0:
+    // cos b = (2 - sqrt(40)) / 6, so the tip sits at (2.792, 13.862) in the upper bone's unturned frame,
+    // 78.61 degrees round; the upper bone turns by 45 - 78.61 to put it on the goal.
+    SkeletonAnimation* uneven =
+        add(std::string(legs("")).insert(legs("").find(R"(, "length": 10})"), R"(, "scaleY": 2)"));
+    EXPECT_NEAR(angleOf(*uneven, "upper"), 45 - 78.6107f, 2e-3);
+    const Vec2 reached = pointOf(*uneven, "lower", {10, 0});
+    EXPECT_NEAR(reached.x, 10, 1e-3);
+    EXPECT_NEAR(reached.y, 10, 1e-3);
+    drop(uneven);
+
+    // A child of no length leaves no triangle to solve: the upper bone alone turns to the goal, at 45.
+    SkeletonAnimation* stub = add(legs("", "{}", "0"));
+    EXPECT_NEAR(angleOf(*stub, "upper"), 45, 1e-3);
+    EXPECT_NEAR(angleOf(*stub, "lower"), 45, 1e-3);
+    drop(stub);
+
+    // The goal moved to (5, 10), still within reach: the tip follows it. A mix keyed from 0 to 1 lets the
+    // animated pose (straight, tip at (20, 0)) show at first.
+    SkeletonAnimation* s = add(legs("", R"({"reach": {
+        "bones": {"goal": {"translate": [{"time": 0, "x": -5, "y": 0}]}},
+        "ik": {"leg": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}]}}})"));
+    ASSERT_TRUE(s->setAnimation(0, "reach", false));
+    s->step(0);
+    Vec2 tip = pointOf(*s, "lower", {10, 0});
+    EXPECT_NEAR(tip.x, 20, 1e-3);
+    EXPECT_NEAR(tip.y, 0, 1e-3);
+    s->step(1);
+    tip = pointOf(*s, "lower", {10, 0});
+    EXPECT_NEAR(tip.x, 5, 1e-3);
+    EXPECT_NEAR(tip.y, 10, 1e-3);
+}
+
+// A bone at the origin follows a target at (50, 0) turned 90 degrees and doubled; its child sits 10 along
+// it. Full rotation and half the translation: turned 90, at (25, 0), the child at (25, 10).
+TEST_F(SkeletonFiles, TransformConstraintsPullBonesTowardsTheTarget) {
+    auto rig = [](const std::string& header, const std::string& constraint, const std::string& animations) {
+        return "{" + header + R"("bones": [{"name": "root"},
+            {"name": "t", "parent": "root", "x": 50, "rotation": 90, "scaleX": 2, "scaleY": 2},
+            {"name": "b", "parent": "root"}, {"name": "c", "parent": "b", "x": 10}],
+          "transform": [{"name": "follow", "bones": ["b"], "target": "t")" +
+               constraint + "}], \"animations\": " + animations + "}";
+    };
+    const std::string v3 = R"("skeleton": {"spine": "3.8.99"}, )";
+    const std::string v4 = R"("skeleton": {"spine": "4.1.20"}, )";
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 b, bx, by, c;
+    };
+    const Case cases[] = {
+        {"rotation and half the translation",
+         rig(v3, R"(, "rotateMix": 1, "translateMix": 0.5, "scaleMix": 0, "shearMix": 0)", "{}"),
+         {25, 0},
+         {0, 1},
+         {-1, 0},
+         {25, 10}},
+        {"and the scale",
+         rig(v3, R"(, "translateMix": 0.5, "shearMix": 0)", "{}"),
+         {25, 0},
+         {0, 2},
+         {-2, 0},
+         {25, 20}},
+        // Offsets: 90 more degrees (180 in all), and 10 along the target's x axis, which is (0, 2) per unit.
+        {"with offsets",
+         rig(v3, R"(, "rotation": 90, "x": 10, "scaleMix": 0, "shearMix": 0)", "{}"),
+         {50, 20},
+         {-1, 0},
+         {0, -1},
+         {40, 20}},
+        // 4.x: the mixes per axis.
+        {"4.x mixes",
+         rig(v4, R"(, "mixRotate": 0.5, "mixX": 1, "mixY": 0, "mixScaleX": 0, "mixShearY": 0)", "{}"),
+         {50, 0},
+         {0.70710678f, 0.70710678f},
+         {-0.70710678f, 0.70710678f},
+         {57.0710678f, 7.0710678f}},
+        // Keyed from 0 to 1: half way both mixes are 0.5.
+        {"keyed mixes",
+         rig(v3, R"(, "scaleMix": 0, "shearMix": 0)", R"({"a": {"transform": {"follow": [
+             {"time": 0, "rotateMix": 0, "translateMix": 0, "scaleMix": 0, "shearMix": 0},
+             {"time": 1, "rotateMix": 1, "translateMix": 1, "scaleMix": 0, "shearMix": 0}]}}})"),
+         {25, 0},
+         {0.70710678f, 0.70710678f},
+         {-0.70710678f, 0.70710678f},
+         {32.0710678f, 7.0710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        if (s->hasAnimation("a")) {
+            ASSERT_TRUE(s->setAnimation(0, "a", false));
+            s->step(0.5f);
+        }
+        expectAxes(*s, "b", c.b, c.bx, c.by);
+        const Vec2 at = pointOf(*s, "c", {0, 0});
+        EXPECT_NEAR(at.x, c.c.x, 1e-3);
+        EXPECT_NEAR(at.y, c.c.y, 1e-3);
+        drop(s);
+    }
+}
+
+// A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
+TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
+    SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
+        {"name": "flip", "parent": "root", "scaleX": -1},
+        {"name": "hat", "parent": "flip", "x": 10, "rotation": 30, "transform": "noRotationOrReflection"},
+        {"name": "arm", "parent": "flip", "x": 10, "rotation": 30},
+        {"name": "turned", "parent": "root", "rotation": 90, "scaleX": 2, "scaleY": 2},
+        {"name": "fixed", "parent": "turned", "x": 10, "rotation": 30, "transform": "onlyTranslation"},
+        {"name": "unscaled", "parent": "turned", "x": 10, "rotation": 30, "transform": "noScale"},
+        {"name": "old", "parent": "turned", "x": 10, "rotation": 30, "inheritScale": false}]})");
+    // Mirrored: the plain child turns the other way and is mirrored too; the hat keeps 30 degrees upright.
+    expectAxes(*s, "arm", {-10, 0}, {-kCos30, 0.5f}, {0.5f, kCos30});
+    expectAxes(*s, "hat", {-10, 0}, {kCos30, 0.5f}, {-0.5f, kCos30});
+    // Turned and doubled: the position comes through it, (0, 20); only-translation keeps 30 degrees and
+    // scale 1; no-scale turns with the parent to 120 degrees at scale 1 (the older switch means the same).
+    expectAxes(*s, "fixed", {0, 20}, {kCos30, 0.5f}, {-0.5f, kCos30});
+    expectAxes(*s, "unscaled", {0, 20}, {-0.5f, kCos30}, {-kCos30, -0.5f});
+    expectAxes(*s, "old", {0, 20}, {-0.5f, kCos30}, {-kCos30, -0.5f});
+}
+
+// Three vertices: one on bone a at its origin, one on bone b (100 to the right), one half on each at
+// a(50, 50) and b(-50, 50), which both put it at (50, 50). Lifting b by 20 moves the second vertex to
+// (100, 20) and the third to half of (50, 50) plus half of (50, 70): (50, 60).
+TEST_F(SkeletonFiles, WeightedMeshFollowsItsBonesAndDeformKeysOffsetAMesh) {
+    SkeletonAnimation* s = add(R"({
+      "bones": [{"name": "root"}, {"name": "a", "parent": "root"}, {"name": "b", "parent": "root", "x": 100}],
+      "slots": [{"name": "skin", "bone": "root", "attachment": "m"}, {"name": "flag", "bone": "a", "attachment": "f"}],
+      "skins": {"default": {
+        "skin": {"m": {"type": "mesh", "uvs": [0, 1, 1, 1, 0.5, 0], "triangles": [0, 1, 2], "hull": 3,
+                       "vertices": [1, 1, 0, 0, 1, 1, 2, 0, 0, 1, 2, 1, 50, 50, 0.5, 2, -50, 50, 0.5]}},
+        "flag": {"f": {"type": "mesh", "path": "m", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [2, 1, 0],
+                       "vertices": [0, 0, 10, 0, 0, 10]}}
+      }},
+      "animations": {
+        "lift": {"bones": {"b": {"translate": [{"time": 0, "x": 0, "y": 20}]}}},
+        "wave": {"deform": {"default": {"flag": {"f": [{"time": 0, "offset": 2, "vertices": [5, 5]}, {"time": 1}]}}}}
+      }
+    })");
+    s->setPosition(0, 0);
+    auto vertices = [&] {
+        DrawList list;
+        s->draw(list, s->nodeToWorld(), 1);
+        EXPECT_EQ(list.batches().size(), 1u);
+        EXPECT_EQ(list.indices(), (std::vector<int>{0, 1, 2, 5, 4, 3}));
+        return list.vertices();
+    };
+    std::vector<DrawVertex> v = vertices();
+    ASSERT_EQ(v.size(), 6u);
+    const Vec2 setup[6] = {{0, 0}, {100, 0}, {50, 50}, {0, 0}, {10, 0}, {0, 10}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(v[i].position.x, setup[i].x, 1e-3) << i;
+        EXPECT_NEAR(v[i].position.y, setup[i].y, 1e-3) << i;
+    }
+    // The mesh picture "m" lies at (0, 8) to (32, 32) of the 64 x 32 page.
+    EXPECT_NEAR(v[0].uv.x, 0, 1e-6);
+    EXPECT_NEAR(v[0].uv.y, 1, 1e-6);
+    EXPECT_NEAR(v[1].uv.x, 0.5f, 1e-6);
+    EXPECT_NEAR(v[2].uv.x, 0.25f, 1e-6);
+    EXPECT_NEAR(v[2].uv.y, 0.25f, 1e-6);
+
+    ASSERT_TRUE(s->setAnimation(0, "lift", false));
+    v = vertices();
+    EXPECT_NEAR(v[1].position.x, 100, 1e-3);
+    EXPECT_NEAR(v[1].position.y, 20, 1e-3);
+    EXPECT_NEAR(v[2].position.x, 50, 1e-3);
+    EXPECT_NEAR(v[2].position.y, 60, 1e-3);
+
+    // The deform key offsets the flag's second vertex by (5, 5), fading to nothing at the next key.
+    ASSERT_TRUE(s->setAnimation(1, "wave", false));
+    v = vertices();
+    EXPECT_NEAR(v[4].position.x, 15, 1e-3);
+    EXPECT_NEAR(v[4].position.y, 5, 1e-3);
+    EXPECT_NEAR(v[5].position.y, 10, 1e-3);
+    s->step(0.5f);
+    v = vertices();
+    EXPECT_NEAR(v[4].position.x, 12.5f, 1e-3);
+    EXPECT_NEAR(v[4].position.y, 2.5f, 1e-3);
+}
+
+constexpr const char* kStage = R"({
+  "bones": [{"name": "root"}],
+  "slots": [{"name": "a", "bone": "root", "attachment": "r", "blend": "additive"},
+            {"name": "b", "bone": "root", "attachment": "r", "color": "ffffff80"},
+            {"name": "c", "bone": "root", "attachment": "r", "blend": "multiply"}],
+  "skins": {"default": {"a": {"r": {"width": 16, "height": 8, "path": "a", "x": -20}},
+                        "b": {"r": {"width": 16, "height": 8, "path": "a"}},
+                        "c": {"r": {"width": 16, "height": 8, "path": "a", "x": 20}}}},
+  "events": {"step": {"int": 1, "string": "left"}},
+  "animations": {
+    "shuffle": {"drawOrder": [{"time": 1, "offsets": [{"slot": "a", "offset": 2}]}, {"time": 2}]},
+    "walk": {"bones": {"root": {"rotate": [{"time": 1, "angle": 0}]}},
+             "events": [{"time": 0, "name": "step"}, {"time": 0.5, "name": "step", "int": 2}]}
+  }
+})";
+
+struct Drawn {
+    float x;  // centre of the quad
+    BlendMode blend;
+    Color4B color;
+};
+std::vector<Drawn> drawn(const SkeletonAnimation& s) {
+    DrawList list;
+    s.draw(list, s.nodeToWorld(), 1);
+    std::vector<Drawn> out;
+    for (const DrawBatch& b : list.batches()) {
+        for (std::uint32_t i = 0; i < b.vertexCount; i += 4) {
+            const DrawVertex* q = &list.vertices()[b.firstVertex + i];
+            out.push_back({(q[0].position.x + q[1].position.x) / 2, b.blend, q[0].color});
+        }
+    }
+    return out;
+}
+
+// Moving slot a two places on puts it after b and c; a key without offsets is the setup order again.
+TEST_F(SkeletonFiles, DrawOrderKeysAndSlotBlendModes) {
+    SkeletonAnimation* s = add(kStage);
+    ASSERT_TRUE(s->setAnimation(0, "shuffle", false));
+    const struct {
+        float time;
+        std::vector<int> order;
+    } keys[] = {{0.5f, {0, 1, 2}}, {1.5f, {1, 2, 0}}, {2.5f, {0, 1, 2}}};
+    float at = 0;
+    for (const auto& k : keys) {
+        s->step(k.time - at);
+        at = k.time;
+        EXPECT_EQ(std::vector<int>(s->drawOrder().begin(), s->drawOrder().end()), k.order) << k.time;
+    }
+    s->setAnimation(0, "shuffle", false);
+    s->step(1.5f);
+    std::vector<Drawn> d = drawn(*s);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_NEAR(d[0].x, 0, 1e-3);
+    EXPECT_EQ(d[0].blend, BlendMode::Normal);
+    EXPECT_EQ(d[0].color, (Color4B{255, 255, 255, 128}));
+    EXPECT_NEAR(d[1].x, 20, 1e-3);
+    EXPECT_EQ(d[1].blend, BlendMode::Multiply);
+    EXPECT_NEAR(d[2].x, -20, 1e-3);
+    EXPECT_EQ(d[2].blend, BlendMode::Additive);
+    drop(s);
+
+    // A premultiplied page: colours carry rgb times alpha, and the blends say so.
+    s = add(kStage, true);
+    d = drawn(*s);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].blend, BlendMode::PremultipliedAdditive);
+    EXPECT_EQ(d[1].blend, BlendMode::PremultipliedNormal);
+    EXPECT_EQ(d[1].color, (Color4B{128, 128, 128, 128}));
+    EXPECT_EQ(d[2].blend, BlendMode::Multiply);
+}
+
+// Area and horizontal extent of the triangles [from, to) of a draw list's indices.
+struct Cut {
+    float area = 0, minX = 1e9f, maxX = -1e9f;
+};
+Cut cutOf(const std::vector<DrawVertex>& v, const std::vector<int>& idx, std::size_t from, std::size_t to) {
+    Cut c;
+    for (std::size_t t = from; t + 2 < to; t += 3) {
+        const Vec2 a = v[static_cast<std::size_t>(idx[t])].position;
+        const Vec2 b = v[static_cast<std::size_t>(idx[t + 1])].position;
+        const Vec2 d = v[static_cast<std::size_t>(idx[t + 2])].position;
+        c.area += std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
+        for (const Vec2 p : {a, b, d}) c.minX = std::min(c.minX, p.x), c.maxX = std::max(c.maxX, p.x);
+    }
+    return c;
+}
+
+// A 16 x 8 picture centred on the origin, cut by a square over x >= 0 (half of it: 64), or by an L-shape
+// that leaves out the quarter x >= 0, y >= 0 (three quarters: 96; listed from a corner that cannot see
+// the whole L, so that a plain fan of it would be wrong). The slot after the clipping's end is
+// whole again (128).
+TEST_F(SkeletonFiles, ClippingCutsTheSlotsUpToItsEnd) {
+    const struct {
+        const char* what;
+        const char* polygon;
+        float area, minX;
+    } cases[] = {
+        {"square", R"("vertexCount": 4, "vertices": [0, -10, 20, -10, 20, 10, 0, 10])", 64, 0},
+        {"L-shape, clockwise",
+         R"("vertexCount": 6, "vertices": [10, 0, 10, -10, -10, -10, -10, 10, 0, 10, 0, 0])", 96, -8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(std::string(R"({"bones": [{"name": "root"}],
+          "slots": [{"name": "mask", "bone": "root", "attachment": "clip"}, {"name": "q", "bone": "root", "attachment": "r"},
+                    {"name": "after", "bone": "root", "attachment": "r"}],
+          "skins": {"default": {"mask": {"clip": {"type": "clipping", "end": "q", )") +
+                                   c.polygon + R"(}},
+            "q": {"r": {"width": 16, "height": 8, "path": "a"}}, "after": {"r": {"width": 16, "height": 8, "path": "a"}}}}})");
+        DrawList list;
+        s->draw(list, s->nodeToWorld(), 1);
+        ASSERT_EQ(list.batches().size(), 1u);
+        const std::vector<int>& idx = list.indices();
+        ASSERT_GE(idx.size(), 6u);
+        const Cut clipped = cutOf(list.vertices(), idx, 0, idx.size() - 6);
+        const Cut whole = cutOf(list.vertices(), idx, idx.size() - 6, idx.size());
+        EXPECT_NEAR(clipped.area, c.area, 1e-3);
+        EXPECT_NEAR(clipped.minX, c.minX, 1e-4);
+        EXPECT_NEAR(clipped.maxX, 8, 1e-4);
+        EXPECT_NEAR(whole.area, 128, 1e-3);
+        // Where the cut crosses the picture the page position is interpolated: x = 0 is half way across
+        // region a (u from 0 to 0.25).
+        for (std::size_t i = 0; i + 4 < list.vertices().size(); ++i) {
+            const DrawVertex& v = list.vertices()[i];
+            if (std::fabs(v.position.x) < 1e-4f) {
+                EXPECT_NEAR(v.uv.x, 0.125f, 1e-5);
+            }
+        }
+        drop(s);
+    }
+}
+
+TEST_F(SkeletonFiles, EventKeysReachTheListenerEachTimeTheyArePassed) {
+    struct Heard {
+        int track;
+        std::string name;
+        int value;
+        std::string text;
+        float time;
+    };
+    for (const bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        SkeletonAnimation* s = add(kStage);
+        std::vector<Heard> heard;
+        s->setEventListener([&](int track, const SkeletonAnimation::Event& e) {
+            heard.push_back({track, std::string(e.name), e.intValue, std::string(e.stringValue), e.time});
+        });
+        ASSERT_TRUE(s->setAnimation(2, "walk", loop));
+        EXPECT_TRUE(heard.empty());  // nothing until a frame plays
+        frames(1);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].track, 2);
+        EXPECT_EQ(heard[0].name, "step");
+        EXPECT_EQ(heard[0].value, 1);  // the event's own value
+        EXPECT_EQ(heard[0].text, "left");
+        frames(29);  // 0.5 s
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_EQ(heard[1].value, 2);  // the key's value
+        EXPECT_EQ(heard[1].time, 0.5f);
+        frames(61);  // a frame past 1.5 s: once more round when looping
+        EXPECT_EQ(heard.size(), loop ? 4u : 2u);
+        drop(s);
+    }
+}
+
+}  // namespace
+}  // namespace eng
