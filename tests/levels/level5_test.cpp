@@ -534,4 +534,27 @@ TEST_F(Level5Test, TheDippedToolLetGoStandsOverTheJarAndTurnsAgainWhenTaken) {
     }
 }
 
+// The tray leaves eased (it backs up a little first) except where a step has it leave straight away.
+TEST_F(Level5Test, TheTrayLeavesEasedOrStraightAsTheStepSays) {
+    start5();
+    View5& v = v5();
+    auto firstMove = [&] {
+        const eng::Vec2 rest = v.Tray->position();
+        EXPECT_TRUE(runUntil([&] { return v.Tray->position() != rest; }, 6));
+        return v.Tray->position().x - rest.x;
+    };
+    playToStep(1);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(waitArmed());
+        playStep();
+    }
+    EXPECT_LT(firstMove(), 0) << "after the laser: eased, it backs up first";
+    playToStep(6);
+    grab(v.UTool4);
+    slideTo(worldOf(v.Cream2));
+    rubUntil(worldOf(v.Cream2), dragEnded(View5::DippedDrag));
+    up();
+    EXPECT_GT(firstMove(), 0) << "after the jar's cream: straight out";
+}
+
 }  // namespace
