@@ -6,8 +6,8 @@
 #include "levels/level2/view2.h"
 #include "levels/level3/view3.h"
 #include "levels/level4/view4.h"
+#include "levels/level5/view5.h"
 #include "levels/level6/view6.h"
-#include "levels/standin/standin_level.h"
 #include "scenes/ad_popup.h"
 #include "scenes/common_xray.h"
 #include "scenes/level_screen.h"
@@ -26,14 +26,24 @@ void replace(std::unique_ptr<eng::Scene> scene, double fade) {
     director().replaceAllScenes(std::move(scene), fade);
 }
 
-// The level scenes by number; levels not built yet play as the stand-in.
+// The level scenes by number; none for a number outside the six.
 std::unique_ptr<eng::Scene> levelScene(int level) {
-    if (level == 1) return View1::createScene();
-    if (level == 2) return View2::createScene();
-    if (level == 3) return View3::createScene();
-    if (level == 4) return View4::createScene();
-    if (level == 6) return View6::createScene();
-    return StandInLevel::createScene(level);
+    switch (level) {
+        case 1:
+            return View1::createScene();
+        case 2:
+            return View2::createScene();
+        case 3:
+            return View3::createScene();
+        case 4:
+            return View4::createScene();
+        case 5:
+            return View5::createScene();
+        case 6:
+            return View6::createScene();
+        default:
+            return nullptr;
+    }
 }
 }  // namespace
 

@@ -42,8 +42,9 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
 }
 
 void Director::replaceAllScenes(std::unique_ptr<Scene> scene, double fadeSeconds) {
+    if (!scene) return;
     replaceScene(std::move(scene), fadeSeconds);
-    if (pendingScene_) pendingOp_ = Op::ReplaceAll;
+    pendingOp_ = Op::ReplaceAll;
 }
 
 void Director::pushScene(std::unique_ptr<Scene> scene, double fadeSeconds) {

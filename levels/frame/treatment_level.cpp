@@ -437,7 +437,7 @@ void TreatmentLevel::SwapTray(Node* tray, const TraySwap& form, std::function<vo
     std::vector<act::Finite> steps;
     if (form.leadDelay) steps.push_back(act::delay(0.2));
     if (form.whooshes) steps.push_back(act::call([] { PlaySound(kExitSound); }));
-    steps.push_back(act::backIn(act::moveBy(0.5, form.out)));
+    steps.push_back(Eased(act::moveBy(0.5, form.out), form.easedOut ? Ease::BackIn : Ease::Linear));
     steps.push_back(act::call(std::move(swap)));
     if (!form.staysOut) {
         steps.push_back(act::delay(0.2));

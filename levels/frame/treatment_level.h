@@ -132,8 +132,9 @@ class TreatmentLevel : public eng::Layer {
         unsigned char used = kUsed;
     };
 
-    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in), the swap callback changes the tools
-    /// it shows, and it comes back by the opposite move (unless it stays out), then `then` continues.
+    /// A tray's hand-over: it leaves by `out` in 0.5 s (ease-back-in unless said), the swap callback changes
+    /// the tools it shows, and it comes back by the opposite move (unless it stays out), then `then`
+    /// continues.
     struct TraySwap {
         eng::Vec2 out;
         /// The exit and entry whooshes before each move; a silent swap has none.
@@ -144,6 +145,8 @@ class TreatmentLevel : public eng::Layer {
         bool easedBack = true;
         /// The tray stays out after the swap.
         bool staysOut = false;
+        /// The way out is eased back-in; false: linear.
+        bool easedOut = true;
     };
 
     enum class Ease { BackOut, BackIn, Linear };

@@ -1,6 +1,7 @@
 #include "levels/germ_shooter/germ_shooter.h"
 
 #include <array>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/sound.h"
@@ -135,6 +136,10 @@ bool GermShooter::Hittable(const Sprite* germ) const {
 }
 
 void GermShooter::update() {
+    if (rules_.dropsFinished) {
+        std::erase_if(Bullets, [](const Sprite* b) { return OutOfPlay(b); });
+        std::erase_if(Germs, [](const Sprite* g) { return OutOfPlay(g); });
+    }
     if (ended_ || Bullets.empty()) return;
     for (Sprite* bullet : Bullets) {
         for (Sprite* germ : Germs) {

@@ -18,8 +18,8 @@ class TreatmentLevel;
 /// the progress bar) and the end after the tenth kill, exactly once.
 ///
 /// It lives in its level object (no allocation of its own); the germs, bullets and splashes are sprites of
-/// the level layer, which owns them. The lists only grow: a finished germ or bullet waits at the parked
-/// position for the rest of the level.
+/// the level layer, which owns them. A finished germ or bullet waits at the parked position for the rest
+/// of the level; it stays in its list too unless the level's rules drop it.
 class GermShooter {
   public:
     /// Where the levels differ.
@@ -29,6 +29,9 @@ class GermShooter {
         /// Germs above this height (level-layer y) cannot be hit yet; none: anywhere.
         std::optional<float> hittableUpToY;
         int killsToEnd = 10;
+        /// Bullets and germs out of play leave the lists at each check (their sprites stay in the layer),
+        /// so that a gun that fires by itself does not make the check slower the longer it is held.
+        bool dropsFinished = false;
     };
 
     /// Seconds between two germs, and a germ's fall from y 1100 to y -300.

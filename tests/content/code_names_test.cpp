@@ -61,6 +61,12 @@ constexpr NamePattern kPatterns[] = {
     {"QRV_120521_V6UTool8A%d.png", 1, 3},
     {"QRV_120521_V6UTool10%d.png", 1, 2},
     {"QRV_120521_V6UTool11A%d.png", 1, 2},
+    {"QRV_120521_V5Tool%d.png", 1, 13},
+    {"QRV_120521_V5C1Sojo%d.png", 1, 3},
+    {"QRV_120521_V5C2Sojo%d.png", 1, 3},
+    {"QRV_120521_V5Pato%d.png", 1, 3},
+    {"QRV_120521_V5UTool4A%d.png", 1, 6},
+    {"QRV_120521_V5Stitch%d.png", 1, 7},
 };
 
 constexpr std::string_view kGameDirs[] = {"app", "toolkit", "scenes", "levels"};

@@ -20,7 +20,7 @@ std::string picture(int level, bool revealed) {
 }
 
 bool isLevelScene(const std::string& name, int level) {
-    return name == "View" + std::to_string(level) || name == "StandInLevel";
+    return name == "View" + std::to_string(level);
 }
 
 class CommonXrayTest : public SceneTest {

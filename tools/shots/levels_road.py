@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Every playable level in turn in one run of the real program:
 
-    levels_road.py BINARY [LEVEL...]      (default: every level with a levelN.cmd here)
+    levels_road.py BINARY [LEVEL...]      (default: all six)
 
 From the title into the first level, each level played to its end by touches, its next button, and from
 level selection into the next level, and so on; plain and on a tall screen with a 90 px banner. A level is
 its levelN.cmd; a level with a mini-game of falling germs stops its script there (levelN.cmd), has its
-germs played as a child does (level 2's close-up: taps on the lowest germ), and goes on with levelN_end.cmd.
+germs played as a child does (level 2's close-up: taps on the lowest germ), and goes on with levelN_end.cmd;
+level 5 is played as its own road plays it (each armed tool to where its hint points, the gun slid under the
+germs).
 Catches what one level leaves for the next: the level routed to, a loop still playing when the level ends,
 assets that fail to load.
 """
@@ -18,10 +20,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import expand  # noqa: E402
 import level2_road  # noqa: E402
+import level5_road  # noqa: E402
 
 PLAY = "@tap 239 115"  # the title's play button, where every way in leaves the title
 NEXT = "@tap 700 950+B"  # a level's next button
 MINI_GAMES = {2: level2_road.close_up}
+
+
+def wait_for_next(game, layout):
+    for _ in range(100):
+        nxt = level5_road.find(game.send("tree")["nodes"], "UI_Next.png")
+        if nxt and nxt["opacity"] == 255 and nxt["x"] < 768:
+            return
+        game.send("wait 0.1")
+    sys.exit("road: no next button")
+
+
+def play_level5(game, layout):
+    if len(level5_road.play(game)) != len(level5_road.STEPS):
+        sys.exit("road: level 5 was not played to its end")
+    wait_for_next(game, layout)
 
 
 def lines(name):
@@ -59,6 +77,8 @@ def level_parts(n, first):
                 out.append(line)
         return out
 
+    if n == 5:
+        return [way_in(5, first), play_level5, [NEXT, "wait 6.5"]]
     if n in MINI_GAMES:
         return [script(f"level{n}.cmd"), MINI_GAMES[n], script(f"level{n}_end.cmd")]
     return [script(f"level{n}.cmd")]
@@ -66,7 +86,7 @@ def level_parts(n, first):
 
 def play(binary, levels, name, args):
     with tempfile.TemporaryDirectory() as tmp:
-        game = level2_road.Game(binary, ["--seed", "4", *args], tmp)
+        game = level5_road.Game(binary, ["--seed", "4", *args], tmp)
         loops = {}  # the loops started and not yet stopped: id -> file
 
         def heard(log, n):
@@ -116,8 +136,7 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__.strip().splitlines()[2])
     binary = sys.argv[1]
-    levels = [int(a) for a in sys.argv[2:]] or [n for n in range(1, 7)
-                                                if os.path.exists(os.path.join(HERE, f"level{n}.cmd"))]
+    levels = [int(a) for a in sys.argv[2:]] or [1, 2, 3, 4, 5, 6]
     play(binary, levels, "plain", [])
     play(binary, levels, "tall", ["--phone", "--banner", "90", "--size", "720x1280"])
 

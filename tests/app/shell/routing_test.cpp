@@ -8,9 +8,9 @@ namespace {
 
 using shell::Stage;
 
-// A level scene: its own class once the level is built, the stand-in until then.
+// A level scene is named after its level.
 bool isLevel(const std::string& cls, int level) {
-    return cls == "View" + std::to_string(level) || cls == "StandInLevel";
+    return cls == "View" + std::to_string(level);
 }
 
 class Routing : public Stage {
