@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,11 +115,32 @@ TEST_F(Content, EverySoundDecodes) {
 // samples within 10 ms either side of the seam (room for the mp3 coding error), or a floor of 32
 // (-60 dBFS), below which no step is heard. A seam cut at the wrong phase of a hum or a chord jumps by
 // up to twice its amplitude, a hundred times its own step at the pitches these loops have.
+// Every loop the sound recipes make (each is finished by their `finish_loop`).
+std::vector<std::string> loopsMade() {
+    std::vector<std::string> loops;
+    for (const auto& entry : fs::directory_iterator(fs::path(LD_SOURCE_DIR) / "content/sound/recipes")) {
+        std::ifstream recipe(entry.path());
+        for (std::string line; std::getline(recipe, line);) {
+            std::istringstream words(line);
+            std::string word;
+            if (!(words >> word) || word != "finish_loop") continue;
+            while (words >> word) {
+                if (word.size() > 4 && word.ends_with(".mp3")) loops.push_back(word);
+            }
+        }
+    }
+    std::sort(loops.begin(), loops.end());
+    return loops;
+}
+
 TEST_F(Content, LoopsJoinWithoutAClick) {
     constexpr int kFloor = 32;
     constexpr int kNear = 441;  // 10 ms
-    for (const char* name : {"BG_MUSIC.mp3", "QRV_120521_LSWalkSFX.mp3", "QRV_120521_XRScanSnd.mp3",
-                             "QRV_120521_V1creamRubSFX.mp3"}) {
+    const std::vector<std::string> loops = loopsMade();
+    for (const char* known : {"BG_MUSIC.mp3", "QRV_120521_LSWalkSFX.mp3", "QRV_120521_XRScanSnd.mp3"}) {
+        EXPECT_TRUE(std::find(loops.begin(), loops.end(), known) != loops.end()) << known;
+    }
+    for (const std::string& name : loops) {
         Mix_Chunk* chunk = Mix_LoadWAV((kAssets / name).c_str());
         EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
         if (!chunk) continue;
