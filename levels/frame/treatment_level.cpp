@@ -146,6 +146,8 @@ TreatmentLevel::Arming TreatmentLevel::ArmFingerRub(int dragIndex, Hint hint) {
 }
 
 void TreatmentLevel::ShowHint(const Hint& hint) {
+    // No hint leaves the one on screen (if any) as it is.
+    if (hint.kind != Hint::Kind::None) shownHint_ = hint;
     switch (hint.kind) {
         case Hint::Kind::None:
             break;
@@ -159,6 +161,11 @@ void TreatmentLevel::ShowHint(const Hint& hint) {
             Gen.SetScaleInstruction(this, hint.from, 0);
             break;
     }
+}
+
+void TreatmentLevel::ClearHint() {
+    Gen.ClearInstruction(this);
+    shownHint_ = {};
 }
 
 TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Node* to) const {
@@ -239,7 +246,7 @@ void TreatmentLevel::PickUp(const Grip& grip, Vec2 p) {
     PlaySound(kTapSound);
     grip.sprite->setOpacity(grip.opacities.used);
     if (grip.sprite != d.held) grip.sprite->setVisible(false);
-    Gen.ClearInstruction(this);
+    ClearHint();
     if (rules_.pickUpLocks) TouchLock = true;
     if (d.held && d.jumpsToFinger) d.held->setPosition(FollowFinger(d, p));
     d.on = true;
@@ -249,7 +256,7 @@ void TreatmentLevel::PickUp(const Grip& grip, Vec2 p) {
 void TreatmentLevel::Tap(const Grip& grip) {
     if (!grip.sound.empty()) PlaySound(grip.sound);
     grip.sprite->setOpacity(grip.opacities.used);
-    Gen.ClearInstruction(this);
+    ClearHint();
     if (rules_.pickUpLocks) TouchLock = true;
     grip.action();
 }
@@ -288,7 +295,7 @@ void TreatmentLevel::Release(Drag& d) {
     int step = d.step;
     if (!d.held) {
         TipProbe->setPosition(kParked);
-        Gen.ClearInstruction(this);
+        ClearHint();
     } else if (d.holding && *d.holding) {
         d.held->runAction(act::moveTo(0.5, d.restPlace));
         step = d.restStep;
@@ -367,7 +374,7 @@ bool TreatmentLevel::PressNext(Vec2 p) {
 // --- rubbing and the progress bar -----------------------------------------------------------------
 
 void TreatmentLevel::RubMove(const Rub& rub, bool finger) {
-    if (finger) Gen.ClearInstruction(this);
+    if (finger) ClearHint();
     RubLoop->Start(rub.sound);
     ProgressBar->setPercentage(ProgressBar->percentage() + rub.progress);
     ProgressKnob->setPosition(ProgressKnob->position() + Vec2{rub.knobStep, 0});

@@ -166,6 +166,8 @@ class TreatmentLevel : public eng::Layer {
     bool dragging() const;
     bool RubSoundOn() const;
     const Rules& rules() const { return rules_; }
+    /// The hint the last arming showed while it is up (kind None once it is removed).
+    const Hint& shownHint() const { return shownHint_; }
 
   protected:
     explicit TreatmentLevel(Rules rules) : rules_(rules) {}
@@ -213,6 +215,8 @@ class TreatmentLevel : public eng::Layer {
     Hint TapHint(eng::Node* on) const;
     /// A rub with the finger: a short stroke over the target.
     Hint RubHint(eng::Node* on) const;
+    /// Removes the hint shown, if any.
+    void ClearHint();
 
     // --- during a step ------------------------------------------------------------------------------
     Drag& drag(int i) { return drags_[static_cast<std::size_t>(i)]; }
@@ -293,4 +297,5 @@ class TreatmentLevel : public eng::Layer {
     bool promptComing_ = false;
     /// A finger is on the level (between its touch's began and ended).
     bool fingerDown_ = false;
+    Hint shownHint_;
 };

@@ -539,7 +539,7 @@ bool View3::PickPiece(Vec2 p) {
     if (k == 0) return false;
     PlaySound(kTapSound);
     PanObj[k - 1]->setOpacity(kUsed);
-    Gen.ClearInstruction(this);
+    ClearHint();
     TouchLock = true;
     PieceNo = k;
     Puzzle->Take(k, p);

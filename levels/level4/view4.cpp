@@ -688,7 +688,7 @@ bool View4::TakeBone(Vec2 p) {
     PlaySound(kTapSound);
     LooseBone[k - 1]->setOpacity(kUsed);
     HeldPiece = k;
-    Gen.ClearInstruction(this);
+    ClearHint();
     TouchLock = true;
     Bones->Take(k, p);
     drag(BoneDrag).on = true;

@@ -539,7 +539,7 @@ void View5::EndMiniGame() {
     // goes, and a later let-go (none can come, as it cannot be taken) would set no step.
     MiniGun->setOpacity(kUsed);
     drag(GunDrag).rearms = false;
-    Gen.ClearInstruction(this);
+    ClearHint();
     Mini.Close([this] {
         DoneCount = 0;
         Mini.Stop();

@@ -5,6 +5,29 @@
 #include "level_fixture.h"
 #include "levels/level2/view2.h"
 
+/// Level 2's close-up as a child plays it: taps on the lowest germ still falling in the open part of the
+/// screen, no faster than the gun takes them, until the close-up has ended. Returns the taps made (limit:
+/// gives up).
+inline int ShootGerms2(LevelTest& t, View2& v, int limit = 400) {
+    int taps = 0;
+    while (!v.Mini.Ended() && taps < limit) {
+        eng::Sprite* target = nullptr;
+        for (eng::Sprite* g : v.Mini.Germs) {
+            const eng::Vec2 at = g->position();
+            if (g->opacity() != TreatmentLevel::kIdle || at.y < 320 || at.y > 880) continue;
+            if (!target || at.y < target->position().y) target = g;
+        }
+        if (!target) {
+            t.tick();
+            continue;
+        }
+        t.tapAt(LevelTest::worldOf(target));
+        ++taps;
+        t.runFor(0.2);
+    }
+    return taps;
+}
+
 /// Plays level 2 as a child following the hint hand: waits until a step is armed, touches the armed tool
 /// (the one sprite at opacity 254) and does what the step asks at the places the hint points to; in the
 /// close-up it taps on the falling germs.
@@ -160,27 +183,8 @@ class Level2Test : public LevelTest {
         return step;
     }
 
-    /// The close-up: taps on the lowest germ still falling in the open part of the screen, no faster than
-    /// the gun takes them, until the close-up has ended. Returns the taps made (limit: gives up).
-    int shootGerms(int limit = 400) {
-        int taps = 0;
-        while (!v2().Mini.Ended() && taps < limit) {
-            eng::Sprite* target = nullptr;
-            for (eng::Sprite* g : v2().Mini.Germs) {
-                const eng::Vec2 at = g->position();
-                if (g->opacity() != TreatmentLevel::kIdle || at.y < 320 || at.y > 880) continue;
-                if (!target || at.y < target->position().y) target = g;
-            }
-            if (!target) {
-                tick();
-                continue;
-            }
-            tapAt(worldOf(target));
-            ++taps;
-            runFor(0.2);
-        }
-        return taps;
-    }
+    /// The close-up: taps on the lowest germ still falling in the open part of the screen (see ShootGerms2).
+    int shootGerms(int limit = 400) { return ShootGerms2(*this, v2(), limit); }
 
     /// Plays on until `stop` holds once a step is armed (or the level is complete); returns the steps armed.
     template <class F>

@@ -5,6 +5,39 @@
 #include "level_fixture.h"
 #include "levels/level5/view5.h"
 
+/// Where a finger takes level 5's gun: on its visible part, above the screen's bottom edge.
+inline eng::Vec2 GunGrip5(const View5& v) {
+    return v.Mini.MiniLayer->toWorldSpace(v.MiniGun->position() + eng::Vec2{0, 200});
+}
+/// The lowest germ still whole and in play, low enough for the gun to reach it soon, or null.
+inline eng::Sprite* LowestGerm5(const View5& v) {
+    eng::Sprite* target = nullptr;
+    for (eng::Sprite* g : v.Mini.Germs) {
+        const eng::Vec2 at = g->position();
+        if (g->opacity() != TreatmentLevel::kIdle || at == kParked || at.y < 380) continue;
+        if (!target || at.y < target->position().y) target = g;
+    }
+    return target;
+}
+/// Level 5's close-up as a child plays it: the gun held and slid under the lowest germ, a little at a time,
+/// until ten are hit; then let go. Returns the seconds it took (limit: gives up).
+inline double ShootGerms5(LevelTest& t, View5& v, double limit = 90) {
+    const double began = t.now();
+    t.down(GunGrip5(v));
+    while (!v.Mini.Ended() && t.now() - began < limit) {
+        eng::Sprite* g = LowestGerm5(v);
+        if (!g) {
+            t.tick();
+            continue;
+        }
+        const float dx = LevelTest::worldOf(g).x - t.finger().x;
+        const float step = std::clamp(dx, -24.0f, 24.0f);
+        t.move(t.finger() + eng::Vec2{step, 0});
+    }
+    t.up();
+    return t.now() - began;
+}
+
 /// Plays level 5 as a child following the hint hand: waits until a step is armed, touches the armed tool
 /// (the one sprite at opacity 254) and does what the step asks where the hint points; in the close-up it
 /// holds the gun and slides it under the lowest falling germ.
@@ -70,39 +103,9 @@ class Level5Test : public LevelTest {
         return [this, drag] { return !v5().drags()[static_cast<std::size_t>(drag)].on; };
     }
 
-    /// Where a finger takes the gun: on its visible part, above the screen's bottom edge.
-    eng::Vec2 gunGrip() {
-        const View5& v = v5();
-        return v.Mini.MiniLayer->toWorldSpace(v.MiniGun->position() + eng::Vec2{0, 200});
-    }
-    /// The lowest germ still whole and in play, low enough for the gun to reach it soon, or null.
-    eng::Sprite* lowestGerm() {
-        eng::Sprite* target = nullptr;
-        for (eng::Sprite* g : v5().Mini.Germs) {
-            const eng::Vec2 at = g->position();
-            if (g->opacity() != TreatmentLevel::kIdle || at == kParked || at.y < 380) continue;
-            if (!target || at.y < target->position().y) target = g;
-        }
-        return target;
-    }
-    /// The gun held and slid under the lowest germ, a little at a time, until ten are hit; then let go.
-    /// Returns the seconds it took (limit: gives up).
-    double shootGerms(double limit = 90) {
-        const double began = now();
-        down(gunGrip());
-        while (!v5().Mini.Ended() && now() - began < limit) {
-            eng::Sprite* g = lowestGerm();
-            if (!g) {
-                tick();
-                continue;
-            }
-            const float dx = worldOf(g).x - finger().x;
-            const float step = std::clamp(dx, -24.0f, 24.0f);
-            move(finger() + eng::Vec2{step, 0});
-        }
-        up();
-        return now() - began;
-    }
+    eng::Vec2 gunGrip() { return GunGrip5(v5()); }
+    /// The gun held and slid under the lowest germ until ten are hit (see ShootGerms5).
+    double shootGerms(double limit = 90) { return ShootGerms5(*this, v5(), limit); }
 
     /// Plays the armed step once (a tap step: one tap) and returns the step played.
     int playStep() {
