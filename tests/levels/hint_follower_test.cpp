@@ -2,9 +2,13 @@
 // hand starts to where it points and wiggles a little there, taps where the tap hint pulses, rubs where the
 // rub hint strokes. The close-ups with falling germs show no hint: they are played as their own tests do.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "level2_driver.h"
@@ -44,9 +48,7 @@ const LevelCase kLevels[] = {
       },
       [](LevelTest& t, TreatmentLevel& l) { ShootGerms2(t, static_cast<View2&>(l)); }}},
     {"level3", &View3::createScene, {}},
-    // Level 4 is left out: at steps 0, 4, 8 and 11 the tool's probe lies too far from the finger (shower
-    // (-192, -42), scraper (100, 0), germ killer (-178, -7), tweezers (-114, -51)) for a finger at the hint's
-    // end to reach the target.
+    // Level 4 left out: a finger at the hint's end misses with the probes of steps 0, 4, 8, 11 (far from it).
     {"level5",
      &View5::createScene,
      {[](TreatmentLevel& l) {
@@ -71,7 +73,8 @@ bool SameHint(const Hint& a, const Hint& b) {
            LevelTest::near(a.to, b.to);
 }
 
-class HintFollowerTest : public LevelTest, public ::testing::WithParamInterface<std::tuple<LevelCase, Screen>> {
+class HintFollowerTest : public LevelTest,
+                         public ::testing::WithParamInterface<std::tuple<LevelCase, Screen>> {
   public:
     TreatmentLevel& lv() {
         auto* l = levelAs<TreatmentLevel>();
@@ -84,7 +87,9 @@ class HintFollowerTest : public LevelTest, public ::testing::WithParamInterface<
         }
         return false;
     }
-    bool armed() { return !lv().TouchLock && (lv().shownHint().kind != Hint::Kind::None || fingerRubArmed()); }
+    bool armed() {
+        return !lv().TouchLock && (lv().shownHint().kind != Hint::Kind::None || fingerRubArmed());
+    }
     bool nextShown() {
         const TreatmentLevel& l = lv();
         return l.NextBtn->opacity() == TreatmentLevel::kIdle && l.NextBtn->position().x == 700.0f;
@@ -174,8 +179,8 @@ class HintFollowerTest : public LevelTest, public ::testing::WithParamInterface<
             sameArmings = (step == lastStep && SameHint(shown, lastHint)) ? sameArmings + 1 : 1;
             if (sameArmings >= kStuckArmings) {
                 ADD_FAILURE() << "step " << step << ": following its hint (" << static_cast<int>(shown.kind)
-                              << ", from " << shown.from.x << "," << shown.from.y << " to " << shown.to.x << ","
-                              << shown.to.y << ") does not move it on";
+                              << ", from " << shown.from.x << "," << shown.from.y << " to " << shown.to.x
+                              << "," << shown.to.y << ") does not move it on";
                 return slow;
             }
             lastStep = step;
@@ -200,7 +205,8 @@ TEST_P(HintFollowerTest, FollowingOnlyTheHintsReachesTheNextButton) {
     EXPECT_TRUE(nextShown()) << "the next button never came; stopped at step " << lv().StepNo;
     EXPECT_LT(now() - began, kLevelLimit) << "game seconds to the next button";
     std::string report;
-    for (const Played& p : slow) report += " " + std::to_string(p.step) + "(" + std::to_string(p.wiggles) + ")";
+    for (const Played& p : slow)
+        report += " " + std::to_string(p.step) + "(" + std::to_string(p.wiggles) + ")";
     std::printf("[ hints    ] %s on %s: %.0f s; steps wiggled on longer:%s\n", level.name, screen.name,
                 now() - began, report.empty() ? " none" : report.c_str());
 }
