@@ -189,6 +189,14 @@ TreatmentLevel::Hint TreatmentLevel::RubHint(Node* on) const {
     return {Hint::Kind::Move, at + Vec2{0, 10}, {}, at - Vec2{0, 10}};
 }
 
+TreatmentLevel::Hint TreatmentLevel::ForTip(Hint hint, int dragIndex) const {
+    const std::optional<Vec2>& probe = drags_[static_cast<std::size_t>(dragIndex)].probe;
+    if (!probe) return hint;
+    hint.via = hint.via - *probe;
+    hint.to = hint.to - *probe;
+    return hint;
+}
+
 void TreatmentLevel::ScheduleArming(float delay) {
     scheduleOnce([this](float) { ArmStep(); }, "ArmStep", delay);
 }

@@ -215,6 +215,9 @@ class TreatmentLevel : public eng::Layer {
     Hint TapHint(eng::Node* on) const;
     /// A rub with the finger: a short stroke over the target.
     Hint RubHint(eng::Node* on) const;
+    /// The hint moved so that its hand ends where the finger must be for the drag's working tip (its
+    /// probe) to land on the hinted points, for tools whose tip sits far from the finger.
+    Hint ForTip(Hint hint, int drag) const;
     /// Removes the hint shown, if any.
     void ClearHint();
 

@@ -17,6 +17,7 @@
 #include "levels/frame/treatment_level.h"
 #include "levels/level1/view1.h"
 #include "levels/level3/view3.h"
+#include "levels/level4/view4.h"
 #include "levels/level6/view6.h"
 
 namespace {
@@ -48,7 +49,7 @@ const LevelCase kLevels[] = {
       },
       [](LevelTest& t, TreatmentLevel& l) { ShootGerms2(t, static_cast<View2&>(l)); }}},
     {"level3", &View3::createScene, {}},
-    // Level 4 left out: a finger at the hint's end misses with the probes of steps 0, 4, 8, 11 (far from it).
+    {"level4", &View4::createScene, {}},
     {"level5",
      &View5::createScene,
      {[](TreatmentLevel& l) {
