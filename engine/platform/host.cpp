@@ -315,6 +315,7 @@ bool Host::shot(const std::string& file, std::string* error) {
     // A picture of the frame shows everything, even right after a change of scene in a window.
     watchScenes();
     renderer_->textures().finish();
+    sampleIn_ = 0;  // the bars from the finished picture, not from a frame drawn before it had come
     draw();
     return renderer_->savePng(file, error);
 }
