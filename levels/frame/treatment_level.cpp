@@ -208,6 +208,10 @@ void TreatmentLevel::GoToStep(int step, float delay) {
 
 // --- geometry -------------------------------------------------------------------------------------
 
+void TreatmentLevel::AddOpacity(Node* n, int delta) {
+    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
+}
+
 bool TreatmentLevel::Hits(const Node* a, const Node* b) const {
     return BoxInLayer(a).intersectsRect(BoxInLayer(b));
 }

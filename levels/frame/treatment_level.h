@@ -224,6 +224,8 @@ class TreatmentLevel : public eng::Layer {
     // --- during a step ------------------------------------------------------------------------------
     Drag& drag(int i) { return drags_[static_cast<std::size_t>(i)]; }
     void EndDrag(int i) { drag(i).on = false; }
+    /// A sub-target's opacity (its rub progress) moved by delta, kept within 0..255.
+    static void AddOpacity(eng::Node* n, int delta);
     /// The two boxes meet, each taken into the layer's space (so nodes of trays and pop-ups compare too).
     bool Hits(const eng::Node* a, const eng::Node* b) const;
     /// A node's bounding box in the layer's space.

@@ -39,10 +39,6 @@ const TreatmentLevel::Rub kCutsRub{kCreamRubSound, 0.52f, 2.0f, 1.2f};
 const TreatmentLevel::Rub kCrackRub{kCreamRubSound, 1.56f, 5.94f, 3.6f};
 const TreatmentLevel::Rub kStitchRub{kCreamRubSound, 0.78f, 2.97f, 3.6f};
 
-void AddOpacity(Node* n, int delta) {
-    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
-}
-
 TreatmentLevel::Rules Level1Rules() {
     TreatmentLevel::Rules r;
     r.firstArmDelay = 0.7f;

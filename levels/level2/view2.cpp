@@ -48,10 +48,6 @@ const TreatmentLevel::Rub kRashRub{kSprayLoop, 0.52f, 2.0f, 1.2f};
 const TreatmentLevel::Rub kWoundRub{kCreamRubSound, 1.56f, 5.94f, 7.2f};
 const TreatmentLevel::Rub kCreamRub{kCreamRubSound, 0.78f, 2.97f, 3.6f};
 
-void AddOpacity(Node* n, int delta) {
-    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
-}
-
 // The dipped tool lies turned on the wound while in use and upright otherwise.
 constexpr float kDippedTurn = 90;
 

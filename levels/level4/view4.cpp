@@ -60,10 +60,6 @@ constexpr PlasterTap kPlasterTaps[4] = {
     {{57, 666}, {299, 619}}, {{51, 610}, {301, 558}}, {{35, 544}, {292, 490}}, {{50, 483}, {293, 446}}};
 constexpr Vec2 kLastPlasterOut{68, 390};
 
-void AddOpacity(Node* n, int delta) {
-    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
-}
-
 TreatmentLevel::Rules Level4Rules() {
     TreatmentLevel::Rules r;
     r.firstArmDelay = 0.7f;

@@ -43,10 +43,6 @@ const TreatmentLevel::Rub kSkinCreamRub{kCreamRubSound, 0.78f, 2.97f, 3.6f};
 const TreatmentLevel::Rub kTowelRub{kTowelLoop, 1.56f, 5.94f, 7.2f};
 const TreatmentLevel::Rub kWoundCreamRub{kCreamRubSound, 1.56f, 5.94f, 7.2f};
 
-void AddOpacity(Node* n, int delta) {
-    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
-}
-
 TreatmentLevel::Rules Level5Rules() {
     TreatmentLevel::Rules r;
     r.firstArmDelay = 1.2f;

@@ -26,10 +26,6 @@ std::vector<act::Finite> Path(const std::vector<OperationLevel::Move>& moves, Ve
 
 }  // namespace
 
-void OperationLevel::AddOpacity(Node* n, int delta) {
-    n->setOpacity(static_cast<std::uint8_t>(std::clamp(n->opacity() + delta, 0, 255)));
-}
-
 // --- counted rubs ---------------------------------------------------------------------------------
 
 bool OperationLevel::RubMoveOn(const CountedRub& r, const Node* tested, int dragIndex) {

@@ -184,8 +184,6 @@ class OperationLevel : public TreatmentLevel {
     };
     void LayBandage(const Bandaging& b, std::function<void()> done);
 
-    /// A node's opacity moved by delta, kept within 0..255.
-    static void AddOpacity(eng::Node* n, int delta);
     /// Where a tray tool lies, in the layer's space.
     eng::Vec2 HomeOf(const eng::Sprite* home) const { return InLayer(home); }
 };
