@@ -155,10 +155,6 @@ class Level1Test : public LevelTest {
     }
     bool armed() { return !level().TouchLock && (armedSprite() != nullptr || fingerRubArmed()); }
     /// The next button has come and waits to be pressed.
-    bool nextShown() {
-        const View1& v = level();
-        return v.NextBtn->opacity() == TreatmentLevel::kIdle && v.NextBtn->position().x == 700.0f;
-    }
     bool waitArmed(double limit = 10.0) {
         return runUntil([&] { return armed(); }, limit);
     }
@@ -168,17 +164,6 @@ class Level1Test : public LevelTest {
     void carry(const eng::Node* target) {
         slideTo(worldOf(target));
         wiggle(worldOf(target), 4);
-    }
-    /// Rubs about a point until done() holds; returns the moves made (limit: gives up).
-    template <class F>
-    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
-        int moves = 0;
-        while (!done() && moves < limit) {
-            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
-            move(w + eng::Vec2{s, -s * 0.5f});
-            ++moves;
-        }
-        return moves;
     }
 
     /// Plays the armed step once (a tap step: one tap) and returns the step played.

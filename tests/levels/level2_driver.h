@@ -61,10 +61,6 @@ class Level2Test : public LevelTest {
     bool fingerRubArmed() { return v2().drags()[View2::FingerRubDrag].on; }
     bool armed() { return !v2().TouchLock && (armedSprite() != nullptr || fingerRubArmed()); }
     bool closeUpRunning() { return v2().Mini.IsOpen() && !v2().Mini.Ended(); }
-    bool nextShown() {
-        const View2& v = v2();
-        return v.NextBtn->opacity() == TreatmentLevel::kIdle && v.NextBtn->position().x == 700.0f;
-    }
 
     void grab(const eng::Node* s) { down(worldOf(s)); }
     /// Carries what is in hand to the world point w, and wiggles a little there.
@@ -77,17 +73,6 @@ class Level2Test : public LevelTest {
         grab(tool);
         carry(target);
         up();
-    }
-    /// Rubs about w until done() holds; returns the moves made (limit: gives up).
-    template <class F>
-    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
-        int moves = 0;
-        while (!done() && moves < limit) {
-            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
-            move(w + eng::Vec2{s, -s * 0.5f});
-            ++moves;
-        }
-        return moves;
     }
     auto dragEnded(int drag) {
         return [this, drag] { return !v2().drags()[static_cast<std::size_t>(drag)].on; };

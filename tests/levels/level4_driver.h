@@ -54,10 +54,6 @@ class Level4Test : public LevelTest {
         if (v.StepNo == 2 || v.StepNo == 7 || v.StepNo == 14) return zoneArmed();
         return armedTool() != nullptr;
     }
-    bool nextShown() {
-        const View4& v = level();
-        return v.NextBtn->opacity() == TreatmentLevel::kIdle && v.NextBtn->position().x == 700.0f;
-    }
     bool waitArmed(double limit = 10.0) {
         return runUntil([&] { return armed(); }, limit);
     }
@@ -72,17 +68,6 @@ class Level4Test : public LevelTest {
     void carryTo(eng::Vec2 w) {
         slideTo(w);
         wiggle(w, 4);
-    }
-    /// Rubs about w until done() holds; returns the moves made (limit: gives up).
-    template <class F>
-    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
-        int moves = 0;
-        while (!done() && moves < limit) {
-            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
-            move(w + eng::Vec2{s, -s * 0.5f});
-            ++moves;
-        }
-        return moves;
     }
     bool dragOn(int d) { return level().drags()[static_cast<std::size_t>(d)].on; }
 

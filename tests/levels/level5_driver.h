@@ -69,10 +69,6 @@ class Level5Test : public LevelTest {
     }
     bool fingerRubArmed() { return v5().drags()[View5::FingerRubDrag].on; }
     bool armed() { return !v5().TouchLock && (armedSprite() != nullptr || fingerRubArmed()); }
-    bool nextShown() {
-        const View5& v = v5();
-        return v.NextBtn->opacity() == TreatmentLevel::kIdle && v.NextBtn->position().x == 700.0f;
-    }
     bool waitArmed(double limit = 5.0) {
         return runUntil([&] { return armed() || nextShown(); }, limit);
     }
@@ -87,17 +83,6 @@ class Level5Test : public LevelTest {
         grab(tool);
         carryTo(worldOf(target));
         up();
-    }
-    /// Rubs about w until done() holds; returns the moves made (limit: gives up).
-    template <class F>
-    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
-        int moves = 0;
-        while (!done() && moves < limit) {
-            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
-            move(w + eng::Vec2{s, -s * 0.5f});
-            ++moves;
-        }
-        return moves;
     }
     auto dragEnded(int drag) {
         return [this, drag] { return !v5().drags()[static_cast<std::size_t>(drag)].on; };

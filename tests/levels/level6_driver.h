@@ -35,9 +35,6 @@ class Level6Test : public LevelTest {
     bool armed() {
         return !v().TouchLock && (armedSprite() != nullptr || v().drags()[View6::FingerRubDrag].on);
     }
-    bool nextShown() {
-        return v().NextBtn->opacity() == TreatmentLevel::kIdle && v().NextBtn->position().x == 700.0f;
-    }
     bool waitArmed(double limit = 10.0) {
         return runUntil([&] { return armed(); }, limit);
     }
@@ -48,17 +45,6 @@ class Level6Test : public LevelTest {
     void carry(eng::Vec2 w, int wiggles = 4) {
         slideTo(w);
         wiggle(w, wiggles);
-    }
-    /// Rubs about w until done() holds; returns the moves made (limit: gives up).
-    template <class F>
-    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
-        int moves = 0;
-        while (!done() && moves < limit) {
-            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
-            move(w + eng::Vec2{s, -s * 0.5f});
-            ++moves;
-        }
-        return moves;
     }
     /// Drags the armed tool to w and rubs there until the step lets go of its drag.
     int rubWith(eng::Sprite* tool, eng::Vec2 w, int drag) {

@@ -155,6 +155,22 @@ class LevelTest : public ::testing::Test {
         }
     }
     eng::Vec2 finger() const { return finger_; }
+    /// Rubs about w until done() holds; returns the moves made (limit: gives up).
+    template <class F>
+    int rubUntil(eng::Vec2 w, F done, int limit = 400) {
+        int moves = 0;
+        while (!done() && moves < limit) {
+            const float s = (moves % 2 == 0) ? 6.0f : -6.0f;
+            move(w + eng::Vec2{s, -s * 0.5f});
+            ++moves;
+        }
+        return moves;
+    }
+    /// The running level's next button is shown, ready for a tap.
+    bool nextShown() {
+        const auto* v = levelAs<TreatmentLevel>();
+        return v && v->NextBtn->opacity() == TreatmentLevel::kIdle && v->NextBtn->position().x == 700.0f;
+    }
     static bool near(eng::Vec2 a, eng::Vec2 b, float tolerance = 0.01f) {
         return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
     }
