@@ -353,24 +353,6 @@ View3::HandOverForm WithBarBack(bool inSwap, std::function<void()> barBack) {
 }
 }  // namespace
 
-void View3::HandOver(int k, int next, HandOverForm form) {
-    tool(k)->setVisible(true);
-    TraySwap swap;
-    swap.out = kTrayOut;
-    swap.staysOut = form.trayStaysOut;
-    SwapTray(
-        Tray, swap,
-        [this, k, inSwap = std::move(form.inSwap)] {
-            tool(k)->setVisible(false);
-            tool(k + 1)->setVisible(true);
-            if (inSwap) inSwap();
-        },
-        [this, next, atEnd = std::move(form.atEnd)] {
-            if (atEnd) atEnd();
-            GoToStep(next, 0.7f);
-        });
-}
-
 // --- steps 0 to 4: washing, foaming, shaving, washing and drying the skin ---------------------------
 
 void View3::Spray() {

@@ -44,15 +44,6 @@ class View3 : public OperationLevel {
         FingerRubDrag,
         RollDrag,
     };
-    /// How a hand-over differs from the plain one.
-    struct HandOverForm {
-        /// Runs in the swap, while the tray is away (the bar coming back).
-        std::function<void()> inSwap;
-        /// The tray stays out after the swap; it comes back later by a move of its own.
-        bool trayStaysOut = false;
-        /// Runs with the last callback, just before the next step is scheduled.
-        std::function<void()> atEnd;
-    };
     /// The last step; the level is complete after it.
     static constexpr int kLastStep = 22;
     static constexpr int kPieces = 9;
@@ -128,7 +119,9 @@ class View3 : public OperationLevel {
     void RegisterTools();
 
     /// The tray's hand-over from tool k to tool k + 1 (1-based); then step `next` after 0.7 s.
-    void HandOver(int k, int next, HandOverForm form);
+    void HandOver(int k, int next, HandOverForm form) {
+        HandOverTray(Tray, tool(k), tool(k + 1), next, std::move(form));
+    }
     void HandOver(int k, int next) { HandOver(k, next, HandOverForm()); }
     eng::Sprite* tool(int k) const { return Tool[k - 1]; }
 

@@ -265,24 +265,6 @@ int View6::NextScrew() const {
 
 // --- hand-over ------------------------------------------------------------------------------------
 
-void View6::HandOver(int k, int next, HandOverForm form) {
-    if (form.showUsed) tool(k)->setVisible(true);
-    TraySwap swap;
-    swap.out = kTrayOut;
-    swap.staysOut = form.trayStaysOut;
-    SwapTray(
-        Tray, swap,
-        [this, k, inSwap = std::move(form.inSwap)] {
-            tool(k)->setVisible(false);
-            tool(k + 1)->setVisible(true);
-            if (inSwap) inSwap();
-        },
-        [this, next, atEnd = std::move(form.atEnd)] {
-            if (atEnd) atEnd();
-            GoToStep(next, 0.7f);
-        });
-}
-
 // --- steps 0 to 2: antiseptic and numbing ---------------------------------------------------------
 
 void View6::DropAntiseptic() {

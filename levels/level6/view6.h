@@ -98,19 +98,10 @@ class View6 : public OperationLevel {
     void MakeHeldTools();
     void RegisterTools();
 
-    /// How a hand-over differs from the plain one.
-    struct HandOverForm {
-        /// The used tool lies in the tray again while it leaves (false: it was used up).
-        bool showUsed = true;
-        /// Runs in the swap, while the tray is away (the bar coming down).
-        std::function<void()> inSwap;
-        /// The tray stays out after the swap; it comes back later by a move of its own.
-        bool trayStaysOut = false;
-        /// Runs with the last callback, just before the next step is scheduled.
-        std::function<void()> atEnd;
-    };
     /// The tray's hand-over from tool k to tool k + 1 (1-based); then step `next` after 0.7 s.
-    void HandOver(int k, int next, HandOverForm form);
+    void HandOver(int k, int next, HandOverForm form) {
+        HandOverTray(Tray, tool(k), tool(k + 1), next, std::move(form));
+    }
     void HandOver(int k, int next) { HandOver(k, next, HandOverForm()); }
     eng::Sprite* tool(int k) const { return Tool[k - 1]; }
     /// The first screw not yet in its hole (1-based), or 0.

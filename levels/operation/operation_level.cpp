@@ -179,6 +179,24 @@ void OperationLevel::SqueezeCream(const CreamSqueeze& c, std::function<void()> t
         })));
 }
 
+void OperationLevel::HandOverTray(Node* tray, Sprite* used, Sprite* next, int nextStep, HandOverForm form) {
+    if (form.showUsed) used->setVisible(true);
+    TraySwap swap;
+    swap.out = {900, 0};
+    swap.staysOut = form.trayStaysOut;
+    SwapTray(
+        tray, swap,
+        [used, next, inSwap = std::move(form.inSwap)] {
+            used->setVisible(false);
+            next->setVisible(true);
+            if (inSwap) inSwap();
+        },
+        [this, nextStep, atEnd = std::move(form.atEnd)] {
+            if (atEnd) atEnd();
+            GoToStep(nextStep, 0.7f);
+        });
+}
+
 void OperationLevel::LayBandage(const Bandaging& b, std::function<void()> done) {
     const int n = *b.count;
     *b.count = n + 1;

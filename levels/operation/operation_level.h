@@ -184,6 +184,21 @@ class OperationLevel : public TreatmentLevel {
     };
     void LayBandage(const Bandaging& b, std::function<void()> done);
 
+    /// How a tray hand-over differs from the plain one.
+    struct HandOverForm {
+        /// The used tool lies in the tray again while it leaves (false: it was used up).
+        bool showUsed = true;
+        /// Runs in the swap, while the tray is away (the bar coming back).
+        std::function<void()> inSwap;
+        /// The tray stays out after the swap; it comes back later by a move of its own.
+        bool trayStaysOut = false;
+        /// Runs with the last callback, just before the next step is scheduled.
+        std::function<void()> atEnd;
+    };
+    /// The tray's hand-over: it leaves to the right with the whooshes, shows `next` instead of `used`
+    /// while away, comes back (unless it stays out), and step `nextStep` is armed after 0.7 s.
+    void HandOverTray(eng::Node* tray, eng::Sprite* used, eng::Sprite* next, int nextStep, HandOverForm form);
+
     /// Where a tray tool lies, in the layer's space.
     eng::Vec2 HomeOf(const eng::Sprite* home) const { return InLayer(home); }
 };
