@@ -144,13 +144,7 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
     EXPECT_EQ(v.Patto[0]->opacity(), 255);
     EXPECT_EQ(v.Patto[1]->opacity(), 255);
     EXPECT_EQ(v.Patient->currentAnimation(1), "Idle_eb_happy");
-    bool celebrated = false;
-    for (std::size_t i = 0; i < v.childCount(); ++i) {
-        const eng::Node* n = v.childAt(i);
-        celebrated |= dynamic_cast<const eng::ParticleSystem*>(n) && n->localZOrder() == 500 &&
-                      n->position() == eng::Vec2(384, 512);
-    }
-    EXPECT_TRUE(celebrated);
+    EXPECT_TRUE(celebrated());
     EXPECT_EQ(worldOf(v.NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));
     for (auto& f : playedNow()) heard.push_back(std::move(f));
     for (const char* sound : kLevelSounds) EXPECT_GT(count(heard, sound), 0) << sound;

@@ -213,12 +213,7 @@ TEST_P(Level2PlayThrough, FromTheFirstArmingToLevelSelection) {
     ASSERT_TRUE(nextShown());
 
     View2& v = v2();
-    bool celebrated = false;
-    for (std::size_t i = 0; i < v.childCount(); ++i) {
-        const eng::Node* n = v.childAt(i);
-        celebrated |= dynamic_cast<const eng::ParticleSystem*>(n) && n->localZOrder() == 500;
-    }
-    EXPECT_TRUE(celebrated);
+    EXPECT_TRUE(celebrated());
     for (auto& f : playedNow()) heard.push_back(std::move(f));
     for (const char* sound : kLevelSounds) EXPECT_GT(count(heard, sound), 0) << sound;
     EXPECT_EQ(count(heard, "QRV_120521_V2GermKillSnd.mp3"), 10) << "one kill sound per kill, ten kills";

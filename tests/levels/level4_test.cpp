@@ -237,12 +237,7 @@ TEST_P(Level4PlayThrough, FromTheFirstArmingToLevelSelection) {
     ASSERT_TRUE(nextShown());
 
     View4& v = level();
-    bool celebrated = false;
-    for (std::size_t i = 0; i < v.childCount(); ++i) {
-        const eng::Node* n = v.childAt(i);
-        celebrated |= dynamic_cast<const eng::ParticleSystem*>(n) && n->localZOrder() == 500;
-    }
-    EXPECT_TRUE(celebrated);
+    EXPECT_TRUE(celebrated());
     for (auto& f : playedNow()) heard.push_back(std::move(f));
     for (const char* sound : kLevelSounds) EXPECT_GT(count(heard, sound), 0) << sound;
 

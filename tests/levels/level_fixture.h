@@ -24,6 +24,7 @@
 #include "engine/base/random.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/node.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "levels/level1/view1.h"
 #include "toolkit/generator_class2.h"
@@ -165,6 +166,17 @@ class LevelTest : public ::testing::Test {
             ++moves;
         }
         return moves;
+    }
+    /// The celebration's burst is on the level: a particle system at z 500 in the middle of the canvas.
+    bool celebrated() {
+        eng::Node& l = layer();
+        for (std::size_t i = 0; i < l.childCount(); ++i) {
+            const eng::Node* n = l.childAt(i);
+            if (dynamic_cast<const eng::ParticleSystem*>(n) && n->localZOrder() == 500 &&
+                n->position() == eng::Vec2(384, 512))
+                return true;
+        }
+        return false;
     }
     /// The running level's next button is shown, ready for a tap.
     bool nextShown() {
