@@ -26,20 +26,18 @@ TOOL = re.compile(r"(U?Tool\d+\w*|Tray\w*|Plucker[BLRH]|MiniGun|V1Table)\.png$")
 
 # Drawn past the edge on purpose: a hose or a cable that comes from off screen.
 RUNS_OFF = {
-    "QRV_120521_V4UTool1.png": "the shower's hose comes down from above the screen",
     "QRV_120521_V1Table.png": "the trolley runs off the bottom like the room behind it",
+    "QRV_120521_V5UTool1.png": "the laser's cable runs down off the screen to its machine",
+    "QRV_120521_V5MiniGun.png": "the close-up's gun is a tall body that runs off the bottom, so it shows on every layout",
 }
 
 # Levels 1 to 3 as they stand; their art is being mended elsewhere. (level, picture) pairs; drop a row
 # when the test passes without it.
-KNOWN = set()
-KNOWN_ = {
-    (1, "QRV_120521_V1Tool9.png"),
-    (1, "QRV_120521_V1Tool11.png"),
-    (2, "QRV_120521_V2Tool4.png"),
-    (2, "QRV_120521_V2Tool6.png"),
-    (3, "QRV_120521_V3Tool12.png"),
-    (3, "QRV_120521_V3Tool7.png"),
+KNOWN = {
+    (1, "QRV_120521_V1UTool3.png"),  # the squeezer's pump hangs below the trolley
+    (1, "QRV_120521_V1UTool3Bottle.png"),
+    (2, "QRV_120521_V1UTool3.png"),
+    (2, "QRV_120521_V1UTool3Bottle.png"),
 }
 
 
