@@ -232,8 +232,10 @@ def make_laser():
     tip = (-110, 79)
     head = (-92, 92)
     grip_end = (22, -16)
-    cable = smooth([pic.at(22, -16), pic.at(10, -120), pic.at(-20, -400), pic.at(0, -800), pic.at(-10, -1192)],
-                   closed=False)
+    # The cable leaves the grip to the left and runs down 100 left of the finger: where the laser waits by
+    # the patient's head ((527, 671)) it hangs down beside her face, not across it.
+    cable = smooth([pic.at(22, -16), pic.at(-30, -70), pic.at(-92, -170), pic.at(-104, -400), pic.at(-100, -800),
+                    pic.at(-104, -1192)], closed=False)
     body = (f'<g {G}>'
             f'<path d="{cable}" fill="none" stroke-width="16"/><path d="{cable}" fill="none" stroke="{STEEL_DARK}" stroke-width="9"/>'
             + along(pic, head, grip_end, capsule(0, 150, 19, CORAL) + band(100, 116, 21, CORAL_DARK)
@@ -276,10 +278,12 @@ def make_dropper():
 
 
 def dipping_tool(dipped):
-    # Shared by the tray tool and the held tool (110 x 220): a spatula standing upright, its head 76 below
-    # the centre. Held and turned 90, the head is 76 left of the finger, where the rub's probe is.
+    # Shared by the tray tool and the held tool (110 x 220): a spatula standing, its head 76 below the
+    # centre. Held and turned 90, the head is 76 left of the finger, where the rub's probe is. Its handle
+    # leans to the left, so that where it waits after the dip ((517, 488)) it stands clear of the
+    # patient's face, which begins at x 500.
     pic = Pic(110, 220)
-    body = along(pic, (0, -98), (0, 104),
+    body = along(pic, (0, -98), (-52, 96),
                  f'<g {G}>'
                  f'<ellipse cx="22" cy="0" rx="24" ry="20" fill="{PINK}" stroke-width="4"/>'
                  f'<path d="M10,-8 Q20,-14 32,-10" stroke="#FFFFFF" stroke-width="4" fill="none"/>'
