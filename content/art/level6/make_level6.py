@@ -90,10 +90,8 @@ def make_leg():
         body = (f'<path d="{smooth(outline)}" fill="{skin}" stroke="none"/>'
                 f'<g clip-path="url(#leg)"><path d="{smooth(shade)}" fill="{dark}" stroke="none"/>'
                 f'<path d="{smooth(near)}" fill="{dark}" stroke="none"/>'
-                # the knee cap below the screen (a tall screen shows it) and the shin bone's ridge
+                # the knee cap below the screen (a tall screen shows it)
                 f'<ellipse cx="{f(knee[0])}" cy="{f(knee[1])}" rx="96" ry="70" fill="none" stroke="{dark}" stroke-width="7"/>'
-                f'<path d="{smooth([pic.at(300, -60), pic.at(318, 200), pic.at(330, 1000)], closed=False)}" fill="none" '
-                f'stroke="{dark}" stroke-opacity="0.5" stroke-width="5" stroke-linecap="round"/>'
                 + bruise(pic, 388, 540) + '</g>'
                 f'<path d="{smooth(outline)}" fill="none" stroke="{INK}" stroke-width="4"/>'
                 # the ankle's bumps near the top
@@ -118,11 +116,11 @@ def make_antiseptic():
     s = Pic(360, 720, 394, 505)
     area = [s.at(394 + 150 * math.cos(t) * (1 + 0.05 * math.sin(5 * t)), 505 + 330 * math.sin(t)) for t in
             [k * math.pi / 10 for k in range(20)]]
+    # a wet film soaking into the skin: soft at its edge, no outline
     save(f"{P}ALOnLeg2", s.w, s.h,
-         f'<path d="{smooth(area)}" fill="{YELLOW}" fill-opacity="0.55" stroke="{ORANGE_DARK}" stroke-width="4" '
-         f'stroke-dasharray="3 10" stroke-linecap="round"/>'
+         f'<path d="{smooth(area)}" fill="{ORANGE}" fill-opacity="0.4" filter="url(#soft)"/>'
          f'<path d="{smooth([s.at(300, 700), s.at(290, 560), s.at(300, 420)], closed=False)}" fill="none" stroke="#FFFFFF" '
-         f'stroke-opacity="0.6" stroke-width="14" stroke-linecap="round"/>')
+         f'stroke-opacity="0.6" stroke-width="14" stroke-linecap="round"/>', SOFT)
 
 
 def make_line():
