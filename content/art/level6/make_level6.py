@@ -302,7 +302,7 @@ def make_creams_and_bandage():
     # Bandage layers (560 x 760 round (405, 506)): five turns from the top down, each round the leg at its
     # height: its ends on the leg's edges, its edges bowed as they go round, the next turn over the last.
     b = Pic(560, 760, 405, 506)
-    ys = [150 + 700 * k / 30 for k in range(31)]
+    ys = [90 + 840 * k / 30 for k in range(31)]
     leg = [b.at(leg_edges(y)[0], y) for y in ys] + [b.at(leg_edges(y)[1], y) for y in reversed(ys)]
     clip = f'<clipPath id="leg"><path d="{smooth(leg)}"/></clipPath>'
     for k, y in enumerate((800, 670, 540, 410, 280), start=1):
