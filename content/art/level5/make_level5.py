@@ -217,9 +217,15 @@ def make_site():
     for k, (tx, ty) in enumerate(PATCH_TAPS, start=1):
         x, y = tx + PAD[0], ty + PAD[1]
         px, py = pp.at(cut_x(y) + 16, y)
-        # the end that reaches the leg's edge goes round it: cut off along the outline
-        save(f"{P}Pato{k}", pp.w, pp.h, f'<g clip-path="url(#leg)">{plaster(px, py, (-8, 6, -5)[k - 1], 128, 46)}</g>',
-             f'<clipPath id="leg"><path d="{smooth([pp.at(x, y) for x, y in LEG_OUTLINE])}"/></clipPath>')
+        tilt, pw, ph = (-8, 6, -5)[k - 1], 128, 46
+        leg = smooth([pp.at(x, y) for x, y in LEG_OUTLINE])
+        # the end that reaches the leg's edge goes round it: cut off along the outline, which shows over it
+        own = (f'<rect x="{f(px - pw / 2)}" y="{f(py - ph / 2)}" width="{pw}" height="{ph}" rx="{ph / 2}" '
+               f'transform="rotate({tilt} {f(px)} {f(py)})"/>')
+        save(f"{P}Pato{k}", pp.w, pp.h,
+             f'<g clip-path="url(#leg)">{plaster(px, py, tilt, pw, ph)}'
+             f'<path d="{leg}" fill="none" stroke="{INK}" stroke-width="8" clip-path="url(#own)"/></g>',
+             f'<clipPath id="leg"><path d="{leg}"/></clipPath><clipPath id="own">{own}</clipPath>')
 
 
 # --- held tools -------------------------------------------------------------------------------------
