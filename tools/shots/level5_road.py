@@ -71,7 +71,6 @@ class Game:
         self.count = 0
         self.after_wait = None  # called with the game after each wait, to look at the scene as it stands
 
-
     def send(self, line):
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()

@@ -84,13 +84,11 @@ def level_parts(n, first):
     return [script(f"level{n}.cmd")]
 
 
-def play(binary, levels, name, args, seed=4, after_wait=None):
-    """Plays the levels in one run; after_wait(game, level), when given, is called after every wait."""
+def play(binary, levels, name, args, after_wait=None):
+    """Plays the levels in one run; after_wait(game), when given, is called after every wait."""
     with tempfile.TemporaryDirectory() as tmp:
-        game = level5_road.Game(binary, ["--seed", str(seed), *args], tmp)
-        level = [0]
-        if after_wait:
-            game.after_wait = lambda g: after_wait(g, level[0])
+        game = level5_road.Game(binary, ["--seed", "4", *args], tmp)
+        game.after_wait = after_wait
         loops = {}  # the loops started and not yet stopped: id -> file
 
         def heard(log, n):
@@ -104,7 +102,6 @@ def play(binary, levels, name, args, seed=4, after_wait=None):
 
         layout = expand.Layout(args)
         for i, n in enumerate(levels):
-            level[0] = n
             for part in level_parts(n, i == 0):
                 if callable(part):
                     part(game, layout)

@@ -22,11 +22,10 @@ import levels_road  # noqa: E402
 
 W, H = 768, 1024
 SLACK = 1.0  # rounding of boxes and of the rendered edge
-TOOL = re.compile(r"(U?Tool\d+\w*|Tray\w*|Plucker[BLRH]|MiniGun|V1Table)\.png$")
+TOOL = re.compile(r"(U?Tool\d+\w*|Tray\w*|Plucker[BLRH]|MiniGun)\.png$")
 
-# Drawn past the edge on purpose: a hose or a cable that comes from off screen.
+# Drawn past the edge on purpose, with the reason.
 RUNS_OFF = {
-    "QRV_120521_V1Table.png": "the trolley runs off the bottom like the room behind it",
     "QRV_120521_V5UTool1.png": "the laser's cable runs down off the screen to its machine",
     "QRV_120521_V5MiniGun.png": "the close-up's gun is a tall body that runs off the bottom, so it shows on every layout",
 }
@@ -78,7 +77,7 @@ class Watch:
         self.name, self.sizes = name, sizes
         self.last, self.armings, self.problems, self.seen_known = None, 0, [], set()
 
-    def __call__(self, game, _):
+    def __call__(self, game):
         tree = game.send("tree")
         if not tree["scene"].startswith("View") or tree.get("fading"):
             return
