@@ -93,8 +93,10 @@ View4::View4() : TreatmentLevel(Level4Rules()) {}
 
 void View4::BuildLayout() {
     MakeScene();
-    MakeGermPopup();
+    MakeGermShade();
     MakeTools();
+    // Over the tray, so that the tray does not cut into the pop-up; its card leaves the tray's tool in view.
+    MakeGermPopup();
     MakeHeldTools();
     MakeBonePopup();
     ComeIn(Tray, {-900, 0});
@@ -146,9 +148,12 @@ void View4::MakeScene() {
     }
 }
 
-void View4::MakeGermPopup() {
+void View4::MakeGermShade() {
     BlackBg = Gen.GetSprite(this, 1, "BlackBg.png", {384, 512});
     BlackBg->setOpacity(0);
+}
+
+void View4::MakeGermPopup() {
     GermPopup = addChild(Layer::create());
     GermPopup->setScale(0);
     GPopup = Gen.GetSprite(GermPopup, 1, "QRV_120521_V4GPopup.png", {384, 512});

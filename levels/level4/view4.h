@@ -130,6 +130,7 @@ class View4 : public TreatmentLevel {
     std::optional<Arming> StepArming(int step) override;
 
     void MakeScene();
+    void MakeGermShade();
     void MakeGermPopup();
     void MakeTools();
     void MakeHeldTools();

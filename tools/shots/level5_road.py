@@ -69,6 +69,7 @@ class Game:
         self.out = out
         self.shots = []
         self.count = 0
+        self.after_wait = None  # called with the game after each wait, to look at the scene as it stands
 
     def send(self, line):
         self.proc.stdin.write(line + "\n")
@@ -76,6 +77,8 @@ class Game:
         answer = json.loads(self.proc.stdout.readline())
         if not answer.get("ok"):
             sys.exit("road: '%s' refused: %s" % (line, answer))
+        if self.after_wait and line.startswith("wait"):
+            self.after_wait(self)
         return answer
 
     def shot(self, what):

@@ -84,9 +84,11 @@ def level_parts(n, first):
     return [script(f"level{n}.cmd")]
 
 
-def play(binary, levels, name, args):
+def play(binary, levels, name, args, after_wait=None):
+    """Plays the levels in one run; after_wait(game), when given, is called after every wait."""
     with tempfile.TemporaryDirectory() as tmp:
         game = level5_road.Game(binary, ["--seed", "4", *args], tmp)
+        game.after_wait = after_wait
         loops = {}  # the loops started and not yet stopped: id -> file
 
         def heard(log, n):

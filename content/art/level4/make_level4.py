@@ -125,6 +125,10 @@ def make_leg():
             f'<path d="{outline}" fill="{shade}" stroke="none"/>',
             f'<g clip-path="url(#footclip)"><path d="{smooth(p.pts([(x - 22, y) for x, y in FOOT]))}" fill="{skin}" stroke="none"/></g>',
             f'<path d="{outline}" fill="none" stroke-width="4"/>',
+            # the skin between the toes: the foot runs on up into each toe, in its shade, so nothing behind
+            # the foot shows between them
+            f'<path d="{smooth(p.pts([c for c, _, _, _ in TOES] + [(340, 650), (200, 660), (110, 650)]))}" fill="{shade}" '
+            f'stroke="none"/>',
             "".join(toes),
             hurt,
             f'<path d="M{f(ankle_l[0])},{f(ankle_l[1])} q18,-8 30,4 M{f(ankle_r[0])},{f(ankle_r[1])} q-18,-8 -30,4" '
@@ -289,8 +293,16 @@ def cream_blob(cx, cy, rx, ry):
 
 
 def make_creams_and_wraps():
-    # first cream, low on the toe over the set bone: the tube's nozzle works 100 left of the finger
-    save(f"{P}Cream1", 280, 150, cream_blob(150, 78, 90, 42))
+    # first cream, low on the toe over the set bone: the tube's nozzle works 100 left of the finger. It is
+    # never rubbed, and the plasters go over it: it is drawn spread already, a soft shine on the skin.
+    sheen = [(150 + 96 * math.cos(a) * (1 + 0.1 * math.sin(3 * a)), 76 + 44 * math.sin(a)) for a in
+             [k * math.pi / 8 for k in range(16)]]
+    save(f"{P}Cream1", 280, 150,
+         f'<path d="{smooth(sheen)}" fill="{WHITE}" fill-opacity="0.16" filter="url(#soft)"/>'
+         f'<path d="M96,70 q30,-22 70,-18" fill="none" stroke="{WHITE}" stroke-opacity="0.75" stroke-width="5" stroke-linecap="round"/>'
+         f'<path d="M150,100 q28,6 52,-6" fill="none" stroke="{WHITE}" stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>'
+         f'<path d="M206,54 l4,-10 l4,10 l10,4 l-10,4 l-4,10 l-4,-10 l-10,-4 Z" fill="{WHITE}" stroke="none"/>',
+         '<filter id="soft" x="-20%" y="-30%" width="140%" height="160%"><feGaussianBlur stdDeviation="6"/></filter>')
     # second cream, on the nail: the tube's nozzle works 130 right of the finger
     save(f"{P}Cream2", 320, 210, cream_blob(160, 108, 100, 62))
     # the bandage wrapped over the nail
@@ -301,34 +313,64 @@ def make_creams_and_wraps():
             f'<path d="M40,90 Q150,48 262,90" fill="none" stroke="{WHITE}" stroke-width="3"/>'
             f'<rect x="118" y="96" width="64" height="44" rx="10" fill="{PINK}" stroke-width="3"/></g>')
     save(f"{P}Bandage", w, h, body)
-    # five plasters across the toe, bottom-up, each its own picture over the same area
+    # five plasters round the toe, each its own picture over the same area: each runs from one edge of the
+    # toe to the other and goes round it there (darker ends, cut off along the outline).
     pic = Pic(720, 600, 336, 548)
     rows = [(640, -6), (582, 5), (520, -4), (462, 6), (404, -3)]
+    toe = smooth(pic.pts(TOE))
+    clip = f'<clipPath id="toe"><path d="{toe}"/></clipPath>'
     for k, (y, tilt) in enumerate(rows, start=1):
-        x0, x1 = 170, 612
-        a, b = pic.at(x0, y), pic.at(x1, y)
+        x0, x1 = toe_edges(y)
+        a, b = pic.at(x0 - 6, y), pic.at(x1 + 6, y)
         cx, cy = (a[0] + b[0]) / 2, a[1]
         length = b[0] - a[0]
-        body = (f'<g transform="rotate({tilt} {f(cx)} {f(cy)})" {G}>'
-                f'<rect x="{f(cx - length / 2)}" y="{f(cy - 24)}" width="{f(length)}" height="48" rx="22" fill="#F7C59F" stroke-width="3"/>'
+        body = (f'<g clip-path="url(#toe)"><g transform="rotate({tilt} {f(cx)} {f(cy)})" {G}>'
+                f'<rect x="{f(cx - length / 2)}" y="{f(cy - 24)}" width="{f(length)}" height="48" rx="8" fill="#F7C59F" stroke-width="3"/>'
+                f'<rect x="{f(cx - length / 2)}" y="{f(cy - 24)}" width="44" height="48" fill="#D9A27A" stroke="none"/>'
+                f'<rect x="{f(cx + length / 2 - 44)}" y="{f(cy - 24)}" width="44" height="48" fill="#D9A27A" stroke="none"/>'
+                f'<rect x="{f(cx - length / 2)}" y="{f(cy - 24)}" width="{f(length)}" height="48" rx="8" fill="none" stroke-width="3"/>'
                 f'<rect x="{f(cx - 40)}" y="{f(cy - 16)}" width="80" height="32" rx="8" fill="#FFE8D6" stroke-width="2"/>'
                 + "".join(f'<circle cx="{f(cx + dx)}" cy="{f(cy + dy)}" r="2.5" fill="#D9A27A" stroke="none"/>'
-                          for dx in (-150, -120, -90, 90, 120, 150) for dy in (-8, 8)) + '</g>')
-        save(f"{P}Pato{k}", pic.w, pic.h, body)
+                          for dx in (-130, -100, -70, 70, 100, 130) for dy in (-8, 8)) + '</g>'
+                f'<path d="{toe}" fill="none" stroke="{INK}" stroke-width="6"/></g>')
+        save(f"{P}Pato{k}", pic.w, pic.h, body, clip)
+
+
+def toe_edges(y):
+    """Left and right edge of the close-up's toe at height y (straight between its outline's points)."""
+    def cross(points):
+        for (xa, ya), (xb, yb) in zip(points, points[1:]):
+            if min(ya, yb) <= y <= max(ya, yb) and ya != yb:
+                return xa + (xb - xa) * (y - ya) / (yb - ya)
+        raise ValueError(y)
+    half = len(TOE) // 2
+    return cross(TOE[:half + 1]), cross(TOE[half:])
 
 
 # --- the germ pop-up -------------------------------------------------------------------------------
 
+def notched_card(inset, r):
+    """The pop-up card's outline, inset from its picture's edge. Its lower left corner is cut away where
+    the tray rests during the germ hunt (layer x below 400, y below 200; the tool lies in y 121 .. 191),
+    so that the card lies over the tray's back rim and the tool on it stays in view."""
+    x0, y0, x1, y1 = 8 + inset, 8 + inset, 632 - inset, 732 - inset
+    nx, ny = 336 + inset, 682 - inset  # the notch's corner, picture coordinates
+    q = min(r, 20)
+    return (f"M{x0 + r},{y0} H{x1 - r} Q{x1},{y0} {x1},{y0 + r} V{y1 - r} Q{x1},{y1} {x1 - r},{y1} "
+            f"H{nx + q} Q{nx},{y1} {nx},{y1 - q} V{ny + q} Q{nx},{ny} {nx - q},{ny} "
+            f"H{x0 + r} Q{x0},{ny} {x0},{ny - r} V{y0 + r} Q{x0},{y0} {x0 + r},{y0} Z")
+
+
 def make_germ_popup():
     w, h = 640, 740
     save(f"{P}GPopup", w, h,
-         f'<g {G}><rect x="8" y="8" width="624" height="724" rx="60" fill="{WHITE}" stroke-width="5"/>'
-         f'<rect x="34" y="34" width="572" height="672" rx="44" fill="#F4E3C9" stroke-width="4"/>'
+         f'<g {G}><path d="{notched_card(0, 60)}" fill="{WHITE}" stroke-width="5"/>'
+         f'<path d="{notched_card(26, 44)}" fill="#F4E3C9" stroke-width="4"/>'
          + "".join(f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r * 0.7:.0f}" fill="#EBD2AE" stroke="none"/>'
-                   for x, y, r in [(140, 160, 40), (480, 220, 50), (300, 420, 60), (520, 560, 38), (150, 600, 44)])
+                   for x, y, r in [(140, 160, 40), (480, 220, 50), (300, 420, 60), (520, 560, 38), (150, 560, 44)])
          + '</g>')
     save(f"{P}GPopupS", w, h,
-         f'<rect x="34" y="34" width="572" height="672" rx="44" fill="none" stroke="{INK}" stroke-opacity="0.18" stroke-width="22"/>'
+         f'<path d="{notched_card(26, 44)}" fill="none" stroke="{INK}" stroke-opacity="0.18" stroke-width="22"/>'
          f'<path d="M70,120 Q80,70 130,62" fill="none" stroke="{WHITE}" stroke-opacity="0.8" stroke-width="14" stroke-linecap="round"/>')
 
     def blob(cx, cy, rx, ry, seed, colour=GERM, dark=GERM_DARK, spikes=9):

@@ -19,6 +19,11 @@ from toolart import (  # noqa: E402
     pen_body, plaster, pts, rot, save as save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Level 5 lies on level 1's leg: what is stuck on it keeps inside that leg's outline.
+sys.path.insert(0, os.path.join(HERE, "..", "level1"))
+from make_level1 import LEG_OUTLINE  # noqa: E402
+
+SOFT = '<filter id="soft" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>'
 P = "QRV_120521_V5"
 
 # The cut's line and the pictures that share its box.
@@ -77,16 +82,18 @@ def make_marks():
     for c, dark in ((1, False), (2, True)):
         for k in (1, 2, 3):
             save(f"{P}C{c}Sojo{k}", 220, 160, mole(110, 80, k, dark))
-    # A loose flap of skin: a raw pink patch with a pale, curled flap. It reads on both skins.
+    # A loose flap of skin where a mark was: a small raw pink spot with a soft rosy edge and its flap a
+    # see-through shade showing its pink underside. Nothing pale and nothing hard-edged round it, so it
+    # reads on either skin.
     w, h = 100, 90
-    flap = smooth([(30, 30), (52, 22), (74, 30), (78, 50), (66, 62), (44, 60), (30, 50)])
+    flap = smooth([(34, 36), (50, 30), (66, 36), (68, 48), (58, 56), (42, 55), (33, 47)])
     save(f"{P}DropSkin", w, h, f'''
 <g {G}>
-  <ellipse cx="50" cy="46" rx="34" ry="26" fill="#F7B3B3" stroke-width="3"/>
-  <ellipse cx="48" cy="48" rx="20" ry="13" fill="#EE8C8C" stroke="none"/>
-  <path d="{flap}" fill="#FBE3D6" fill-opacity="0.9" stroke-width="3"/>
-  <path d="M40,34 q12,-6 26,0" fill="none" stroke="#E9B7A2" stroke-width="3"/>
-</g>''')
+  <ellipse cx="50" cy="46" rx="30" ry="23" fill="{BLOOD}" fill-opacity="0.3" stroke="none" filter="url(#soft)"/>
+  <ellipse cx="50" cy="47" rx="20" ry="14" fill="#EE8C8C" stroke="{BLOOD_DARK}" stroke-opacity="0.6" stroke-width="2"/>
+  <ellipse cx="49" cy="49" rx="11" ry="7" fill="{BLOOD}" fill-opacity="0.6" stroke="none"/>
+  <path d="{flap}" fill="{INK}" fill-opacity="0.22" stroke="#F7B3B3" stroke-width="3"/>
+</g>''', SOFT)
     save(f"{P}Cream1", w, h, cream_blob(50, 44, 30, 20))
 
 
@@ -183,9 +190,10 @@ def make_site():
     sheen = [c.at(x, y) for x, y in ((40, 600), (90, 612), (118, 590), (122, 540), (112, 480), (70, 462), (34, 478),
                                      (22, 540))]
     save(f"{P}Cream2", c.w, c.h,
-         f'<path d="{smooth(sheen)}" fill="#FFF6EE" fill-opacity="0.85" stroke="{CREAM_SHADE}" stroke-width="3"/>'
-         f'<path d="{smooth([c.at(50, 580), c.at(70, 592), c.at(96, 584)], closed=False)}" stroke="#FFFFFF" stroke-width="7" fill="none" stroke-linecap="round"/>'
-         + sparkle(*c.at(100, 500), 9))
+         f'<path d="{smooth(sheen)}" fill="#FFFFFF" fill-opacity="0.16" filter="url(#soft)"/>'
+         f'<path d="{smooth([c.at(50, 580), c.at(70, 592), c.at(96, 584)], closed=False)}" stroke="#FFFFFF" stroke-opacity="0.75" '
+         f'stroke-width="5" fill="none" stroke-linecap="round"/>'
+         + sparkle(*c.at(100, 500), 9), SOFT)
 
     # Creams on the stitched cut: 240 x 300 round the site (the tube's probe is 100 left of the finger;
     # the finger rub counts anywhere in the box).
@@ -194,19 +202,30 @@ def make_site():
     save(f"{P}UTool11Cream1", w.w, w.h,
          cream_blob(w.w / 2 - 2, w.h / 2 - 40, 26, 18) + cream_blob(w.w / 2 + 2, w.h / 2 + 10, 30, 20)
          + cream_blob(w.w / 2, w.h / 2 + 55, 22, 15))
+    # rubbed in: a thin shine along the stitches, soft at its edges, the skin showing through
+    lens = [w.at(cut_x(615 - 150 * k / 12) + 34 * math.sin(math.pi * k / 12) ** 0.8, 615 - 150 * k / 12) for k in range(13)] + \
+        [w.at(cut_x(615 - 150 * k / 12) - 34 * math.sin(math.pi * k / 12) ** 0.8, 615 - 150 * k / 12) for k in range(12, 0, -1)]
     save(f"{P}UTool11Cream2", w.w, w.h,
-         f'<rect x="{f(top[0] - 36)}" y="{f(top[1])}" width="72" height="{f(bottom[1] - top[1])}" rx="36" '
-         f'fill="#FFF6EE" fill-opacity="0.7"/>'
-         f'<path d="M{f(top[0] - 18)},{f(top[1] + 24)} v{f((bottom[1] - top[1]) * 0.5)}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round"/>'
-         + sparkle(top[0] + 22, top[1] + 30, 8) + sparkle(bottom[0] - 20, bottom[1] - 40, 6))
+         f'<path d="{smooth(lens)}" fill="#FFFFFF" fill-opacity="0.16" filter="url(#soft)"/>'
+         f'<path d="M{f(top[0] - 14)},{f(top[1] + 24)} q-4,{f((bottom[1] - top[1]) * 0.25)} 0,{f((bottom[1] - top[1]) * 0.5)}" '
+         f'fill="none" stroke="#FFFFFF" stroke-opacity="0.75" stroke-width="4" stroke-linecap="round"/>'
+         + sparkle(top[0] + 18, top[1] + 30, 8) + sparkle(bottom[0] - 16, bottom[1] - 40, 6), SOFT)
 
     # Patches: three pictures of one size (320 x 290 round (204, 514)); patch k lies under the patch tool's
     # pad at its k-th tap, across the cut.
     pp = Pic(320, 290, 204, 514)
     for k, (tx, ty) in enumerate(PATCH_TAPS, start=1):
         x, y = tx + PAD[0], ty + PAD[1]
-        px, py = pp.at(cut_x(y) + 4, y)
-        save(f"{P}Pato{k}", pp.w, pp.h, plaster(px, py, (-8, 6, -5)[k - 1], 132, 46))
+        px, py = pp.at(cut_x(y) + 16, y)
+        tilt, pw, ph = (-8, 6, -5)[k - 1], 128, 46
+        leg = smooth([pp.at(x, y) for x, y in LEG_OUTLINE])
+        # the end that reaches the leg's edge goes round it: cut off along the outline, which shows over it
+        own = (f'<rect x="{f(px - pw / 2)}" y="{f(py - ph / 2)}" width="{pw}" height="{ph}" rx="{ph / 2}" '
+               f'transform="rotate({tilt} {f(px)} {f(py)})"/>')
+        save(f"{P}Pato{k}", pp.w, pp.h,
+             f'<g clip-path="url(#leg)">{plaster(px, py, tilt, pw, ph)}'
+             f'<path d="{leg}" fill="none" stroke="{INK}" stroke-width="8" clip-path="url(#own)"/></g>',
+             f'<clipPath id="leg"><path d="{leg}"/></clipPath><clipPath id="own">{own}</clipPath>')
 
 
 # --- held tools -------------------------------------------------------------------------------------
@@ -219,8 +238,10 @@ def make_laser():
     tip = (-110, 79)
     head = (-92, 92)
     grip_end = (22, -16)
-    cable = smooth([pic.at(22, -16), pic.at(10, -120), pic.at(-20, -400), pic.at(0, -800), pic.at(-10, -1192)],
-                   closed=False)
+    # The cable leaves the grip to the left and runs down 100 left of the finger: where the laser waits by
+    # the patient's head ((527, 671)) it hangs down beside her face, not across it.
+    cable = smooth([pic.at(22, -16), pic.at(-30, -70), pic.at(-92, -170), pic.at(-104, -400), pic.at(-100, -800),
+                    pic.at(-104, -1192)], closed=False)
     body = (f'<g {G}>'
             f'<path d="{cable}" fill="none" stroke-width="16"/><path d="{cable}" fill="none" stroke="{STEEL_DARK}" stroke-width="9"/>'
             + along(pic, head, grip_end, capsule(0, 150, 19, CORAL) + band(100, 116, 21, CORAL_DARK)
@@ -263,10 +284,12 @@ def make_dropper():
 
 
 def dipping_tool(dipped):
-    # Shared by the tray tool and the held tool (110 x 220): a spatula standing upright, its head 76 below
-    # the centre. Held and turned 90, the head is 76 left of the finger, where the rub's probe is.
+    # Shared by the tray tool and the held tool (110 x 220): a spatula standing, its head 76 below the
+    # centre. Held and turned 90, the head is 76 left of the finger, where the rub's probe is. Its handle
+    # leans to the left, so that where it waits after the dip ((517, 488)) it stands clear of the
+    # patient's face, which begins at x 500.
     pic = Pic(110, 220)
-    body = along(pic, (0, -98), (0, 104),
+    body = along(pic, (0, -98), (-52, 96),
                  f'<g {G}>'
                  f'<ellipse cx="22" cy="0" rx="24" ry="20" fill="{PINK}" stroke-width="4"/>'
                  f'<path d="M10,-8 Q20,-14 32,-10" stroke="#FFFFFF" stroke-width="4" fill="none"/>'

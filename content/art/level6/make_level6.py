@@ -45,32 +45,59 @@ def save(name, w, h, body, defs=""):
 # --- the leg --------------------------------------------------------------------------------------
 
 def leg_edges(y):
-    """Left and right edge of the shin at height y (it narrows towards the ankle at the top)."""
-    t = (y + 256) / 1536
-    left = 132 + 40 * t * t + 14 * math.sin(t * 3.1)
-    right = 652 - 70 * t + 10 * math.sin(t * 2.6)
+    """Left and right edge of the shin at height y: the knee below the screen, the calf swelling out on
+    the right, the leg narrowing towards the ankle at the top."""
+    t = max(0.0, (y + 256) / 1536)
+    knee = 16 * math.exp(-((t - 0.02) / 0.07) ** 2)
+    calf = 40 * math.exp(-((t - 0.36) / 0.17) ** 2)
+    inner = 14 * math.exp(-((t - 0.3) / 0.2) ** 2)
+    left = 150 - knee - inner + 70 * t ** 1.8
+    right = 626 + knee + calf - 96 * t ** 1.5
     return left, right
+
+
+def bruise(pic, cx, cy):
+    """The swollen, bruised place over the break: see-through bruise colours with soft edges, so that it
+    reads on either skin."""
+    blob = [pic.at(cx + 96 * math.cos(a) * (1 + 0.14 * math.sin(3 * a + 1)), cy + 70 * math.sin(a) * (1 + 0.1 * math.cos(2 * a)))
+            for a in [k * math.pi / 9 for k in range(18)]]
+    core = [pic.at(cx + 6 + 54 * math.cos(a) * (1 + 0.18 * math.sin(4 * a)), cy - 4 + 38 * math.sin(a))
+            for a in [k * math.pi / 8 for k in range(16)]]
+    scrape = [pic.at(cx - 40 + 16 * k, cy + 8 - 6 * (k % 2)) for k in range(6)]
+    return (f'<g filter="url(#soft)"><path d="{smooth(blob)}" fill="#8E6CB0" fill-opacity="0.45"/>'
+            f'<path d="{smooth(core)}" fill="#6A3F8E" fill-opacity="0.45"/></g>'
+            f'<path d="{smooth(scrape, closed=False)}" fill="none" stroke="{BLOOD}" stroke-opacity="0.7" stroke-width="5" '
+            f'stroke-linecap="round" stroke-dasharray="10 9"/>')
+
+
+SOFT = '<filter id="soft" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="7"/></filter>'
 
 
 def make_leg():
     # 768 x 1536 like every full-screen picture: a tall screen shows the leg running on.
     pic = Pic(768, 1536, 384, 512)
-    ys = [-270 + 1566 * k / 16 for k in range(17)]
+    ys = [-270 + 1566 * k / 24 for k in range(25)]
     outline = [pic.at(leg_edges(y)[0], y) for y in ys] + [pic.at(leg_edges(y)[1], y) for y in reversed(ys)]
-    shade = [pic.at(leg_edges(y)[1] - 44 - 8 * math.sin(y / 300), y) for y in ys] + \
-        [pic.at(leg_edges(y)[1], y) for y in reversed(ys)]
-    clip = f'<clipPath id="leg"><path d="{smooth(outline)}"/></clipPath>'
+    # one darker shape down the far side, following the calf; a lighter inner side is the skin itself
+    shade = [pic.at(leg_edges(y)[1] - 50 - 22 * math.exp(-(((y + 256) / 1536 - 0.36) / 0.17) ** 2), y) for y in ys] + \
+        [pic.at(leg_edges(y)[1] + 10, y) for y in reversed(ys)]
+    near = [pic.at(leg_edges(y)[0] - 10, y) for y in ys] + \
+        [pic.at(leg_edges(y)[0] + 16, y) for y in reversed(ys)]
+    clip = f'<clipPath id="leg"><path d="{smooth(outline)}"/></clipPath>{SOFT}'
+    knee = pic.at(392, -170)
     for c in (1, 2):
         skin, dark = SKIN[c]
         body = (f'<path d="{smooth(outline)}" fill="{skin}" stroke="none"/>'
                 f'<g clip-path="url(#leg)"><path d="{smooth(shade)}" fill="{dark}" stroke="none"/>'
-                f'<path d="{smooth([pic.at(leg_edges(y)[0] + 40, y) for y in ys[2:15]], closed=False)}" fill="none" '
-                f'stroke="#FFFFFF" stroke-opacity="0.12" stroke-width="40" stroke-linecap="round"/></g>'
+                f'<path d="{smooth(near)}" fill="{dark}" stroke="none"/>'
+                # the knee cap below the screen (a tall screen shows it)
+                f'<ellipse cx="{f(knee[0])}" cy="{f(knee[1])}" rx="96" ry="70" fill="none" stroke="{dark}" stroke-width="7"/>'
+                + bruise(pic, 388, 540) + '</g>'
                 f'<path d="{smooth(outline)}" fill="none" stroke="{INK}" stroke-width="4"/>'
                 # the ankle's bumps near the top
-                f'<path d="{smooth([pic.at(250, 1130), pic.at(236, 1180), pic.at(256, 1228)], closed=False)}" fill="none" '
+                f'<path d="{smooth([pic.at(252, 1110), pic.at(240, 1160), pic.at(258, 1208)], closed=False)}" fill="none" '
                 f'stroke="{dark}" stroke-width="6" stroke-linecap="round"/>'
-                f'<path d="{smooth([pic.at(540, 1120), pic.at(556, 1170), pic.at(536, 1220)], closed=False)}" fill="none" '
+                f'<path d="{smooth([pic.at(512, 1100), pic.at(526, 1150), pic.at(508, 1200)], closed=False)}" fill="none" '
                 f'stroke="{dark}" stroke-width="6" stroke-linecap="round"/>')
         save(f"{P}Leg{c}", pic.w, pic.h, body, clip)
 
@@ -89,11 +116,11 @@ def make_antiseptic():
     s = Pic(360, 720, 394, 505)
     area = [s.at(394 + 150 * math.cos(t) * (1 + 0.05 * math.sin(5 * t)), 505 + 330 * math.sin(t)) for t in
             [k * math.pi / 10 for k in range(20)]]
+    # a wet film soaking into the skin: soft at its edge, no outline
     save(f"{P}ALOnLeg2", s.w, s.h,
-         f'<path d="{smooth(area)}" fill="{YELLOW}" fill-opacity="0.55" stroke="{ORANGE_DARK}" stroke-width="4" '
-         f'stroke-dasharray="3 10" stroke-linecap="round"/>'
+         f'<path d="{smooth(area)}" fill="{ORANGE}" fill-opacity="0.4" filter="url(#soft)"/>'
          f'<path d="{smooth([s.at(300, 700), s.at(290, 560), s.at(300, 420)], closed=False)}" fill="none" stroke="#FFFFFF" '
-         f'stroke-opacity="0.6" stroke-width="14" stroke-linecap="round"/>')
+         f'stroke-opacity="0.6" stroke-width="14" stroke-linecap="round"/>', SOFT)
 
 
 def make_line():
@@ -261,27 +288,50 @@ def make_creams_and_bandage():
     c = Pic(220, 440, CUT_X, CUT_MID)
     save(f"{P}Cream1", c.w, c.h,
          "".join(cream_blob(*c.at(CUT_X + dx, y), 26, 18) for dx, y in ((-4, 700), (4, 610), (-2, 520), (3, 430), (0, 350))))
+    # the cream rubbed in: a thin shine along the seam, soft at its edges, the skin showing through
+    lens = [c.at(CUT_X + 46 * math.sin(math.pi * k / 12) ** 0.8, 740 - 418 * k / 12) for k in range(13)] + \
+        [c.at(CUT_X - 46 * math.sin(math.pi * k / 12) ** 0.8, 740 - 418 * k / 12) for k in range(12, 0, -1)]
     top, bottom = c.at(CUT_X, 740), c.at(CUT_X, 322)
     save(f"{P}Cream2", c.w, c.h,
-         f'<rect x="{f(top[0] - 48)}" y="{f(top[1])}" width="96" height="{f(bottom[1] - top[1])}" rx="48" fill="#FFF6EE" fill-opacity="0.7"/>'
-         f'<path d="M{f(top[0] - 26)},{f(top[1] + 40)} v{f((bottom[1] - top[1]) * 0.55)}" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round"/>'
-         + sparkle(top[0] + 28, top[1] + 60, 9) + sparkle(bottom[0] - 22, bottom[1] - 80, 7))
-    # Bandage layers (560 x 760 round (405, 506)): five bands from the top down, each wrapped round the leg.
+         f'<path d="{smooth(lens)}" fill="#FFFFFF" fill-opacity="0.16" filter="url(#soft)"/>'
+         f'<path d="M{f(top[0] - 20)},{f(top[1] + 60)} q-6,{f((bottom[1] - top[1]) * 0.3)} 0,{f((bottom[1] - top[1]) * 0.5)}" '
+         f'fill="none" stroke="#FFFFFF" stroke-opacity="0.75" stroke-width="5" stroke-linecap="round"/>'
+         f'<path d="M{f(top[0] + 18)},{f(top[1] + 150)} q5,40 0,80" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" '
+         f'stroke-width="4" stroke-linecap="round"/>'
+         + sparkle(top[0] + 24, top[1] + 50, 9) + sparkle(bottom[0] - 20, bottom[1] - 80, 7), SOFT)
+    # Bandage layers (560 x 760 round (405, 506)): five turns from the top down, each round the leg at its
+    # height: its ends on the leg's edges, its edges bowed as they go round, the next turn over the last.
     b = Pic(560, 760, 405, 506)
-    for k, (y, tilt) in enumerate(((800, -4), (670, 3), (540, -3), (410, 4), (280, -2)), start=1):
+    ys = [90 + 840 * k / 30 for k in range(31)]
+    leg = [b.at(leg_edges(y)[0], y) for y in ys] + [b.at(leg_edges(y)[1], y) for y in reversed(ys)]
+    clip = f'<clipPath id="leg"><path d="{smooth(leg)}"/></clipPath>'
+    for k, y in enumerate((800, 670, 540, 410, 280), start=1):
+        hh, sag, tilt = 80, 16, (-10, 8, -8, 10, -6)[k - 1]
+
+        def edge(yy, sign):
+            xs = [leg_edges(yy)[0] - 20 + (leg_edges(yy)[1] - leg_edges(yy)[0] + 40) * i / 10 for i in range(11)]
+            mid = (xs[0] + xs[-1]) / 2
+            half = (xs[-1] - xs[0]) / 2
+            return [b.at(x, yy + tilt * (x - mid) / half - sag * (1 - ((x - mid) / half) ** 2)) for x in xs]
+
+        top_e, bot_e = edge(y + hh, 1), edge(y - hh, -1)
+        band_d = "M" + " L".join(f"{f(x)},{f(yy)}" for x, yy in top_e + list(reversed(bot_e))) + " Z"
+        folds = "".join(
+            f'<path d="M' + " L".join(f"{f(x)},{f(yy)}" for x, yy in edge(y + d, 1)) + f'" fill="none" stroke="{CREAM_SHADE}" '
+            f'stroke-width="3"/>' for d in (-40, 0, 40))
         left, right = leg_edges(y)
-        x0, x1 = left - 12, right + 12
-        hh = 78
-        p0, p1 = b.at(x0, y + hh), b.at(x1, y - hh)
-        cx, cy = b.at((x0 + x1) / 2, y)
+        lx, rx = b.at(left, y)[0], b.at(right, y)[0]
+        ends = (f'<rect x="{f(lx - 10)}" y="0" width="40" height="{b.h}" fill="{CREAM_SHADE}" fill-opacity="0.9" stroke="none"/>'
+                f'<rect x="{f(rx - 46)}" y="0" width="56" height="{b.h}" fill="{CREAM_SHADE}" fill-opacity="0.9" stroke="none"/>')
         save(f"{P}Patto{k}", b.w, b.h,
-             f'<g transform="rotate({tilt} {f(cx)} {f(cy)})" {G}>'
-             f'<rect x="{f(p0[0])}" y="{f(p0[1] + 6)}" width="{f(p1[0] - p0[0])}" height="{f(p1[1] - p0[1])}" rx="18" fill="{CREAM_SHADE}" stroke="none"/>'
-             f'<rect x="{f(p0[0])}" y="{f(p0[1])}" width="{f(p1[0] - p0[0])}" height="{f(p1[1] - p0[1])}" rx="18" fill="{WHITE}" stroke-width="4"/>'
-             + "".join(f'<path d="M{f(p0[0] + 14)},{f(p0[1] + d)} H{f(p1[0] - 14)}" stroke="{CREAM_SHADE}" stroke-width="3"/>'
-                       for d in (30, 62, 94, 126))
-             + f'<path d="M{f(p0[0] + 10)},{f(p0[1] + 12)} H{f(p1[0] - 10)}" stroke="{BLUE}" stroke-width="5" stroke-opacity="0.7"/>'
-             '</g>')
+             f'<g clip-path="url(#leg)" {G}>'
+             f'<path d="{band_d}" fill="{CREAM_SHADE}" stroke="none" transform="translate(0,6)"/>'
+             f'<clipPath id="band{k}"><path d="{band_d}"/></clipPath>'
+             f'<path d="{band_d}" fill="{WHITE}" stroke="none"/>'
+             f'<g clip-path="url(#band{k})">{ends}{folds}</g>'
+             f'<path d="{band_d}" fill="none" stroke-width="4"/>'
+             f'<path d="{smooth(leg)}" fill="none" stroke-width="8" clip-path="url(#band{k})"/>'
+             '</g>', clip)
 
 
 def make_red_mark():
@@ -487,9 +537,13 @@ def make_tray_tools():
     def pic_at(slot, w, h):
         return Pic(w, h, slot[0], slot[1])
 
+    # The tray rests with its lower 48 below the screen: lying tools lie high on its cloth (tray y 80 and
+    # up) so that none of them reaches past the edge.
+    lift = 22
+
     def lying(name, slot, w, h, tip, end, body):
         pic = pic_at(slot, w, h)
-        save(name, pic.w, pic.h, along(pic, tip, end, body))
+        save(name, pic.w, pic.h, along(pic, (tip[0], tip[1] + lift), (end[0], end[1] + lift), body))
 
     # antiseptic bottle standing on the cloth
     pic = pic_at((200, 166), 130, 170)
@@ -506,8 +560,8 @@ def make_tray_tools():
   <path d="M{f(cx - 12)},{f(y0 - 24)} Q{f(cx)},{f(y0 - 64)} {f(cx + 12)},{f(y0 - 24)} Z" fill="{CORAL}" stroke-width="3"/>
 </g>''')
     pic = pic_at((196, 111), 180, 110)
-    s, e = pic.at(140, 90), pic.at(270, 100)
-    sc = pic.at(130, 88)
+    s, e = pic.at(140, 90 + lift), pic.at(270, 100 + lift)
+    sc = pic.at(130, 88 + lift)
     save(f"{P}Tool2", pic.w, pic.h,
          f'<g {G}><path d="M{f(s[0])},{f(s[1])} L{f(e[0])},{f(e[1])}" stroke-width="16"/>'
          f'<path d="M{f(s[0])},{f(s[1])} L{f(e[0])},{f(e[1])}" stroke="{STEEL}" stroke-width="9"/>'
@@ -528,14 +582,14 @@ def make_tray_tools():
          f'<circle cx="{f(a[0] + 50)}" cy="{f(a[1] + 30)}" r="13" fill="{YELLOW}" stroke-width="3"/></g>')
     pic = pic_at((192, 86), 210, 120)
     save(f"{P}Tool7", pic.w, pic.h,
-         f'<g transform="translate({f(pic.at(94, 96)[0])},{f(pic.at(94, 96)[1])}) scale(0.46)">{cement_gun(1)}</g>')
+         f'<g transform="translate({f(pic.at(94, 96 + lift)[0])},{f(pic.at(94, 96 + lift)[1])}) scale(0.46)">{cement_gun(1)}</g>')
     pic = pic_at((209, 136), 200, 160)
     # the drill's drawing spans y 21 .. 310 of its picture: half size, its top 6 below this one's
     save(f"{P}Tool8", pic.w, pic.h,
          f'<g transform="translate(20,{f(6 - 0.5 * (0.06 * DRILL_H - 15))}) scale(0.5)">'
          + open_svg_body(f"{P}UTool8A1") + open_svg_body(f"{P}UTool8") + '</g>')
     pic = pic_at((188, 79), 200, 110)
-    a, b = pic.at(100, 74), pic.at(280, 74)
+    a, b = pic.at(100, 74 + lift), pic.at(280, 74 + lift)
     holes = "".join(f'<circle cx="{f(a[0] + (b[0] - a[0]) * t)}" cy="{f(a[1])}" r="8" fill="{STEEL_DARK}" stroke-width="3"/>'
                     for t in (0.12, 0.3, 0.7, 0.88))
     save(f"{P}Tool9", pic.w, pic.h,
@@ -544,19 +598,19 @@ def make_tray_tools():
     pic = pic_at((193, 80), 160, 110)
     screws = ""
     for (x, y, ang) in ((140, 72, -70), (186, 76, -100), (232, 70, -80)):
-        cx, cy = pic.at(x, y)
+        cx, cy = pic.at(x, y + lift)
         screws += (f'<g transform="rotate({ang} {f(cx)} {f(cy)})">'
                    f'<path d="M{f(cx)},{f(cy)} L{f(cx + 44)},{f(cy)}" stroke="{INK}" stroke-width="14" stroke-linecap="round"/>'
                    f'<path d="M{f(cx)},{f(cy)} L{f(cx + 44)},{f(cy)}" stroke="{STEEL}" stroke-width="8" stroke-linecap="round"/>'
                    f'{screw_head(cx, cy, 14)}</g>')
     save(f"{P}Tool10", pic.w, pic.h, screws)
     pic = pic_at((208, 83), 210, 110)
-    save(f"{P}Tool11", pic.w, pic.h, f'<g transform="translate({f(pic.at(112, 80)[0] - 0.58 * 13)},{f(pic.at(112, 80)[1] - 0.58 * 45)}) scale(0.58)">'
+    save(f"{P}Tool11", pic.w, pic.h, f'<g transform="translate({f(pic.at(112, 80 + lift)[0] - 0.58 * 13)},{f(pic.at(112, 80 + lift)[1] - 0.58 * 45)}) scale(0.58)">'
                                      + open_svg_body(f"{P}UTool11A1") + '</g>')
     lying(f"{P}Tool12", (203, 137), 190, 130, (118, 100), (292, 110), needle_holder_body(176))
     lying(f"{P}Tool13", (206, 93), 190, 110, (118, 80), (298, 84), tube_body(182, ORANGE, ORANGE_DARK))
     pic = pic_at((206, 101), 170, 120)
-    save(f"{P}Tool14", pic.w, pic.h, f'<g transform="translate(0,-16) scale(1)">{bandage_roll(170, 150, 0.72)}</g>')
+    save(f"{P}Tool14", pic.w, pic.h, f'<g transform="translate(0,-26) scale(1)">{bandage_roll(170, 150, 0.72)}</g>')
 
 
 def open_svg_body(name):
