@@ -660,10 +660,12 @@ def make_held_tools():
     tip = (w / 2 - 132, h / 2 + 7)
     save(f"{P}UTool2", w, h, plucker(tip, (w - 10, h / 2 - 14)))
     save(f"{P}UTool21", w, h, plucker(tip, (w - 10, h / 2 - 14), holding=True, open_=False))
-    # the spray for the glass cuts: its nozzle at (23, 270) from the bottom-left, where the mist starts
+    # the spray for the glass cuts: its nozzle at (23, 270) from the bottom-left, where the mist starts. It
+    # waits with its centre on the bottom edge of the screen, so the can is drawn short, in the upper half of
+    # its box, ending just above the finger.
     w, h = 280, 290
-    save(f"{P}UTool3", w, h, spray_can((23, h - 270), (w / 2, h / 2), 250, BLUE, BLUE_DARK, False))
-    save(f"{P}UTool31", w, h, spray_can((23, h - 270), (w / 2, h / 2), 250, BLUE, BLUE_DARK, True))
+    save(f"{P}UTool3", w, h, spray_can((23, h - 270), (160, 120), 155, BLUE, BLUE_DARK, False))
+    save(f"{P}UTool31", w, h, spray_can((23, h - 270), (160, 120), 155, BLUE, BLUE_DARK, True))
     # the spray for the rashes: its nozzle at (81, 207), 63 left and 85 above the finger
     w, h = 288, 244
     save(f"{P}UTool4", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, PURPLE, PURPLE_DARK, False))
