@@ -22,6 +22,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import overleg  # noqa: E402
 import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -117,14 +118,17 @@ def make_leg():
         body = (f'<g {G}>'
                 f'<path d="{leg_path()}" fill="{shade}" stroke="none"/>'
                 f'<g clip-path="url(#legclip)"><path d="{leg_path(-40)}" fill="{skin}" stroke="none"/>'
-                # the shin bone's soft ridge, a light stripe down the middle
-                f'<path d="M{f(LEG.at(230, 1300)[0])},{f(LEG.at(230, 1300)[1])} '
-                f'C{f(LEG.at(250, 700)[0])},{f(LEG.at(250, 700)[1])} {f(LEG.at(220, 300)[0])},{f(LEG.at(220, 300)[1])} '
-                f'{f(LEG.at(240, -300)[0])},{f(LEG.at(240, -300)[1])}" fill="none" stroke="#FFFFFF" '
-                f'stroke-opacity="0.22" stroke-width="60"/></g>'
+                # rounded across: light on the near side fading into the skin, no edge to read as a seam
+                f'<rect x="0" y="0" width="{LEG.w}" height="{LEG.h}" fill="url(#round)"/></g>'
                 f'<path d="{leg_path()}" fill="none" stroke-width="4"/>'
                 f'</g>{freckles}')
-        save(f"{P}Leg{n}", LEG.w, LEG.h, body, f'<clipPath id="legclip"><path d="{leg_path()}"/></clipPath>')
+        rounding = ('<linearGradient id="round" x1="0" y1="0" x2="1" y2="0">'
+                    '<stop offset="0" stop-color="#000000" stop-opacity="0.10"/>'
+                    '<stop offset="0.2" stop-color="#FFFFFF" stop-opacity="0"/>'
+                    '<stop offset="0.32" stop-color="#FFFFFF" stop-opacity="0.10"/>'
+                    '<stop offset="0.46" stop-color="#FFFFFF" stop-opacity="0"/>'
+                    '<stop offset="0.66" stop-color="#000000" stop-opacity="0"/></linearGradient>')
+        save(f"{P}Leg{n}", LEG.w, LEG.h, body, f'<clipPath id="legclip"><path d="{leg_path()}"/></clipPath>{rounding}')
 
 
 # --- hair, rashes, pimples, small cuts, glass ------------------------------------------------------
@@ -298,10 +302,9 @@ def make_closing():
     for n in range(1, 7):
         save(f"{P}Stich{n}", p.w, p.h, closed_wound() + "".join(stitch(y) for y in STITCH_YS[:n]))
     save(f"{P}Cream1", p.w, p.h, cream_blob(p.w / 2, p.h / 2, 56, 118))
-    save(f"{P}Cream2", p.w, p.h,
-         f'<ellipse cx="{p.w / 2}" cy="{p.h / 2}" rx="84" ry="140" fill="#FFF6EE" fill-opacity="0.55"/>'
-         f'<path d="M{p.w / 2 - 40},{p.h / 2 - 80} q-14,60 0,120" fill="none" stroke="#FFFFFF" stroke-width="10" '
-         f'stroke-linecap="round" stroke-opacity="0.9"/>')
+    # the cream rubbed in: a soft sheen with glints, no pale rim round the bandage on any skin
+    defs, sheen = overleg.sheen("cream", p.w / 2, p.h / 2, 84, 140, strength=0.24, glints=3)
+    save(f"{P}Cream2", p.w, p.h, sheen, defs)
     save(f"{P}UTool13", 200, 310, bandage(100, 155))
     # four patches across the stitched wound, one picture each, all placed at the same point
     pp = Pic(300, 340, 223, 453)
@@ -432,8 +435,10 @@ def make_close_up():
                     for x, y, r in rng)
     fibres = "".join(f'<path d="M{x},0 C{x + 60},{h * 0.3} {x - 60},{h * 0.6} {x + 20},{h}" fill="none" stroke="#FFD6E2" '
                      f'stroke-width="18" stroke-linecap="round"/>' for x in (150, 330, 500, 690))
-    rim = (f'<rect x="10" y="266" width="748" height="1004" rx="60" fill="none" stroke="{INK}" stroke-width="8"/>'
-           f'<rect x="20" y="276" width="728" height="984" rx="52" fill="none" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="6"/>')
+    # The rim runs round the picture's own edge, not the canvas': the tissue fills the screen on every layout
+    # (a tall screen shows the margin above and below), and the rim shows while the close-up pops open.
+    rim = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="60" fill="none" stroke="{INK}" stroke-width="8"/>'
+           f'<rect x="14" y="14" width="{w - 28}" height="{h - 28}" rx="52" fill="none" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="6"/>')
     save(f"{P}MiniBG", w, h, f'<rect width="{w}" height="{h}" fill="#FFB3C6"/>{fibres}{spots}{rim}')
 
     # the gun turns about a point 10 % up from its bottom, which sits below the screen; GunBack is the
