@@ -236,10 +236,11 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
     constexpr double kWashedOut = 32.0;
     constexpr int kPatch = 900;
     const std::vector<std::string> layers = {
-        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream",  "V1StitchCream", "V2Cream2",
-        "V3LegDrop",      "V3LegFoam",      "V3CreamS",       "V3YDropSpread", "V4LegDust",     "V5Cream2",
-        "V5DropSkin",     "V5C1Sojo1",      "V5C1Sojo2",      "V5C1Sojo3",     "V5C2Sojo1",     "V5C2Sojo2",
-        "V5C2Sojo3",      "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",    "V6ALOnLeg2",    "V6Cream2",
+        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream",
+        "V2Cream2",       "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",    "V3CreamS",
+        "V3YDropSpread",  "V4LegDust",      "V5Cream2",       "V5DropSkin",   "V5C1Sojo1",
+        "V5C1Sojo2",      "V5C1Sojo3",      "V5C2Sojo1",      "V5C2Sojo2",    "V5C2Sojo3",
+        "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",     "V6ALOnLeg2",   "V6Cream2",
     };
     // Levels 4 to 6 are being redrawn on their own; these still show a patch until then.
     const std::vector<std::string> knownToBeRedrawn = {

@@ -251,10 +251,15 @@ def make_wound():
 <path d="{blob(140, 200, 96, 150, 12, 0.08, 1.1)}" fill="{BRUISE}" fill-opacity="0.45"/>
 <g fill="#6E4F93" fill-opacity="0.6"><circle cx="60" cy="120" r="9"/><circle cx="214" cy="96" r="7"/>
 <circle cx="226" cy="300" r="10"/><circle cx="52" cy="290" r="7"/><circle cx="140" cy="36" r="8"/></g>''')
+    # the antiseptic washing the wound: a clear wet shine (thin toward its rim, so it never greys dark
+    # skin), its edge a thin blue line, with drops and glints
+    liq = ('<radialGradient id="liq" cx="0.5" cy="0.5" r="0.5">'
+           f'<stop offset="0" stop-color="{GLASS}" stop-opacity="0.32"/>'
+           f'<stop offset="1" stop-color="{GLASS}" stop-opacity="0.12"/></radialGradient>')
     save(f"{P}BCutLiq", halo.w, halo.h, f'''
-<path d="{blob(140, 200, 116, 178, 12, 0.06, 0.4)}" fill="{GLASS}" fill-opacity="0.7" stroke="{BLUE}" stroke-opacity="0.5" stroke-width="3"/>
-<path d="M70,110 q20,-40 60,-56 M210,270 q10,30 -6,60" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round"/>
-<g fill="#FFFFFF"><circle cx="86" cy="300" r="7"/><circle cx="204" cy="120" r="6"/><circle cx="60" cy="200" r="5"/></g>''')
+<path d="{blob(140, 200, 116, 178, 12, 0.06, 0.4)}" fill="url(#liq)" stroke="{BLUE}" stroke-opacity="0.6" stroke-width="3"/>
+<path d="M70,110 q20,-40 60,-56 M210,270 q10,30 -6,60" fill="none" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="6" stroke-linecap="round"/>
+{overleg.drops([(86, 300, 8), (204, 110, 7), (58, 200, 6), (226, 220, 6)])}''', liq)
     cells = [(186, 540, 9), (222, 512, 8), (196, 470, 7), (230, 430, 9), (176, 402, 8), (214, 370, 7),
              (198, 345, 8), (236, 470, 6)]
     save(f"{P}BCutCell", p.w, p.h, "".join(
