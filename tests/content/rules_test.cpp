@@ -165,6 +165,339 @@ TEST_F(ContentRules, ToolsAndTapTargetsFitAFingertip) {
     }
 }
 
+/// CIE L*a*b* of an sRGB colour given as 0..255 channels (D65 white).
+struct Lab {
+    double l = 0, a = 0, b = 0;
+};
+
+Lab toLab(double r, double g, double b) {
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double lr = linear(r), lg = linear(g), lb = linear(b);
+    const double x = (0.4124 * lr + 0.3576 * lg + 0.1805 * lb) / 0.95047;
+    const double y = 0.2126 * lr + 0.7152 * lg + 0.0722 * lb;
+    const double z = (0.0193 * lr + 0.1192 * lg + 0.9505 * lb) / 1.08883;
+    const auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (t * 24389.0 / 27.0 + 16.0) / 116.0;
+    };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+/// The largest 4-connected area (in pixels) of a picture, laid over a flat skin, that comes out clearly
+/// lighter than the skin and washed out (little colour of its own): a pale patch. A glint, a bubble or a
+/// drop is small; a see-through white wash is one big area; a strong colour (iodine, blood) is no wash.
+int largestPalePatch(const Picture& p, Rgb skin, double paler, double washedOut) {
+    const double skinL = toLab(skin.r, skin.g, skin.b).l;
+    const auto n = static_cast<std::size_t>(p.width) * p.height;
+    std::vector<std::uint8_t> pale(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* px = &p.rgba[i * 4];
+        const double a = px[3] / 255.0;
+        const Lab c =
+            toLab(a * px[0] + (1 - a) * skin.r, a * px[1] + (1 - a) * skin.g, a * px[2] + (1 - a) * skin.b);
+        pale[i] = c.l - skinL > paler && std::hypot(c.a, c.b) < washedOut ? 1 : 0;
+    }
+    int largest = 0;
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (pale[start] != 1) continue;
+        int area = 0;
+        pale[start] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            ++area;
+            const int x = static_cast<int>(i % p.width), y = static_cast<int>(i / p.width);
+            const std::size_t next[4] = {x > 0 ? i - 1 : i, x + 1 < p.width ? i + 1 : i,
+                                         y > 0 ? i - p.width : i, y + 1 < p.height ? i + p.width : i};
+            for (std::size_t j : next) {
+                if (pale[j] == 1) {
+                    pale[j] = 2;
+                    stack.push_back(j);
+                }
+            }
+        }
+        largest = std::max(largest, area);
+    }
+    return largest;
+}
+
+// Creams rubbed in, wet skin, foam, healed spots and laser marks lie on the skin of every patient. Drawn as
+// a see-through white they turn a dark leg grey or beige; they must be a soft sheen with small glints, or
+// small outlined shapes. Lighter than the skin by more than kPaler L*, with less colour than kWashedOut
+// (chroma; beige, grey and pale pink lie under it, iodine orange above), over more than kPatch pixels (a
+// disc of about 34 units across) reads as a pale patch. Pictures named "C1..." / "C2..." are drawn for one
+// skin.
+TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
+    constexpr double kPaler = 16.0;
+    constexpr double kWashedOut = 32.0;
+    constexpr int kPatch = 900;
+    const std::vector<std::string> layers = {
+        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream",
+        "V2Cream2",       "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",    "V3CreamS",
+        "V3YDropSpread",  "V4LegDust",      "V5Cream2",       "V5DropSkin",   "V5C1Sojo1",
+        "V5C1Sojo2",      "V5C1Sojo3",      "V5C2Sojo1",      "V5C2Sojo2",    "V5C2Sojo3",
+        "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",     "V6ALOnLeg2",   "V6Cream2",
+    };
+    // Levels 4 to 6 are being redrawn on their own; these still show a patch until then.
+    const std::vector<std::string> knownToBeRedrawn = {
+        "V4LegDust", "V5Cream2", "V5DropSkin", "V6ALOnLeg1", "V6ALOnLeg2", "V6Cream2",
+    };
+    std::map<int, Rgb> skin;
+    for (int c : {1, 2}) {
+        const auto s = characterSkin(c);
+        ASSERT_TRUE(s.has_value()) << "no skin read for character " << c;
+        skin[c] = *s;
+    }
+    for (const std::string& layer : layers) {
+        const std::string name = "QRV_120521_" + layer + ".png";
+        const auto p = loadPicture(name);
+        ASSERT_TRUE(p.has_value()) << name;
+        const bool known =
+            std::find(knownToBeRedrawn.begin(), knownToBeRedrawn.end(), layer) != knownToBeRedrawn.end();
+        const std::size_t own = layer.find("C1") == 2 ? 1 : layer.find("C2") == 2 ? 2 : 0;
+        for (int c : {1, 2}) {
+            if (own != 0 && static_cast<int>(own) != c) continue;
+            const int patch = largestPalePatch(*p, skin[c], kPaler, kWashedOut);
+            if (known) continue;
+            EXPECT_LE(patch, kPatch) << name << " over " << hex(skin[c]) << " has a pale patch of " << patch
+                                     << " pixels";
+        }
+    }
+}
+
+/// The box of a picture's drawn pixels (alpha at least half), in its own units from the bottom-left.
+struct Drawn {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+};
+
+Drawn drawnBox(const Picture& p) {
+    Drawn d{p.width, p.height, 0, 0, false};
+    for (int row = 0; row < p.height; ++row) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.rgba[(static_cast<std::size_t>(row) * p.width + x) * 4 + 3] < 128) continue;
+            const int y = p.height - 1 - row;
+            d = {std::min(d.x0, x), std::min(d.y0, y), std::max(d.x1, x + 1), std::max(d.y1, y + 1), true};
+        }
+    }
+    return d;
+}
+
+/// A picture where a level leaves it at rest: its centre in the level's layer, or in its tray's own
+/// coordinates (from the tray's bottom-left corner) when it stands on the tray.
+struct Resting {
+    std::string picture;
+    double x = 0, y = 0;
+};
+
+struct TrayAtRest {
+    std::string level;
+    Resting tray;                  ///< empty picture: the tools stand on a surface drawn in the room
+    std::vector<Resting> onTray;   ///< in the tray's coordinates
+    std::vector<Resting> inLayer;  ///< other resting pictures, in the layer's coordinates
+};
+
+std::vector<Resting> numbered(const std::string& prefix, const std::vector<std::pair<double, double>>& at) {
+    std::vector<Resting> out;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        out.push_back({prefix + std::to_string(k + 1) + ".png", at[k].first, at[k].second});
+    return out;
+}
+
+// Every tray and the tools on it lie whole on the screen where the level puts them at rest, plain and on a
+// tall screen (the layer squeezed to 0.8 above a 100 unit strip: it shows layer y -125 .. 1155), and so do
+// the pump and the spray that wait beside the trays. Half an outline (2 units) may touch the edge.
+TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
+    constexpr double kEdge = 2;
+    const std::string p = "QRV_120521_";
+    const Resting pump{p + "V1UTool3Bottle.png", 566, -155};
+    const std::vector<TrayAtRest> trays = {
+        {"1",
+         {},
+         {},
+         {{p + "V1Tray.png", 126, 207},
+          {p + "V1Tool1.png", 568, 233},
+          {p + "V1Tool2.png", 569, 231},
+          {p + "V1Tool3.png", 573, 234},
+          {p + "V1Tool4.png", 587, 230},
+          {p + "V1Tool5.png", 599, 234},
+          {p + "V1Tool6.png", 593, 243},
+          {p + "V1Tool7.png", 582, 237},
+          {p + "V1Tool8.png", 593, 245},
+          {p + "V1Tool9.png", 603, 240},
+          {p + "V1Tool10.png", 570, 232},
+          {p + "V1Tool11.png", 581, 231},
+          pump}},
+        {"2",
+         {p + "CommonTray.png", 578, 225},
+         numbered(p + "V2Tool", {{197, 99},
+                                 {196, 91},
+                                 {201, 180},
+                                 {201, 159},
+                                 {201, 86},
+                                 {205, 100},
+                                 {173, 146},
+                                 {226, 136},
+                                 {200, 77},
+                                 {197, 109},
+                                 {210, 118},
+                                 {195, 95},
+                                 {216, 92},
+                                 {160, 123}}),
+         {{p + "V1Tray.png", 112, 229}, pump, {p + "V2UTool3.png", 394, 0}}},
+        {"3",
+         {p + "CommonTray.png", 573, 79},
+         numbered(p + "V3Tool", {{187, 162},
+                                 {192, 165},
+                                 {193, 85},
+                                 {192, 162},
+                                 {182, 88},
+                                 {195, 148},
+                                 {199, 107},
+                                 {209, 79},
+                                 {198, 79},
+                                 {198, 69},
+                                 {192, 117},
+                                 {199, 113},
+                                 {197, 89},
+                                 {206, 133},
+                                 {208, 90},
+                                 {216, 117}}),
+         {}},
+        {"4",
+         {p + "CommonTray.png", 578, 227},
+         numbered(p + "V4Tool", {{195, 94},
+                                 {191, 85},
+                                 {206, 78},
+                                 {194, 83},
+                                 {185, 143},
+                                 {189, 153},
+                                 {193, 85},
+                                 {186, 97},
+                                 {189, 103},
+                                 {206, 94},
+                                 {200, 105},
+                                 {209, 110},
+                                 {200, 84},
+                                 {191, 78},
+                                 {202, 103}}),
+         {{p + "V4Tray2.png", 578, 157}}},
+        {"5",
+         {p + "CommonTray.png", 578, 225},
+         numbered(p + "V5Tool", {{213, 114},
+                                 {195, 138},
+                                 {136, 147},
+                                 {201, 139},
+                                 {194, 82},
+                                 {193, 83},
+                                 {194, 74},
+                                 {181, 97},
+                                 {180, 78},
+                                 {167, 108},
+                                 {217, 138},
+                                 {190, 111},
+                                 {176, 123}}),
+         {}},
+        {"6",
+         {p + "CommonTray.png", 578, 37},
+         numbered(p + "V6Tool", {{200, 166},
+                                 {196, 111},
+                                 {203, 78},
+                                 {198, 83},
+                                 {191, 76},
+                                 {190, 117},
+                                 {192, 86},
+                                 {209, 136},
+                                 {188, 79},
+                                 {193, 80},
+                                 {208, 83},
+                                 {203, 137},
+                                 {206, 93},
+                                 {206, 101}}),
+         {}},
+    };
+    // Level 6's tray is being redrawn on its own, low as it sits; until then it runs off the bottom.
+    const std::vector<std::string> knownToBeRedrawn = {"6"};
+    struct Screen {
+        const char* name;
+        double bottom, top;
+    };
+    const Screen screens[] = {{"plain", 0, 1024}, {"tall", -100 / 0.8, 924 / 0.8}};
+    for (const TrayAtRest& t : trays) {
+        if (std::find(knownToBeRedrawn.begin(), knownToBeRedrawn.end(), t.level) != knownToBeRedrawn.end())
+            continue;
+        std::vector<Resting> all = t.inLayer;
+        double left = 0, bottom = 0;
+        if (!t.tray.picture.empty()) {
+            const auto tray = loadPicture(t.tray.picture);
+            ASSERT_TRUE(tray.has_value()) << t.tray.picture;
+            left = t.tray.x - tray->width / 2.0;
+            bottom = t.tray.y - tray->height / 2.0;
+            all.push_back(t.tray);
+        }
+        for (const Resting& r : t.onTray) all.push_back({r.picture, left + r.x, bottom + r.y});
+        for (const Resting& r : all) {
+            const auto pic = loadPicture(r.picture);
+            ASSERT_TRUE(pic.has_value()) << r.picture;
+            const Drawn d = drawnBox(*pic);
+            ASSERT_TRUE(d.any) << r.picture << " draws nothing";
+            const double x0 = r.x - pic->width / 2.0 + d.x0, x1 = r.x - pic->width / 2.0 + d.x1;
+            const double y0 = r.y - pic->height / 2.0 + d.y0, y1 = r.y - pic->height / 2.0 + d.y1;
+            for (const Screen& s : screens) {
+                EXPECT_TRUE(x0 >= -kEdge && x1 <= 768 + kEdge && y0 >= s.bottom - kEdge &&
+                            y1 <= s.top + kEdge)
+                    << "level " << t.level << ", " << s.name << ": " << r.picture << " at rest spans x " << x0
+                    << ".." << x1 << ", y " << y0 << ".." << y1;
+            }
+        }
+    }
+}
+
+// Level 3's bone puzzle: the nine loose pieces wait at fixed places in the pop-up's tray, and a touch takes
+// the first piece whose box holds the finger; so no two boxes may overlap, or a touch on one takes another.
+// The pop-up opens and closes with a back ease that overshoots to 1.1 about the screen's middle; its card
+// must stay on the screen at that size.
+TEST_F(ContentRules, LoosePuzzlePiecesLieApartAndTheCardStaysOnScreen) {
+    constexpr double kOvershoot = 1.1;
+    const std::vector<std::pair<double, double>> loose = {{604, 144}, {372, 114}, {147, 144},
+                                                          {145, 321}, {427, 290}, {608, 342},
+                                                          {309, 201}, {552, 248}, {279, 357}};
+    const auto card = loadPicture("QRV_120521_V3PopupBG.png");
+    ASSERT_TRUE(card.has_value());
+    const Drawn c = drawnBox(*card);
+    const double cx0 = 384 - card->width / 2.0 + c.x0, cx1 = 384 - card->width / 2.0 + c.x1;
+    const double cy0 = 512 - card->height / 2.0 + c.y0, cy1 = 512 - card->height / 2.0 + c.y1;
+    EXPECT_TRUE(384 - (384 - cx0) * kOvershoot >= 0 && 384 + (cx1 - 384) * kOvershoot <= 768 &&
+                512 - (512 - cy0) * kOvershoot >= 0 && 512 + (cy1 - 512) * kOvershoot <= 1024)
+        << "the card spans x " << cx0 << ".." << cx1 << ", y " << cy0 << ".." << cy1;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (std::size_t k = 0; k < loose.size(); ++k) {
+        const std::string name = "QRV_120521_V3PanObj" + std::to_string(k + 1) + ".png";
+        const auto p = loadPicture(name);
+        ASSERT_TRUE(p.has_value()) << name;
+        const auto [x, y] = loose[k];
+        boxes.push_back({x - p->width / 2.0, y - p->height / 2.0, x + p->width / 2.0, y + p->height / 2.0});
+        EXPECT_TRUE(boxes.back().x0 >= cx0 && boxes.back().x1 <= cx1 && boxes.back().y0 >= cy0 &&
+                    boxes.back().y1 <= cy1)
+            << name << " lies outside the card";
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                << "loose pieces " << i + 1 << " and " << j + 1 << " overlap";
+        }
+    }
+}
+
 /// RMS level of a whole decoded sound in dBFS.
 std::optional<double> rmsDb(const std::string& name) {
     Mix_Chunk* chunk = Mix_LoadWAV((kAssets / name).c_str());

@@ -18,6 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import overleg  # noqa: E402
 import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -85,12 +86,13 @@ LEG = Pic(420, 900, 276, 488)
 
 LEG_OUTLINE = [  # layer coordinates, clockwise from the bottom left
     (96, 40), (88, 150), (96, 262), (92, 352), (80, 460), (82, 570), (100, 668), (134, 736), (126, 800),
-    (138, 858), (168, 906), (230, 918), (292, 908), (352, 890), (394, 850), (404, 790), (384, 724),
+    (138, 858), (168, 900), (230, 908), (292, 894), (352, 878), (394, 842), (404, 790), (384, 724),
     (382, 650), (398, 540), (410, 420), (412, 320), (420, 200), (432, 40),
 ]
+# The toes' tips stay under y 916, clear of the progress bar's plate above them (x 248..700, from y 919).
 TOES = [  # centre, radius x, radius y, tilt
-    ((196, 888), 38, 42, -8), ((262, 900), 25, 28, 0), ((309, 893), 22, 25, 6), ((348, 878), 20, 22, 12),
-    ((381, 853), 17, 19, 20),
+    ((196, 880), 38, 42, -8), ((262, 886), 25, 28, 0), ((309, 879), 22, 25, 6), ((348, 865), 20, 22, 12),
+    ((381, 843), 17, 19, 20),
 ]
 
 
@@ -212,11 +214,10 @@ def make_injuries():
 <circle cx="{f(cx + 4)}" cy="{f(cy + 30)}" r="2.5"/><circle cx="{f(cx + 36)}" cy="{f(cy - 18)}" r="2.5"/></g>
 <path d="{cracks}" fill="none" stroke="#6B2E1A" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>
 <path d="{cracks}" fill="none" stroke="#E29A88" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>''')
-    # the cream spread over the crack (fades in while rubbed, out while massaged)
-    leg_overlay(f"{P}CrackCream", f'''
-<path d="{smooth([(cx - 80, cy), (cx - 50, cy - 48), (cx + 10, cy - 58), (cx + 74, cy - 30), (cx + 80, cy + 20), (cx + 30, cy + 56), (cx - 40, cy + 52)])}"
-      fill="{CREAM}" fill-opacity="0.85" stroke="{CREAM_SHADE}" stroke-width="3"/>
-<path d="M{f(cx - 40)},{f(cy - 24)} q30,-16 60,-4" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round"/>''')
+    # the cream spread over the crack (fades in while rubbed, out while massaged): a soft sheen, so that
+    # it reads as cream on either skin and never as a pale patch
+    defs, sheen = overleg.sheen("crack", cx + 4, cy, 84, 62, strength=0.26, glints=3)
+    save(f"{P}CrackCream", LEG.w, LEG.h, sheen, defs)
 
 
 def cream_blob(cx, cy, rx, ry):
@@ -248,12 +249,9 @@ def make_cuts():
   <path d="{slit}" fill="{BLOOD}" stroke-width="3"/>
   <path d="M{c - length / 2 + 10},{c} Q{c},{c - width * 0.4} {c + length / 2 - 10},{c}" fill="none" stroke="{BLOOD_DARK}" stroke-width="3"/>
 </g>''')
-        # the cream worked into the cut: a soft pale sheen that covers it
-        save(f"{P}CutInjCream{k}", 110, 80, f'''
-<g transform="rotate({tilt} 55 40)">
-  <ellipse cx="55" cy="40" rx="{length / 2 + 14}" ry="{width + 14}" fill="#FFF6EE" fill-opacity="0.95"/>
-  <ellipse cx="50" cy="35" rx="{length / 4}" ry="{width / 2 + 2}" fill="#FFFFFF"/>
-</g>''')
+        # the cream worked into the cut: a soft sheen with glints over it
+        defs, sheen = overleg.sheen(f"cut{k}", 55, 40, length / 2 + 14, width + 16, tilt=tilt, strength=0.3)
+        save(f"{P}CutInjCream{k}", 110, 80, sheen, defs)
 
 
 def make_pimples():
@@ -344,12 +342,9 @@ def make_deep_cut():
     save(f"{P}CuttedInj21", CUT.w, CUT.h, flap(True))
     for n in range(1, 6):
         save(f"{P}CuttedInjStich{n}", CUT_OPEN.w, CUT_OPEN.h, cut_body() + "".join(stitch(y) for y in STITCH_YS[:n]))
-    top, bottom = CUT.at(CUT_X, CUT_TOP + 14), CUT.at(CUT_X, CUT_BOTTOM - 14)
-    save(f"{P}StitchCream", CUT.w, CUT.h,
-         f'<rect x="{f(top[0] - 34)}" y="{f(top[1])}" width="68" height="{f(bottom[1] - top[1])}" rx="34" '
-         f'fill="#FFF6EE" fill-opacity="0.7"/>'
-         f'<path d="M{f(top[0] - 18)},{f(top[1] + 20)} v{f((bottom[1] - top[1]) * 0.5)}" stroke="#FFFFFF" '
-         f'stroke-width="6" stroke-linecap="round"/>')
+    mx, my = CUT.at(CUT_X, (CUT_TOP + CUT_BOTTOM) / 2)
+    defs, sheen = overleg.sheen("stitches", mx, my, 46, 66, strength=0.26, glints=3)
+    save(f"{P}StitchCream", CUT.w, CUT.h, sheen, defs)
     # the trimmed skin lying in the dish
     # the trimmed skin lying in the dish, pink side up (one picture for every patient)
     save(f"{P}TraySkin", 80, 70, f'<path d="{smooth([(14, 40), (30, 14), (58, 12), (68, 36), (54, 58), (26, 60)])}" '
@@ -369,10 +364,12 @@ def plaster(cx, cy, angle, w=150, h=44):
 
 def make_plasters():
     p = Pic(300, 260, 211, 571)
-    a = p.at(CUT_X, 646)
-    b = p.at(CUT_X, 606)
-    save(f"{P}Patto1", p.w, p.h, plaster(a[0], a[1], -22))
-    save(f"{P}Patto2", p.w, p.h, plaster(b[0], b[1], 22))
+    # Laid across the cut one above the other, their pads over the stitches, so that together they cover
+    # the whole closed cut (y 584..676) and stay inside the leg.
+    a = p.at(CUT_X, 651)
+    b = p.at(CUT_X, 609)
+    save(f"{P}Patto1", p.w, p.h, plaster(a[0], a[1], -6))
+    save(f"{P}Patto2", p.w, p.h, plaster(b[0], b[1], -6))
 
 
 # --- tools ---------------------------------------------------------------------------------------
@@ -481,15 +478,18 @@ def make_squeezer():
 
     save(f"{P}UTool3", w, h, draw(False))
     save(f"{P}UTool31", w, h, draw(True))
-    # the jar the hose runs into: only its lid and neck rise above the bottom of the screen
+    # The pump the hose runs into. It rises until its top is 125 above the bottom of the screen, so it is
+    # drawn whole in the top 125 of its box (a squat jar standing on the bottom edge); below is clear.
     w, h = 220, 560
     save(f"{P}UTool3Bottle", w, h, f'''
 <g {G}>
-  <rect x="30" y="96" width="160" height="470" rx="30" fill="{GLASS}" fill-opacity="0.8" stroke-width="4"/>
-  <rect x="40" y="200" width="140" height="360" rx="20" fill="{PUS}" fill-opacity="0.6" stroke="none"/>
-  <rect x="50" y="40" width="120" height="64" rx="14" fill="{CORAL}" stroke-width="4"/>
-  <rect x="96" y="8" width="28" height="40" rx="8" fill="{STEEL}" stroke-width="3"/>
-  <path d="M60,130 V520" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="10"/>
+  <rect x="36" y="44" width="148" height="74" rx="20" fill="{GLASS}" fill-opacity="0.85" stroke-width="4"/>
+  <path d="M44,78 H176 V96 Q176,110 162,110 H58 Q44,110 44,96 Z" fill="{PUS}" fill-opacity="0.75" stroke="none"/>
+  <path d="M54,58 V100" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="8"/>
+  <rect x="26" y="22" width="168" height="30" rx="12" fill="{CORAL}" stroke-width="4"/>
+  <path d="M44,32 H110" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="5"/>
+  <rect x="96" y="4" width="28" height="22" rx="7" fill="{STEEL}" stroke-width="3"/>
+  <circle cx="160" cy="37" r="7" fill="{YELLOW}" stroke-width="3"/>
 </g>''')
 
 

@@ -22,6 +22,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import overleg  # noqa: E402
 import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -117,14 +118,17 @@ def make_leg():
         body = (f'<g {G}>'
                 f'<path d="{leg_path()}" fill="{shade}" stroke="none"/>'
                 f'<g clip-path="url(#legclip)"><path d="{leg_path(-40)}" fill="{skin}" stroke="none"/>'
-                # the shin bone's soft ridge, a light stripe down the middle
-                f'<path d="M{f(LEG.at(230, 1300)[0])},{f(LEG.at(230, 1300)[1])} '
-                f'C{f(LEG.at(250, 700)[0])},{f(LEG.at(250, 700)[1])} {f(LEG.at(220, 300)[0])},{f(LEG.at(220, 300)[1])} '
-                f'{f(LEG.at(240, -300)[0])},{f(LEG.at(240, -300)[1])}" fill="none" stroke="#FFFFFF" '
-                f'stroke-opacity="0.22" stroke-width="60"/></g>'
+                # rounded across: light on the near side fading into the skin, no edge to read as a seam
+                f'<rect x="0" y="0" width="{LEG.w}" height="{LEG.h}" fill="url(#round)"/></g>'
                 f'<path d="{leg_path()}" fill="none" stroke-width="4"/>'
                 f'</g>{freckles}')
-        save(f"{P}Leg{n}", LEG.w, LEG.h, body, f'<clipPath id="legclip"><path d="{leg_path()}"/></clipPath>')
+        rounding = ('<linearGradient id="round" x1="0" y1="0" x2="1" y2="0">'
+                    '<stop offset="0" stop-color="#000000" stop-opacity="0.10"/>'
+                    '<stop offset="0.2" stop-color="#FFFFFF" stop-opacity="0"/>'
+                    '<stop offset="0.32" stop-color="#FFFFFF" stop-opacity="0.10"/>'
+                    '<stop offset="0.46" stop-color="#FFFFFF" stop-opacity="0"/>'
+                    '<stop offset="0.66" stop-color="#000000" stop-opacity="0"/></linearGradient>')
+        save(f"{P}Leg{n}", LEG.w, LEG.h, body, f'<clipPath id="legclip"><path d="{leg_path()}"/></clipPath>{rounding}')
 
 
 # --- hair, rashes, pimples, small cuts, glass ------------------------------------------------------
@@ -247,10 +251,15 @@ def make_wound():
 <path d="{blob(140, 200, 96, 150, 12, 0.08, 1.1)}" fill="{BRUISE}" fill-opacity="0.45"/>
 <g fill="#6E4F93" fill-opacity="0.6"><circle cx="60" cy="120" r="9"/><circle cx="214" cy="96" r="7"/>
 <circle cx="226" cy="300" r="10"/><circle cx="52" cy="290" r="7"/><circle cx="140" cy="36" r="8"/></g>''')
+    # the antiseptic washing the wound: a clear wet shine (thin toward its rim, so it never greys dark
+    # skin), its edge a thin blue line, with drops and glints
+    liq = ('<radialGradient id="liq" cx="0.5" cy="0.5" r="0.5">'
+           f'<stop offset="0" stop-color="{GLASS}" stop-opacity="0.32"/>'
+           f'<stop offset="1" stop-color="{GLASS}" stop-opacity="0.12"/></radialGradient>')
     save(f"{P}BCutLiq", halo.w, halo.h, f'''
-<path d="{blob(140, 200, 116, 178, 12, 0.06, 0.4)}" fill="{GLASS}" fill-opacity="0.7" stroke="{BLUE}" stroke-opacity="0.5" stroke-width="3"/>
-<path d="M70,110 q20,-40 60,-56 M210,270 q10,30 -6,60" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round"/>
-<g fill="#FFFFFF"><circle cx="86" cy="300" r="7"/><circle cx="204" cy="120" r="6"/><circle cx="60" cy="200" r="5"/></g>''')
+<path d="{blob(140, 200, 116, 178, 12, 0.06, 0.4)}" fill="url(#liq)" stroke="{BLUE}" stroke-opacity="0.6" stroke-width="3"/>
+<path d="M70,110 q20,-40 60,-56 M210,270 q10,30 -6,60" fill="none" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="6" stroke-linecap="round"/>
+{overleg.drops([(86, 300, 8), (204, 110, 7), (58, 200, 6), (226, 220, 6)])}''', liq)
     cells = [(186, 540, 9), (222, 512, 8), (196, 470, 7), (230, 430, 9), (176, 402, 8), (214, 370, 7),
              (198, 345, 8), (236, 470, 6)]
     save(f"{P}BCutCell", p.w, p.h, "".join(
@@ -298,10 +307,9 @@ def make_closing():
     for n in range(1, 7):
         save(f"{P}Stich{n}", p.w, p.h, closed_wound() + "".join(stitch(y) for y in STITCH_YS[:n]))
     save(f"{P}Cream1", p.w, p.h, cream_blob(p.w / 2, p.h / 2, 56, 118))
-    save(f"{P}Cream2", p.w, p.h,
-         f'<ellipse cx="{p.w / 2}" cy="{p.h / 2}" rx="84" ry="140" fill="#FFF6EE" fill-opacity="0.55"/>'
-         f'<path d="M{p.w / 2 - 40},{p.h / 2 - 80} q-14,60 0,120" fill="none" stroke="#FFFFFF" stroke-width="10" '
-         f'stroke-linecap="round" stroke-opacity="0.9"/>')
+    # the cream rubbed in: a soft sheen with glints, no pale rim round the bandage on any skin
+    defs, sheen = overleg.sheen("cream", p.w / 2, p.h / 2, 84, 140, strength=0.24, glints=3)
+    save(f"{P}Cream2", p.w, p.h, sheen, defs)
     save(f"{P}UTool13", 200, 310, bandage(100, 155))
     # four patches across the stitched wound, one picture each, all placed at the same point
     pp = Pic(300, 340, 223, 453)
@@ -432,8 +440,10 @@ def make_close_up():
                     for x, y, r in rng)
     fibres = "".join(f'<path d="M{x},0 C{x + 60},{h * 0.3} {x - 60},{h * 0.6} {x + 20},{h}" fill="none" stroke="#FFD6E2" '
                      f'stroke-width="18" stroke-linecap="round"/>' for x in (150, 330, 500, 690))
-    rim = (f'<rect x="10" y="266" width="748" height="1004" rx="60" fill="none" stroke="{INK}" stroke-width="8"/>'
-           f'<rect x="20" y="276" width="728" height="984" rx="52" fill="none" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="6"/>')
+    # The rim runs round the picture's own edge, not the canvas': the tissue fills the screen on every layout
+    # (a tall screen shows the margin above and below), and the rim shows while the close-up pops open.
+    rim = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="60" fill="none" stroke="{INK}" stroke-width="8"/>'
+           f'<rect x="14" y="14" width="{w - 28}" height="{h - 28}" rx="52" fill="none" stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="6"/>')
     save(f"{P}MiniBG", w, h, f'<rect width="{w}" height="{h}" fill="#FFB3C6"/>{fibres}{spots}{rim}')
 
     # the gun turns about a point 10 % up from its bottom, which sits below the screen; GunBack is the
@@ -660,10 +670,12 @@ def make_held_tools():
     tip = (w / 2 - 132, h / 2 + 7)
     save(f"{P}UTool2", w, h, plucker(tip, (w - 10, h / 2 - 14)))
     save(f"{P}UTool21", w, h, plucker(tip, (w - 10, h / 2 - 14), holding=True, open_=False))
-    # the spray for the glass cuts: its nozzle at (23, 270) from the bottom-left, where the mist starts
+    # the spray for the glass cuts: its nozzle at (23, 270) from the bottom-left, where the mist starts. It
+    # waits with its centre on the bottom edge of the screen, so the can is drawn short, in the upper half of
+    # its box, ending just above the finger.
     w, h = 280, 290
-    save(f"{P}UTool3", w, h, spray_can((23, h - 270), (w / 2, h / 2), 250, BLUE, BLUE_DARK, False))
-    save(f"{P}UTool31", w, h, spray_can((23, h - 270), (w / 2, h / 2), 250, BLUE, BLUE_DARK, True))
+    save(f"{P}UTool3", w, h, spray_can((23, h - 270), (160, 120), 155, BLUE, BLUE_DARK, False))
+    save(f"{P}UTool31", w, h, spray_can((23, h - 270), (160, 120), 155, BLUE, BLUE_DARK, True))
     # the spray for the rashes: its nozzle at (81, 207), 63 left and 85 above the finger
     w, h = 288, 244
     save(f"{P}UTool4", w, h, spray_can((81, h - 207), (w / 2, h / 2), 190, PURPLE, PURPLE_DARK, False))

@@ -18,9 +18,11 @@ Pictures drawn over the leg read on both skins: they never use the skin colour.
 """
 import math
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import overleg  # noqa: E402
 import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -120,7 +122,6 @@ OVER = Pic(460, 900, 339, 397)  # hair, foam, wet skin: the whole shin
 def make_overlays():
     p = OVER
     clip = leg_clip(p)
-    import random
     rnd = random.Random(3)
     hairs = []
     for _ in range(170):
@@ -131,37 +132,37 @@ def make_overlays():
     save(f"{P}LegHair", p.w, p.h,
          f'<g clip-path="url(#leg)"><path d="{" ".join(hairs)}" fill="none" stroke="{HAIR}" stroke-width="3" '
          f'stroke-linecap="round"/></g>', clip)
-    blobs = []
-    for _ in range(90):
-        x, y = rnd.uniform(160, 520), rnd.uniform(-30, 830)
-        a, b = p.at(x, y)
-        r = rnd.uniform(18, 34)
-        blobs.append(f'<circle cx="{f(a)}" cy="{f(b)}" r="{f(r)}"/>')
-    bubbles = []
-    for _ in range(60):
-        x, y = rnd.uniform(170, 510), rnd.uniform(-20, 820)
-        a, b = p.at(x, y)
-        bubbles.append(f'<circle cx="{f(a)}" cy="{f(b)}" r="{f(rnd.uniform(4, 9))}"/>')
+    # Foam and wet skin are rubbed over this whole box (it is their hit box), but neither may show its
+    # edge: both thin out toward the box's edges, and both are drawn as small outlined things (bubbles,
+    # drops) over a soft sheen, never as a see-through wash that turns dark skin grey.
+    def scatter(count, r_lo, r_hi, gap, seed):
+        rng = random.Random(seed)
+        placed = []
+        for _ in range(count * 40):
+            if len(placed) >= count:
+                break
+            x, y = rng.uniform(20, p.w - 20), rng.uniform(20, p.h - 20)
+            # fewer toward the edges: accept by the distance from the middle
+            ex, ey = (x - p.w / 2) / (p.w / 2), (y - p.h / 2) / (p.h / 2)
+            if rng.random() < max(abs(ex), abs(ey)) ** 3:
+                continue
+            r = rng.uniform(r_lo, r_hi)
+            if all(math.hypot(x - a, y - b) > r + c + gap for a, b, c in placed):
+                placed.append((x, y, r))
+        return placed
+
+    foam = scatter(420, 7, 14, -7, 5)
+    defs, shine = overleg.sheen("foamsheen", p.w / 2, p.h / 2, p.w / 2, p.h / 2, strength=0.14, glints=0)
     save(f"{P}LegFoam", p.w, p.h, f'''
-<g clip-path="url(#leg)">
-  <g fill="{CREAM_SHADE}" transform="translate(3,5)">{"".join(blobs)}</g>
-  <g fill="{WHITE}" stroke="{CREAM_SHADE}" stroke-width="2">{"".join(blobs)}</g>
-  <g fill="none" stroke="{WATER}" stroke-width="2.5">{"".join(bubbles)}</g>
-</g>''', clip)
-    drops = []
-    for _ in range(46):
-        x, y = rnd.uniform(175, 505), rnd.uniform(-20, 820)
-        a, b = p.at(x, y)
-        r = rnd.uniform(7, 13)
-        drops.append(f'<path d="M{f(a)},{f(b - r * 1.6)} C{f(a + r)},{f(b - r * 0.4)} {f(a + r)},{f(b + r)} {f(a)},{f(b + r)} '
-                     f'C{f(a - r)},{f(b + r)} {f(a - r)},{f(b - r * 0.4)} {f(a)},{f(b - r * 1.6)} Z" fill="{WATER}" stroke="{BLUE}" stroke-width="2"/>'
-                     f'<circle cx="{f(a - r * 0.3)}" cy="{f(b)}" r="{f(r * 0.28)}" fill="{WHITE}"/>')
+<g clip-path="url(#leg)">{shine}{overleg.bubbles(foam, edge=BLUE)}</g>''', clip + defs)
+    wet = scatter(70, 6, 11, 6, 7)
+    defs, shine = overleg.sheen("wetsheen", p.w / 2, p.h / 2, p.w / 2, p.h / 2, strength=0.18, glints=0)
+    streaks = "".join(
+        f'<path d="{smooth([p.at(x, y0), p.at(x + 8, (y0 + y1) / 2), p.at(x - 4, y1)], closed=False)}" fill="none" '
+        f'stroke="{WHITE}" stroke-opacity="0.55" stroke-width="5" stroke-linecap="round" stroke-dasharray="46 18"/>'
+        for x, y0, y1 in ((250, 120, 300), (262, 420, 600), (430, 180, 330), (420, 500, 690), (300, 700, 790)))
     save(f"{P}LegDrop", p.w, p.h, f'''
-<g clip-path="url(#leg)">
-  <path d="{leg_outline(p)}" fill="{WATER}" fill-opacity="0.35"/>
-  <path d="{smooth([p.at(x, y) for x, y in [(230, -20), (240, 400), (262, 820)]], closed=False)}" fill="none" stroke="{WHITE}" stroke-opacity="0.7" stroke-width="16" stroke-linecap="round"/>
-  {"".join(drops)}
-</g>''', clip)
+<g clip-path="url(#leg)">{shine}{streaks}{overleg.drops(wet)}</g>''', clip + defs)
 
 
 def spot(cx, cy, r, fill, edge, opacity=1.0, seed=1):
@@ -282,32 +283,36 @@ def make_creams():
          f'<path d="{ribbon}" fill="none" stroke="{INK}" stroke-width="30" stroke-linecap="round"/>'
          f'<path d="{ribbon}" fill="none" stroke="{CREAM}" stroke-width="24" stroke-linecap="round"/>'
          f'<path d="{ribbon}" fill="none" stroke="{CREAM_SHADE}" stroke-width="6" stroke-linecap="round" transform="translate(5,0)"/>')
+    # the cream rubbed in along the closed cut: a soft sheen that fades out well inside the bandage
     p = Pic(280, 440, 334, 661)
-    a, b = p.at(CUT_X, 850), p.at(CUT_X, 470)
-    save(f"{P}CreamS", p.w, p.h,
-         f'<rect x="{f(a[0] - 62)}" y="{f(a[1])}" width="124" height="{f(b[1] - a[1])}" rx="60" fill="#FFF6EE" fill-opacity="0.8" '
-         f'stroke="{CREAM_SHADE}" stroke-width="3"/>'
-         f'<path d="M{f(a[0] - 30)},{f(a[1] + 40)} v{f((b[1] - a[1]) * 0.5)}" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>')
+    mx, my = p.at(CUT_X, 660)
+    defs, sheen = overleg.sheen("creams", mx, my, 64, 176, strength=0.26, glints=3)
+    save(f"{P}CreamS", p.w, p.h, sheen, defs)
 
 
 def make_bandages():
+    # Three turns of gauze wound round the shin, each following the leg's own outline (never wider than the
+    # leg), overlapping the one below so that no skin shows between them; shaded toward the sides, with
+    # the weave running slant, as a band wound round a limb.
     p = Pic(480, 540, 334, 661)
-    clip = f'<clipPath id="band"><path d="{leg_outline(p, grow=10)}"/></clipPath>'
-    bands = {1: (650, 850), 2: (520, 700), 3: (410, 560)}
+    outline = leg_outline(p)
+    clip = f'<clipPath id="band"><path d="{leg_outline(p, grow=1.5)}"/></clipPath>'
+    bands = {1: (630, 860), 2: (505, 690), 3: (400, 565)}
     for k, (lo, hi) in bands.items():
         y0, y1 = p.at(0, hi)[1], p.at(0, lo)[1]
-        sag = 14
-        band = (f'M-20,{f(y0)} Q{p.w / 2},{f(y0 + 2 * sag)} {p.w + 20},{f(y0)} '
-                f'L{p.w + 20},{f(y1)} Q{p.w / 2},{f(y1 + 2 * sag)} -20,{f(y1)} Z')
-        lines = "".join(f'<path d="M-20,{f(y0 + (y1 - y0) * t)} Q{p.w / 2},{f(y0 + (y1 - y0) * t + 2 * sag)} '
-                        f'{p.w + 20},{f(y0 + (y1 - y0) * t)}" fill="none" stroke="{CREAM_SHADE}" stroke-width="4"/>'
-                        for t in (0.33, 0.66))
-        # the band's edges at the sides of the leg are shaded, so it reads as wrapped round it
+        sag, tilt = 16, 10 * (1 if k % 2 else -1)
+        band = (f'M-20,{f(y0 - tilt)} Q{p.w / 2},{f(y0 + 2 * sag)} {p.w + 20},{f(y0 + tilt)} '
+                f'L{p.w + 20},{f(y1 + tilt)} Q{p.w / 2},{f(y1 + 2 * sag)} -20,{f(y1 - tilt)} Z')
+        weave = "".join(f'<path d="M{f(x)},{f(y0 - 10)} l{f(60 * (1 if k % 2 else -1))},{f(y1 - y0 + 40)}" fill="none" '
+                        f'stroke="{CREAM_SHADE}" stroke-width="3" stroke-opacity="0.8"/>' for x in range(-40, p.w + 60, 34))
+        fold = (f'<path d="M-20,{f(y0 - tilt + 14)} Q{p.w / 2},{f(y0 + 2 * sag + 14)} {p.w + 20},{f(y0 + tilt + 14)}" '
+                f'fill="none" stroke="{CREAM_SHADE}" stroke-width="5"/>')
         body = (f'<defs><clipPath id="strip"><path d="{band}"/></clipPath></defs>'
-                f'<g clip-path="url(#band)"><path d="{band}" fill="{WHITE}" {G} stroke-width="4"/>{lines}'
-                f'<g clip-path="url(#strip)"><path d="{leg_outline(p, grow=10)}" fill="none" stroke="{CREAM_SHADE}" '
-                f'stroke-width="22"/></g></g>'
-                f'<g clip-path="url(#band)"><path d="{band}" fill="none" {G} stroke-width="4"/></g>')
+                f'<g clip-path="url(#band)"><path d="{band}" fill="{WHITE}" stroke="none"/>'
+                f'<g clip-path="url(#strip)">{weave}{fold}<path d="{outline}" fill="none" stroke="{CREAM_SHADE}" stroke-width="34"/>'
+                f'<path d="{outline}" fill="none" stroke="#CFC7DD" stroke-width="12"/>'
+                f'<path d="{outline}" fill="none" {G} stroke-width="4"/></g>'
+                f'<path d="{band}" fill="none" {G} stroke-width="4"/></g>')
         save(f"{P}Pato{k}", p.w, p.h, body, clip)
 
 
@@ -608,7 +613,8 @@ def make_tools():
     save(f"{P}Tool9", 320, 100, pen((20, 62), (300, 40)))
     save(f"{P}Tool10", 330, 100, scalpel((20, 60), (310, 44)))
     save(f"{P}Tool12", 300, 130, laser_head(280, 65, 250))
-    save(f"{P}Tool13", 340, 150, cement_gun(340, 150, (16, 50), 1))
+    # drawn a little smaller, so that the gun and its handle lie on the tray inside the picture
+    save(f"{P}Tool13", 340, 150, f'<g transform="translate(10,12) scale(0.85)">{cement_gun(374, 140, (0, 30), 1)}</g>')
     save(f"{P}Tool14", 300, 180, needle_holder(300, 180, (284, 104)))
     save(f"{P}Tool15", 300, 110, cream_tube(300, 110, (20, 55)))
     save(f"{P}Tool16", 200, 160, bandage_roll(200, 160, tail=False))
@@ -656,7 +662,8 @@ def make_tools():
     for k in range(1, 8):
         save(f"{P}UTool11A{k}", w, h, cement_gun(w, h, (20, h / 2 - 32), k))
     # needle holder: the needle's tip at finger + (142, -22)
-    w, h = 340, 160
+    # 300 wide: where it stitches by the leg's left side (x 148) its box stays on the screen
+    w, h = 300, 160
     save(f"{P}UTool12", w, h, needle_holder(w, h, (w / 2 + 142, h / 2 + 22)))
     # cream tube: nozzle at finger + (-145, 0)
     w, h = 330, 110
@@ -738,12 +745,27 @@ def piece_svg(k):
     return p, body, defs
 
 
+# The loose pieces lie in the pop-up's tray at fixed places, some only 52 apart across and 87 up; drawn at
+# their size in the bone they piled on each other and a touch took the piece beneath. So each loose piece is
+# a smaller copy in a box of its own that keeps clear of every other box (a touch takes the piece under the
+# finger), and it takes its full size when it snaps into the bone. Box heights below 100 only where two
+# places lie too close for more.
+LOOSE_BOX = {1: (124, 100), 2: (124, 90), 3: (124, 100), 4: (124, 100), 5: (124, 100), 6: (124, 98),
+             7: (124, 72), 8: (124, 86), 9: (124, 100)}
+
+
 def make_puzzle():
     for k in PLACES:
         p, body, defs = piece_svg(k)
         save(f"{P}BoneObj{k}", p.w, p.h, body, defs)
-        save(f"{P}PanObj{k}", p.w, p.h, body, defs)
-    # the panel: a light card, the bone's outline dashed where the pieces go, a tray below for the pieces
+        w, h = LOOSE_BOX[k]
+        scale = min((w - 6) / p.w, (h - 6) / p.h)
+        small = (f'<g transform="translate({f(w / 2)},{f(h / 2)}) scale({scale:.4f}) translate({f(-p.w / 2)},{f(-p.h / 2)})">'
+                 f'{body}</g>')
+        save(f"{P}PanObj{k}", w, h, small, defs)
+    # the panel: a light card, the bone's outline dashed where the pieces go, a tray below for the pieces.
+    # The card keeps 44 clear of the sides and 57 of the top and bottom: it pops open and shut with a
+    # back ease that overshoots to 1.1, and must stay on the screen then too.
     w, h = 720, 940
     p = Pic(w, h, 384, 512)
     bone_d = smooth([p.at(x, y) for x, y in bone_shape()])
@@ -754,9 +776,9 @@ def make_puzzle():
     save(f"{P}PopupBG", w, h, f'''
 <defs><clipPath id="bone"><path d="{bone_d}"/></clipPath></defs>
 <g {G}>
-  <rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="44" fill="#F4FBF8" stroke-width="6"/>
-  <rect x="30" y="30" width="{w - 60}" height="{f(tray_top - 50)}" rx="30" fill="#CFEAF7" stroke-width="3"/>
-  <rect x="30" y="{f(tray_top + 10)}" width="{w - 60}" height="{f(h - tray_top - 40)}" rx="30" fill="#E9E4F0" stroke-width="3"/>
+  <rect x="20" y="15" width="{w - 40}" height="{h - 30}" rx="44" fill="#F4FBF8" stroke-width="6"/>
+  <rect x="40" y="35" width="{w - 80}" height="{f(tray_top - 55)}" rx="30" fill="#CFEAF7" stroke-width="3"/>
+  <rect x="40" y="{f(tray_top + 10)}" width="{w - 80}" height="{f(h - tray_top - 37)}" rx="30" fill="#E9E4F0" stroke-width="3"/>
 </g>
 <path d="{bone_d}" fill="#FFFFFF" fill-opacity="0.8" stroke="{STEEL_DARK}" stroke-width="5" stroke-dasharray="14 10"/>
 <g clip-path="url(#bone)" fill="none" stroke="{STEEL}" stroke-width="3" stroke-dasharray="8 8">{cells}</g>''')

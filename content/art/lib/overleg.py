@@ -1,0 +1,59 @@
+"""Layers drawn over a leg (creams rubbed in, wet skin, foam) that read right on every patient's skin.
+
+One picture serves all three patients, so nothing here is a flat pale wash: on dark skin a see-through white
+turns into a grey or beige patch. Instead a layer is a soft sheen that fades to nothing at its edge, with a
+few small bright glints, or small outlined shapes (bubbles, drops) that read as things lying on the skin.
+Coordinates are the picture's own (y down); each function returns (defs, body) so that several layers can
+share one picture. `uid` keeps gradient ids apart within one picture.
+"""
+import math
+
+INK = "#2B2D42"
+
+
+def _f(v):
+    return f"{v:.1f}".rstrip("0").rstrip(".")
+
+
+def sheen(uid, cx, cy, rx, ry, tilt=0.0, strength=0.22, glints=2):
+    """A rubbed-in cream or a wet shine: white rising to `strength` opacity in the middle and fading out to
+    a soft edge, and a few short curved glints along its upper side."""
+    defs = (f'<radialGradient id="{uid}" cx="0.5" cy="0.5" r="0.5">'
+            f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="{strength}"/>'
+            f'<stop offset="0.55" stop-color="#FFFFFF" stop-opacity="{strength * 0.7:.3f}"/>'
+            f'<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
+    body = [f'<g transform="rotate({_f(tilt)} {_f(cx)} {_f(cy)})">',
+            f'<ellipse cx="{_f(cx)}" cy="{_f(cy)}" rx="{_f(rx)}" ry="{_f(ry)}" fill="url(#{uid})"/>']
+    for i in range(glints):
+        # short arcs inside the upper left of the sheen, each shorter than the one before
+        k = 0.55 - 0.18 * i
+        a0, a1 = math.radians(200 + 12 * i), math.radians(200 + 12 * i + 50 * (1 - 0.3 * i))
+        x0, y0 = cx + rx * k * math.cos(a0), cy + ry * k * math.sin(a0)
+        x1, y1 = cx + rx * k * math.cos(a1), cy + ry * k * math.sin(a1)
+        body.append(f'<path d="M{_f(x0)},{_f(y0)} A{_f(rx * k)},{_f(ry * k)} 0 0 1 {_f(x1)},{_f(y1)}" fill="none" '
+                    f'stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="4" stroke-linecap="round"/>')
+    body.append('</g>')
+    return defs, "".join(body)
+
+
+def bubbles(centres, colour="#FFFFFF", edge="#8FA3B3"):
+    """Foam as separate small bubbles: each an outlined round with a glint, so it reads as foam on any skin.
+    `centres` is a list of (x, y, r); keep r about 14 or less."""
+    out = []
+    for x, y, r in centres:
+        out.append(f'<circle cx="{_f(x)}" cy="{_f(y)}" r="{_f(r)}" fill="{colour}" fill-opacity="0.9" stroke="{edge}" '
+                   f'stroke-width="2.5"/>'
+                   f'<path d="M{_f(x - r * 0.5)},{_f(y - r * 0.1)} a{_f(r * 0.5)},{_f(r * 0.5)} 0 0 1 {_f(r * 0.45)},{_f(-r * 0.42)}" '
+                   f'fill="none" stroke="#BFE6FF" stroke-width="2" stroke-linecap="round"/>')
+    return "".join(out)
+
+
+def drops(centres, colour="#BFE6FF"):
+    """Water drops standing on the skin: small outlined tear shapes with a glint. `centres`: (x, y, r)."""
+    out = []
+    for x, y, r in centres:
+        d = (f'M{_f(x)},{_f(y - r * 1.5)} C{_f(x + r * 0.5)},{_f(y - r * 0.6)} {_f(x + r)},{_f(y - r * 0.1)} {_f(x + r)},{_f(y + r * 0.3)} '
+             f'A{_f(r)},{_f(r)} 0 0 1 {_f(x - r)},{_f(y + r * 0.3)} C{_f(x - r)},{_f(y - r * 0.1)} {_f(x - r * 0.5)},{_f(y - r * 0.6)} {_f(x)},{_f(y - r * 1.5)} Z')
+        out.append(f'<path d="{d}" fill="{colour}" fill-opacity="0.85" stroke="{INK}" stroke-opacity="0.6" stroke-width="2"/>'
+                   f'<circle cx="{_f(x - r * 0.35)}" cy="{_f(y + r * 0.05)}" r="{_f(max(1.5, r * 0.25))}" fill="#FFFFFF"/>')
+    return "".join(out)
