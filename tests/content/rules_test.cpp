@@ -242,10 +242,6 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
         "V5C1Sojo2",      "V5C1Sojo3",      "V5C2Sojo1",      "V5C2Sojo2",    "V5C2Sojo3",
         "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",     "V6ALOnLeg2",   "V6Cream2",
     };
-    // Levels 4 to 6 are being redrawn on their own; these still show a patch until then.
-    const std::vector<std::string> knownToBeRedrawn = {
-        "V4LegDust", "V5Cream2", "V5DropSkin", "V6ALOnLeg1", "V6ALOnLeg2", "V6Cream2",
-    };
     std::map<int, Rgb> skin;
     for (int c : {1, 2}) {
         const auto s = characterSkin(c);
@@ -256,13 +252,10 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
         const std::string name = "QRV_120521_" + layer + ".png";
         const auto p = loadPicture(name);
         ASSERT_TRUE(p.has_value()) << name;
-        const bool known =
-            std::find(knownToBeRedrawn.begin(), knownToBeRedrawn.end(), layer) != knownToBeRedrawn.end();
         const std::size_t own = layer.find("C1") == 2 ? 1 : layer.find("C2") == 2 ? 2 : 0;
         for (int c : {1, 2}) {
             if (own != 0 && static_cast<int>(own) != c) continue;
             const int patch = largestPalePatch(*p, skin[c], kPaler, kWashedOut);
-            if (known) continue;
             EXPECT_LE(patch, kPatch) << name << " over " << hex(skin[c]) << " has a pale patch of " << patch
                                      << " pixels";
         }
@@ -420,16 +413,12 @@ TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
                                  {206, 101}}),
          {}},
     };
-    // Level 6's tray is being redrawn on its own, low as it sits; until then it runs off the bottom.
-    const std::vector<std::string> knownToBeRedrawn = {"6"};
     struct Screen {
         const char* name;
         double bottom, top;
     };
     const Screen screens[] = {{"plain", 0, 1024}, {"tall", -100 / 0.8, 924 / 0.8}};
     for (const TrayAtRest& t : trays) {
-        if (std::find(knownToBeRedrawn.begin(), knownToBeRedrawn.end(), t.level) != knownToBeRedrawn.end())
-            continue;
         std::vector<Resting> all = t.inLayer;
         double left = 0, bottom = 0;
         if (!t.tray.picture.empty()) {

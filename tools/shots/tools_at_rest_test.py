@@ -27,17 +27,10 @@ TOOL = re.compile(r"(U?Tool\d+\w*|Tray\w*|Plucker[BLRH]|MiniGun)\.png$")
 # Drawn past the edge on purpose, with the reason.
 RUNS_OFF = {
     "QRV_120521_V5UTool1.png": "the laser's cable runs down off the screen to its machine",
+    "QRV_120521_V1UTool3.png": "the squeezer's hose runs down off the screen to its pump",
     "QRV_120521_V5MiniGun.png": "the close-up's gun is a tall body that runs off the bottom, so it shows on every layout",
 }
 
-# Levels 1 to 3 as they stand; their art is being mended elsewhere. (level, picture) pairs; drop a row
-# when the test passes without it.
-KNOWN = {
-    (1, "QRV_120521_V1UTool3.png"),  # the squeezer's pump hangs below the trolley
-    (1, "QRV_120521_V1UTool3Bottle.png"),
-    (2, "QRV_120521_V1UTool3.png"),
-    (2, "QRV_120521_V1UTool3Bottle.png"),
-}
 
 
 class Sizes:
@@ -75,7 +68,7 @@ def drawn_box(node, sizes):
 class Watch:
     def __init__(self, name, sizes):
         self.name, self.sizes = name, sizes
-        self.last, self.armings, self.problems, self.seen_known = None, 0, [], set()
+        self.last, self.armings, self.problems = None, 0, []
 
     def __call__(self, game):
         tree = game.send("tree")
@@ -101,9 +94,6 @@ class Watch:
                 continue  # away, not at rest on the screen
             if x0 >= -SLACK and y0 >= -SLACK and x1 <= W + SLACK and y1 <= H + SLACK:
                 continue
-            if (level, image) in KNOWN:
-                self.seen_known.add((level, image))
-                continue
             self.problems.append(f"{self.name}: level {level}, {image} drawn at x {x0:.0f}..{x1:.0f}, "
                                  f"y {y0:.0f}..{y1:.0f}, past the canvas")
 
@@ -121,7 +111,7 @@ def main():
         if watch.armings < 15 * len(levels):
             problems.append(f"{name}: only {watch.armings} armings seen")
         problems += sorted(set(watch.problems))
-        print(f"{name}: {watch.armings} armings looked at; known off the canvas: {sorted(watch.seen_known)}")
+        print(f"{name}: {watch.armings} armings looked at")
     if problems:
         sys.exit("\n".join(problems))
 

@@ -37,7 +37,8 @@ TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
 BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
 MINT, MINT2 = "#CDEFE3", "#A8E6CF"
 WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
-MUD, MUD_DARK = "#A89A86", "#4A3F35"
+# dirt darker than any skin: a grey-beige one reads as ashy skin on a dark leg
+MUD, MUD_DARK = "#5C4632", "#33271C"
 GERM, GERM_DARK = "#8BC34A", "#5E8F2A"
 
 G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'

@@ -112,15 +112,18 @@ def make_antiseptic():
             for t in [k * math.pi / 8 for k in range(16)]]
     save(f"{P}ALOnLeg1", a.w, a.h,
          f'<path d="{smooth(spot)}" fill="{ORANGE}" fill-opacity="0.8" stroke="{ORANGE_DARK}" stroke-width="4"/>'
-         f'<ellipse cx="{f(a.w / 2 - 24)}" cy="{f(a.h / 2 - 20)}" rx="28" ry="14" fill="#FFFFFF" fill-opacity="0.5"/>')
+         f'<path d="M{f(a.w / 2 - 50)},{f(a.h / 2 - 14)} q16,-16 40,-18" fill="none" stroke="#FFFFFF" '
+         f'stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>')
     s = Pic(360, 720, 394, 505)
     area = [s.at(394 + 150 * math.cos(t) * (1 + 0.05 * math.sin(5 * t)), 505 + 330 * math.sin(t)) for t in
             [k * math.pi / 10 for k in range(20)]]
     # a wet film soaking into the skin: soft at its edge, no outline
     save(f"{P}ALOnLeg2", s.w, s.h,
          f'<path d="{smooth(area)}" fill="{ORANGE}" fill-opacity="0.4" filter="url(#soft)"/>'
-         f'<path d="{smooth([s.at(300, 700), s.at(290, 560), s.at(300, 420)], closed=False)}" fill="none" stroke="#FFFFFF" '
-         f'stroke-opacity="0.6" stroke-width="14" stroke-linecap="round"/>', SOFT)
+         f'<path d="{smooth([s.at(300, 700), s.at(294, 640), s.at(292, 590)], closed=False)}" fill="none" stroke="#FFFFFF" '
+         f'stroke-opacity="0.6" stroke-width="5" stroke-linecap="round"/>'
+         f'<path d="{smooth([s.at(292, 540), s.at(294, 490), s.at(300, 440)], closed=False)}" fill="none" stroke="#FFFFFF" '
+         f'stroke-opacity="0.5" stroke-width="4" stroke-linecap="round"/>', SOFT)
 
 
 def make_line():
@@ -294,7 +297,7 @@ def make_creams_and_bandage():
     top, bottom = c.at(CUT_X, 740), c.at(CUT_X, 322)
     save(f"{P}Cream2", c.w, c.h,
          f'<path d="{smooth(lens)}" fill="#FFFFFF" fill-opacity="0.16" filter="url(#soft)"/>'
-         f'<path d="M{f(top[0] - 20)},{f(top[1] + 60)} q-6,{f((bottom[1] - top[1]) * 0.3)} 0,{f((bottom[1] - top[1]) * 0.5)}" '
+         f'<path d="M{f(top[0] - 20)},{f(top[1] + 60)} q-6,{f((bottom[1] - top[1]) * 0.2)} 0,{f((bottom[1] - top[1]) * 0.32)}" '
          f'fill="none" stroke="#FFFFFF" stroke-opacity="0.75" stroke-width="5" stroke-linecap="round"/>'
          f'<path d="M{f(top[0] + 18)},{f(top[1] + 150)} q5,40 0,80" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" '
          f'stroke-width="4" stroke-linecap="round"/>'
