@@ -70,7 +70,7 @@ class TreatmentLevel : public eng::Layer {
 
     /// The hint shown when a step is armed (positions in the layer's space). A level names the points the
     /// tool must reach (the tool's own place, a target); the arming turns them into where the finger goes.
-    /// A hold-and-slide presses at `from` and slides sideways to `to` and back.
+    /// A hold-and-slide presses at `from`, slides sideways to `to`, then to `via`, and back.
     struct Hint {
         enum class Kind { None, Move, DoubleMove, Tap, HoldSlide };
         Kind kind = Kind::None;
@@ -227,7 +227,7 @@ class TreatmentLevel : public eng::Layer {
     Hint MoveHint(eng::Node* from, eng::Vec2 to) const;
     Hint DoubleMoveHint(eng::Node* from, eng::Node* via, eng::Node* to) const;
     Hint TapHint(eng::Node* on) const;
-    /// A tool held down and slid sideways along its rail, by `reach` either way.
+    /// A tool held down and slid sideways along its rail, by `reach` either way (within the screen).
     Hint HoldSlideHint(eng::Node* on, float reach) const;
     /// A rub with the finger: a short stroke over the target.
     Hint RubHint(eng::Node* on) const;
