@@ -172,10 +172,13 @@ class HintFollowerTest : public LevelTest,
                                << ", not on the armed sprite where it is";
         }
 
-        std::vector<eng::Vec2> points{shown.from};
-        if (shown.kind == Hint::Kind::DoubleMove) points.push_back(shown.via);
-        if (shown.kind != Hint::Kind::Tap) points.push_back(shown.to);
-        for (const eng::Vec2 p : points) {
+        // A tool lies on the tray wherever a card is open; what the hand reaches lies on the card.
+        EXPECT_TRUE((armedNow.empty() ? area : screen).containsPoint(worldAt(shown.from)))
+            << "step " << step << ": the hand starts at " << Show(worldAt(shown.from)) << ", off the screen";
+        std::vector<eng::Vec2> ends;
+        if (shown.kind == Hint::Kind::DoubleMove) ends.push_back(shown.via);
+        if (shown.kind != Hint::Kind::Tap) ends.push_back(shown.to);
+        for (const eng::Vec2 p : ends) {
             EXPECT_TRUE(area.containsPoint(worldAt(p)))
                 << "step " << step << ": the hand reaches " << Show(worldAt(p)) << ", outside the "
                 << (card ? "card" : "screen");
