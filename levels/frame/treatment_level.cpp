@@ -240,17 +240,18 @@ TreatmentLevel::Hint TreatmentLevel::ForFinger(const Arming& arming) const {
             size = box.size;
         }
     }
-    // The finger's end: the working point on the target, kept where it still meets the target's box by a
-    // good margin (a target that wanders a little stays hit) and inside the area.
+    // The finger's end: the working point on the target, inside the area, and where the working point
+    // still meets the target's box by a good margin (a target that wanders a little stays hit), or at
+    // least meets it.
     auto end = [&](Vec2 target, const Node* box) {
-        std::optional<Rect> reach;
-        if (box) {
-            const Rect b = BoxInLayer(box);
-            const Rect meets{b.minX() - size.width / 2 - offset.x, b.minY() - size.height / 2 - offset.y,
-                             b.size.width + size.width, b.size.height + size.height};
-            reach = Inset(meets, std::min(meets.size.width, meets.size.height) / 4);
-        }
-        return Keep(target - offset, area, reach);
+        const Vec2 ideal = target - offset;
+        if (!box) return Keep(ideal, area, std::nullopt);
+        const Rect b = BoxInLayer(box);
+        const Rect meets{b.minX() - size.width / 2 - offset.x, b.minY() - size.height / 2 - offset.y,
+                         b.size.width + size.width, b.size.height + size.height};
+        const Rect well = Inset(meets, std::min(meets.size.width, meets.size.height) / 4);
+        const Vec2 p = Keep(ideal, area, well);
+        return area.containsPoint(p) ? p : Keep(ideal, area, meets);
     };
     const auto zoneBox = [&](Vec2 point, const Node* given) -> const Node* {
         if (given) return given;
