@@ -110,6 +110,19 @@ void GeneratorClass2::SetDoubleMoveInstruction(Node* parent, Vec2 p1, Vec2 p2, V
                                        act::kEndless)));
 }
 
+void GeneratorClass2::SetHoldSlideInstruction(Node* parent, Vec2 pos, Vec2 one, Vec2 other, float delay) {
+    Sprite* hand = newHand(parent, {0.2f, 0.9f});
+    // Slower than a drag's hand, so that the press is seen to last the whole slide.
+    constexpr double kSpeed = 300.0;
+    hand->runAction(act::sequence(act::delay(delay),
+                                  act::repeat(act::sequence(act::place(pos), act::scaleTo(0.2, 0.9f),
+                                                            act::moveTo(pos.distance(one) / kSpeed, one),
+                                                            act::moveTo(one.distance(other) / kSpeed, other),
+                                                            act::moveTo(other.distance(pos) / kSpeed, pos),
+                                                            act::scaleTo(0.2, 1.0f), act::delay(0.3)),
+                                              act::kEndless)));
+}
+
 void GeneratorClass2::ClearInstruction(Node* parent) {
     if (Node* hand = parent->childByTag(kHintTag)) parent->removeChild(hand, true);
 }

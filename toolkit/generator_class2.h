@@ -41,6 +41,10 @@ class GeneratorClass2 : public eng::Layer {
     void SetScaleInstruction(eng::Node* parent, eng::Vec2 pos, float delay);
     void SetMoveInstruction(eng::Node* parent, eng::Vec2 from, eng::Vec2 to, float delay);
     void SetDoubleMoveInstruction(eng::Node* parent, eng::Vec2 p1, eng::Vec2 p2, eng::Vec2 p3, float delay);
+    /// A press held while sliding: the hand presses at pos, slides to one end, then to the other, back to
+    /// pos, and lets go (at 300 units per second).
+    void SetHoldSlideInstruction(eng::Node* parent, eng::Vec2 pos, eng::Vec2 one, eng::Vec2 other,
+                                 float delay);
     /// Removes the first hint hand of parent, if any.
     void ClearInstruction(eng::Node* parent);
 

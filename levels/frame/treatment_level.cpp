@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/ad/admob_manager.h"
 #include "app/globals.h"
@@ -29,6 +31,8 @@ constexpr float kKnobStart = 43;  // knob x at 0 %
 constexpr float kKnobEnd = 410;   // knob x at 100 %
 constexpr std::string_view kEntrySound = "entry_sfx.mp3";
 constexpr std::string_view kExitSound = "exit_sfx.mp3";
+// How far inside the screen or card a hand's points stay.
+constexpr float kHintMargin = 24;
 
 float ButtonRowY() {
     return static_cast<float>(950 + BtnPosI5);
@@ -124,13 +128,140 @@ bool TreatmentLevel::dragging() const {
 // --- arming ---------------------------------------------------------------------------------------
 
 void TreatmentLevel::ArmStep() {
+    std::optional<Arming> arming = StepArming(StepNo);
+    // A tool still sliding in (or a pop-up still opening) would leave the hand where it was: wait a frame.
+    if (arming && !AtRest(*arming)) {
+        ScheduleArming(0);
+        return;
+    }
     TouchLock = false;
-    const std::optional<Arming> arming = StepArming(StepNo);
+    armed_.clear();
     if (!arming) return;
+    armed_ = arming->armed;
     for (Sprite* s : arming->armed) s->setOpacity(arming->opacity);
     if (arming->fingerDrag >= 0) drag(arming->fingerDrag).on = true;
     if (arming->zone) ZoneMarker->setPosition(*arming->zone);
-    ShowHint(arming->hint);
+    ShowHint(ForFinger(*arming));
+}
+
+bool TreatmentLevel::AtRest(const Arming& arming) const {
+    auto moving = [this](const Node* n) {
+        for (; n && n != this; n = n->parent()) {
+            if (n->numberOfEndingActions() > 0) return true;
+        }
+        return false;
+    };
+    if (std::any_of(arming.armed.begin(), arming.armed.end(), moving)) return false;
+    return !moving(arming.hint.viaTarget) && !moving(arming.hint.toTarget) && !moving(arming.card);
+}
+
+int TreatmentLevel::DragOf(const Arming& arming) const {
+    if (arming.fingerDrag >= 0) return arming.fingerDrag;
+    if (arming.armed.empty()) return -1;
+    for (const Grip& grip : grips_) {
+        if (grip.sprite == arming.armed.front() && grip.drag >= 0 && grip.opacities.armed == arming.opacity)
+            return grip.drag;
+    }
+    return -1;
+}
+
+Rect TreatmentLevel::HintArea() const {
+    constexpr float kMargin = kHintMargin;
+    const Size seen = Director::instance().visibleSize();
+    const Rect canvas = worldToNode().applyToRect({0, 0, seen.width, seen.height});
+    // What lies below the layer's own bottom edge is the banner's (on a tall screen the layer sits on it).
+    const float minX = std::max(canvas.minX(), 0.0f) + kMargin;
+    const float minY = std::max(canvas.minY(), 0.0f) + kMargin;
+    const float maxX = std::min(canvas.maxX(), seen.width) - kMargin;
+    const float maxY = std::min(canvas.maxY(), seen.height) - kMargin;
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+namespace {
+// lo..hi narrowed to keepLo..keepHi where the two overlap; where they do not, keepLo..keepHi.
+std::pair<float, float> Within(float lo, float hi, float keepLo, float keepHi) {
+    if (std::max(lo, keepLo) > std::min(hi, keepHi)) return {keepLo, keepHi};
+    return {std::max(lo, keepLo), std::min(hi, keepHi)};
+}
+
+// The point nearest to p that lies in `area` and in `within`, as far as the two overlap on each axis (where
+// they do not, `within` wins: the hand must point where the tool works).
+Vec2 Keep(Vec2 p, const Rect& area, const std::optional<Rect>& within) {
+    auto [minX, maxX] = std::pair{area.minX(), area.maxX()};
+    auto [minY, maxY] = std::pair{area.minY(), area.maxY()};
+    if (within) {
+        std::tie(minX, maxX) = Within(minX, maxX, within->minX(), within->maxX());
+        std::tie(minY, maxY) = Within(minY, maxY, within->minY(), within->maxY());
+    }
+    return {std::clamp(p.x, minX, maxX), std::clamp(p.y, minY, maxY)};
+}
+
+// A box shrunk toward its middle by up to `by` on each side (never past the middle).
+Rect Inset(const Rect& r, float by) {
+    const float dx = std::min(by, r.size.width / 2);
+    const float dy = std::min(by, r.size.height / 2);
+    return {r.minX() + dx, r.minY() + dy, r.size.width - 2 * dx, r.size.height - 2 * dy};
+}
+}  // namespace
+
+TreatmentLevel::Hint TreatmentLevel::ForFinger(const Arming& arming) const {
+    Hint hint = arming.hint;
+    if (hint.kind == Hint::Kind::None) return hint;
+    const Rect screen = HintArea();
+    // The tools lie on the tray whatever card is open; the hand's ends stay on the card.
+    const Rect area = arming.card ? Inset(BoxInLayer(arming.card), kHintMargin) : screen;
+    // The hand starts on the armed sprite, on the part of it that is seen.
+    if (!arming.armed.empty()) {
+        const Vec2 start = hint.from;
+        hint.from = Keep(hint.from, screen, BoxInLayer(arming.armed.front()));
+        // A slide goes with its press, and not beyond the screen's sides.
+        if (hint.kind == Hint::Kind::HoldSlide) {
+            hint.via = {std::clamp(hint.via.x - start.x + hint.from.x, screen.minX(), screen.maxX()),
+                        hint.from.y};
+            hint.to = {std::clamp(hint.to.x - start.x + hint.from.x, screen.minX(), screen.maxX()),
+                       hint.from.y};
+        }
+    }
+    if (hint.kind == Hint::Kind::Tap || hint.kind == Hint::Kind::HoldSlide) return hint;
+
+    // Where the working point sits from the finger, and the box it hits with.
+    const int dragIndex = DragOf(arming);
+    Vec2 offset;
+    Size size;
+    if (dragIndex >= 0) {
+        const Drag& d = drags_[static_cast<std::size_t>(dragIndex)];
+        if (d.probe) {
+            offset = *d.probe;
+            size = BoxInLayer(TipProbe).size;
+        } else if (d.held) {
+            const Rect box = BoxInLayer(d.held);
+            offset = d.grip + Vec2{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2} -
+                     InLayer(d.held);
+            size = box.size;
+        }
+    }
+    // The finger's end: the working point on the target, inside the area, and where the working point
+    // still meets the target's box by a good margin (a target that wanders a little stays hit), or at
+    // least meets it.
+    auto end = [&](Vec2 target, const Node* box) {
+        const Vec2 ideal = target - offset;
+        if (!box) return Keep(ideal, area, std::nullopt);
+        const Rect b = BoxInLayer(box);
+        const Rect meets{b.minX() - size.width / 2 - offset.x, b.minY() - size.height / 2 - offset.y,
+                         b.size.width + size.width, b.size.height + size.height};
+        const Rect well = Inset(meets, std::min(meets.size.width, meets.size.height) / 4);
+        const Vec2 p = Keep(ideal, area, well);
+        return area.containsPoint(p) ? p : Keep(ideal, area, meets);
+    };
+    const auto zoneBox = [&](Vec2 point, const Node* given) -> const Node* {
+        if (given) return given;
+        return arming.zone && point.distance(*arming.zone) < 0.01f ? ZoneMarker : nullptr;
+    };
+    if (hint.kind == Hint::Kind::DoubleMove) hint.via = end(hint.via, zoneBox(hint.via, hint.viaTarget));
+    hint.to = end(hint.to, zoneBox(hint.to, hint.toTarget));
+    // A finger rub has no tool to start from: its whole stroke moves with the finger.
+    if (arming.armed.empty()) hint.from = Keep(hint.from - offset, area, std::nullopt);
+    return hint;
 }
 
 TreatmentLevel::Arming TreatmentLevel::ArmTool(Sprite* armed, Hint hint, std::optional<Vec2> zone) {
@@ -160,6 +291,9 @@ void TreatmentLevel::ShowHint(const Hint& hint) {
         case Hint::Kind::Tap:
             Gen.SetScaleInstruction(this, hint.from, 0);
             break;
+        case Hint::Kind::HoldSlide:
+            Gen.SetHoldSlideInstruction(this, hint.from, hint.to, hint.via, 0);
+            break;
     }
 }
 
@@ -169,7 +303,7 @@ void TreatmentLevel::ClearHint() {
 }
 
 TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Node* to) const {
-    return {Hint::Kind::Move, InLayer(from), {}, InLayer(to)};
+    return {Hint::Kind::Move, InLayer(from), {}, InLayer(to), nullptr, to};
 }
 
 TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Vec2 to) const {
@@ -177,24 +311,21 @@ TreatmentLevel::Hint TreatmentLevel::MoveHint(Node* from, Vec2 to) const {
 }
 
 TreatmentLevel::Hint TreatmentLevel::DoubleMoveHint(Node* from, Node* via, Node* to) const {
-    return {Hint::Kind::DoubleMove, InLayer(from), InLayer(via), InLayer(to)};
+    return {Hint::Kind::DoubleMove, InLayer(from), InLayer(via), InLayer(to), via, to};
 }
 
 TreatmentLevel::Hint TreatmentLevel::TapHint(Node* on) const {
     return {Hint::Kind::Tap, InLayer(on), {}, {}};
 }
 
-TreatmentLevel::Hint TreatmentLevel::RubHint(Node* on) const {
+TreatmentLevel::Hint TreatmentLevel::HoldSlideHint(Node* on, float reach) const {
     const Vec2 at = InLayer(on);
-    return {Hint::Kind::Move, at + Vec2{0, 10}, {}, at - Vec2{0, 10}};
+    return {Hint::Kind::HoldSlide, at, at - Vec2{reach, 0}, at + Vec2{reach, 0}};
 }
 
-TreatmentLevel::Hint TreatmentLevel::ForTip(Hint hint, int dragIndex) const {
-    const std::optional<Vec2>& probe = drags_[static_cast<std::size_t>(dragIndex)].probe;
-    if (!probe) return hint;
-    hint.via = hint.via - *probe;
-    hint.to = hint.to - *probe;
-    return hint;
+TreatmentLevel::Hint TreatmentLevel::RubHint(Node* on) const {
+    const Vec2 at = InLayer(on);
+    return {Hint::Kind::Move, at + Vec2{0, 10}, {}, at - Vec2{0, 10}, nullptr, on};
 }
 
 void TreatmentLevel::ScheduleArming(float delay) {

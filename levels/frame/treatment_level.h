@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/rect.h"
 #include "engine/base/vec2.h"
 #include "engine/scene/layer.h"
 
@@ -67,11 +68,17 @@ class TreatmentLevel : public eng::Layer {
     eng::Sprite* ProgressFront = nullptr;
     eng::Sprite* ProgressKnob = nullptr;
 
-    /// The hint shown when a step is armed (positions in the layer's space).
+    /// The hint shown when a step is armed (positions in the layer's space). A level names the points the
+    /// tool must reach (the tool's own place, a target); the arming turns them into where the finger goes.
+    /// A hold-and-slide presses at `from`, slides sideways to `to`, then to `via`, and back.
     struct Hint {
-        enum class Kind { None, Move, DoubleMove, Tap };
+        enum class Kind { None, Move, DoubleMove, Tap, HoldSlide };
         Kind kind = Kind::None;
         eng::Vec2 from, via, to;
+        /// What via and to stand for, where known: the finger's end is kept where the tool's working point
+        /// still meets its box (not read after the arming).
+        const eng::Node* viaTarget = nullptr;
+        const eng::Node* toTarget = nullptr;
     };
 
     /// What arming one step does: the sprites the player may touch go to their armed opacity (none for a
@@ -83,6 +90,8 @@ class TreatmentLevel : public eng::Layer {
         int fingerDrag = -1;
         std::optional<eng::Vec2> zone;
         Hint hint;
+        /// The card the step happens in (a pop-up's picture); none: the screen. The hand stays inside it.
+        const eng::Node* card = nullptr;
     };
 
     /// One held use of a tool (or a finger rub). Registered in the level's fixed order, which is also
@@ -168,6 +177,11 @@ class TreatmentLevel : public eng::Layer {
     const Rules& rules() const { return rules_; }
     /// The hint the last arming showed while it is up (kind None once it is removed).
     const Hint& shownHint() const { return shownHint_; }
+    /// The sprites the last arming offered to the finger (none for a finger rub).
+    const std::vector<eng::Sprite*>& armedSprites() const { return armed_; }
+    /// The part of the layer a hand may point at: the canvas that is seen, less a margin, in the layer's
+    /// space (on a tall screen with a banner, only what lies above the banner).
+    eng::Rect HintArea() const;
 
   protected:
     explicit TreatmentLevel(Rules rules) : rules_(rules) {}
@@ -213,11 +227,10 @@ class TreatmentLevel : public eng::Layer {
     Hint MoveHint(eng::Node* from, eng::Vec2 to) const;
     Hint DoubleMoveHint(eng::Node* from, eng::Node* via, eng::Node* to) const;
     Hint TapHint(eng::Node* on) const;
+    /// A tool held down and slid sideways along its rail, by `reach` either way (within the screen).
+    Hint HoldSlideHint(eng::Node* on, float reach) const;
     /// A rub with the finger: a short stroke over the target.
     Hint RubHint(eng::Node* on) const;
-    /// The hint moved so that its hand ends where the finger must be for the drag's working tip (its
-    /// probe) to land on the hinted points, for tools whose tip sits far from the finger.
-    Hint ForTip(Hint hint, int drag) const;
     /// Removes the hint shown, if any.
     void ClearHint();
 
@@ -292,6 +305,14 @@ class TreatmentLevel : public eng::Layer {
     /// The drag is let go: its own release, the rub loop stopped, the tool returned or left, re-arming.
     void Release(Drag& d);
     void ShowHint(const Hint& hint);
+    /// Whether what the arming uses (its sprites, its targets, the card, and what carries them) has come
+    /// to rest: no move of theirs is still running.
+    bool AtRest(const Arming& arming) const;
+    /// The level's hint points turned into the finger's: the start on the armed sprite, the ends where the
+    /// drag's working point (its probe, or the held tool's box) meets each target, all inside the area.
+    Hint ForFinger(const Arming& arming) const;
+    /// The drag a touch on the armed sprite starts (or the finger rub's), or -1.
+    int DragOf(const Arming& arming) const;
     void Celebrate();
     void ShowNextButton();
 
@@ -303,4 +324,5 @@ class TreatmentLevel : public eng::Layer {
     /// A finger is on the level (between its touch's began and ended).
     bool fingerDown_ = false;
     Hint shownHint_;
+    std::vector<eng::Sprite*> armed_;
 };

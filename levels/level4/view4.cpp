@@ -346,35 +346,32 @@ std::optional<TreatmentLevel::Arming> View4::StepArming(int step) {
     auto toSprite = [this](int tool, Node* target, Vec2 zone) {
         return ArmTool(Tool[tool - 1], MoveHint(Tool[tool - 1], target), zone);
     };
-    // The shower, the scraper, the germ killer and the tweezers work far from the finger: their hands end
-    // where the finger puts the tool's tip on the target.
-    auto toZoneByTip = [this](int tool, Vec2 zone, int drag) {
-        return ArmTool(Tool[tool - 1], ForTip(MoveHint(Tool[tool - 1], zone), drag), zone);
-    };
     // clang-format off
     switch (step) {
-        case 0:  return toZoneByTip(1, kLegZone, ShowerDrag);
+        case 0:  return toZone(1, kLegZone);
         case 1:  return toZone(2, kLegZone);
         case 2:  return ArmZoneTap(kToeZone, kZoomInArmed);
         case 3:  return toSprite(3, InjectMark, kLegZone);
-        case 4:  return toZoneByTip(4, kDirtZone, ScraperDrag);
+        case 4:  return toZone(4, kDirtZone);
         case 5:  return toZone(5, kNailZone);
         case 6:  return toZone(6, kNailZone);
         case 7:  return ArmZoneTap(kNailZone, kGermPopupArmed);
         case 8: {
             Sprite* const* germ = std::find_if(std::begin(Germ), std::end(Germ),
                                                [](const Sprite* g) { return g->scale() == 1.0f; });
-            return ArmTool(Tool[6], germ != std::end(Germ) ? ForTip(MoveHint(Tool[6], *germ), GermKillerDrag) : Hint{},
-                           kNailZone);
+            // The germs are zapped inside the pop-up's card: the hand stays on it.
+            Arming a = ArmTool(Tool[6], germ != std::end(Germ) ? MoveHint(Tool[6], *germ) : Hint{}, kNailZone);
+            a.card = GPopup;
+            return a;
         }
         case 9:  return toZone(8, kNailZone);
         case 10: return toZone(9, kWoundZone);
         case 11: {
+            // Each splinter is taken at its mark.
             Sprite* const* sore = std::find_if(std::begin(GlassB), std::end(GlassB),
                                                [](const Sprite* g) { return g->visible(); });
-            return ArmTool(Tool[9],
-                           sore != std::end(GlassB) ? ForTip(DoubleMoveHint(Tool[9], *sore, Tray2), TweezersDrag)
-                                                    : Hint{},
+            const auto k = sore - std::begin(GlassB);
+            return ArmTool(Tool[9], sore != std::end(GlassB) ? DoubleMoveHint(Tool[9], GlassMark[k], Tray2) : Hint{},
                            kWoundZone);
         }
         case 12: return ArmTool(UTool10, MoveHint(UTool10, Tray2), kWoundZone);

@@ -225,7 +225,11 @@ void View5::RegisterTools() {
     gun.xOnly = true;
     gun.returnsHome = false;
     gun.rearmDelay = kGunRearm;
-    gun.onPickUp = [this] { schedule([this](float) { Bullet(); }, std::string(kFireKey), kFireInterval); };
+    // A touch fires at once, so that a tap shoots too; a hold goes on firing.
+    gun.onPickUp = [this] {
+        Bullet();
+        schedule([this](float) { Bullet(); }, std::string(kFireKey), kFireInterval);
+    };
     gun.onRelease = [this] { unschedule(kFireKey); };
 
     AddPickUp(Tool1, LaserDrag);
@@ -269,7 +273,7 @@ std::optional<TreatmentLevel::Arming> View5::StepArming(int step) {
             case 11: return ArmTool(Tool9, MoveHint(Tool9, Blood));
             // A gun offered after the close-up's end could never be used: nothing is armed then.
             case 12: if (Mini.Ended()) return std::nullopt;
-                     return ArmTool(MiniGun, TapHint(MiniGun));
+                     return ArmTool(MiniGun, HoldSlideHint(MiniGun, kGunHintReach));
             case 13: return ArmTool(Tool10, MoveHint(Tool10, Blood));
             case 14: return ArmTool(Tool11, MoveHint(Tool11, Blood));
             case 15: return ArmTool(UTool11, TapHint(UTool11));

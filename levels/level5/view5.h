@@ -26,7 +26,8 @@ class View5 : public TreatmentLevel {
 
     /// The arming operation.
     void AllTouchSet() { ArmStep(); }
-    /// The gun's shot (every 0.3 s while it is held), the spawner and the collision check.
+    /// The gun's shot (one as it is taken, then every 0.3 s while it is held), the spawner and the
+    /// collision check.
     void Bullet();
     void DownGerms() { Mini.DownGerms(); }
     void update() { Mini.update(); }
@@ -55,6 +56,8 @@ class View5 : public TreatmentLevel {
     /// The held gun fires this often (seconds); let go, it is offered again after kGunRearm.
     static constexpr float kFireInterval = 0.3f;
     static constexpr float kGunRearm = 0.4f;
+    /// How far the gun's hint slides either way.
+    static constexpr float kGunHintReach = 150;
     /// The schedule key of the gun's fire on the level layer.
     static constexpr std::string_view kFireKey = "Bullet";
 

@@ -292,8 +292,9 @@ TEST_F(Level5Gun, HeldItSlidesAlongTheBottomAndFiresEveryThirdOfASecond) {
     EXPECT_EQ(v.MiniGun->position(), rest) << "taken where it is";
     EXPECT_EQ(v.MiniGun->opacity(), TreatmentLevel::kUsed);
     EXPECT_EQ(hint(), nullptr);
+    EXPECT_EQ(shots(), 1) << "the first shot as it is taken";
     runFor(0.25);
-    EXPECT_EQ(shots(), 0) << "the first shot comes 0.3 s after the pick-up";
+    EXPECT_EQ(shots(), 0) << "the next one 0.3 s later";
     runFor(0.1);
     EXPECT_EQ(shots(), 1);
     ASSERT_FALSE(mini().Bullets.empty());
@@ -454,7 +455,7 @@ TEST_F(Level5Gun, ThePromptDuringAHoldStopsTheFire) {
     View5& v = v5();
     down(gunGrip());
     runFor(0.7);
-    EXPECT_EQ(shots(), 2);
+    EXPECT_EQ(shots(), 3) << "one as it is taken, then one every 0.3 s";
     back();
     runFor(0.1);
     ASSERT_EQ(sceneName(), "Ad_Popup");

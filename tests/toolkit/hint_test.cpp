@@ -74,6 +74,23 @@ const std::vector<HintCase>& hintCases() {
              {kDelay + 1.8 + 0.05, {0, 0}, 1.0f},
              {kDelay + 1.8 + 0.6, {300, 0}, 1.0f},
          }},
+        {"hold and slide",
+         [](eng::Node* p) {
+             Gen.SetHoldSlideInstruction(p, {300, 100}, {450, 100}, {150, 100}, kDelay);
+         },
+         {0.2f, 0.9f},
+         {
+             {0.45, kParked, 1.0f},
+             {kDelay + 0.1, {300, 100}, 0.95f},        // pressing
+             {kDelay + 0.2 + 0.25, {375, 100}, 0.9f},  // held down all the way: 150 units in 0.5 s
+             {kDelay + 0.7, {450, 100}, 0.9f},
+             {kDelay + 0.7 + 0.5, {300, 100}, 0.9f},  // back through the start, 300 units in 1.0 s
+             {kDelay + 1.7, {150, 100}, 0.9f},
+             {kDelay + 2.2, {300, 100}, 0.9f},
+             {kDelay + 2.3, {300, 100}, 0.95f},        // letting go
+             {kDelay + 2.55, {300, 100}, 1.0f},        // the 0.3 s rest
+             {kDelay + 2.7 + 0.45, {375, 100}, 0.9f},  // the next cycle
+         }},
         {"two-leg drag, first leg empty",
          [](eng::Node* p) {
              Gen.SetDoubleMoveInstruction(p, {50, 50}, {50, 50}, {350, 50}, kDelay);
