@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
+#include "engine/scene/images.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/asset_names.h"
 #include "toolkit/generator_class2.h"
 
 using namespace eng;
+
+namespace {
+// A pixel at least this opaque shows its piece.
+constexpr std::uint8_t kDrawnAlpha = 128;
+}  // namespace
 
 BonePuzzle::BonePuzzle(Setup setup) : setup_(std::move(setup)) {}
 
@@ -41,12 +48,37 @@ std::optional<std::pair<Vec2, Vec2>> BonePuzzle::HintPoints() const {
 
 int BonePuzzle::PieceAt(Vec2 p, unsigned char armed) const {
     const Vec2 world = setup_.layer->toWorldSpace(p);
+    // Boxes of loose pieces overlap where their pictures do not: the finger takes the piece whose picture
+    // is drawn under it, the one drawn on top where several are; only where none is drawn (a touch by the
+    // edge of a picture), the box drawn on top.
+    int found = 0;
+    bool foundDrawn = false;
+    std::vector<std::size_t> foundPath;
     for (int k = 1; k <= size(); ++k) {
-        const Sprite* loose = piece(k).loose;
+        Sprite* loose = piece(k).loose;
         if (!loose->visible() || loose->opacity() != armed) continue;
-        if (loose->boundingBox().containsPoint(loose->parent()->toNodeSpace(world))) return k;
+        if (!loose->boundingBox().containsPoint(loose->parent()->toNodeSpace(world))) continue;
+        const bool drawn = images::alphaAt(loose->image(), loose->toNodeSpace(world)) >= kDrawnAlpha;
+        std::vector<std::size_t> path = DrawPath(loose);
+        if (found == 0 || (drawn && !foundDrawn) || (drawn == foundDrawn && path > foundPath)) {
+            found = k;
+            foundDrawn = drawn;
+            foundPath = std::move(path);
+        }
     }
-    return 0;
+    return found;
+}
+
+std::vector<std::size_t> BonePuzzle::DrawPath(const Node* n) const {
+    std::vector<std::size_t> path;
+    for (const Node* at = n; at && at != setup_.layer && at->parent(); at = at->parent()) {
+        const auto& siblings = at->parent()->sortedChildren();
+        const auto it =
+            std::find_if(siblings.begin(), siblings.end(), [at](const auto& c) { return c.get() == at; });
+        path.push_back(static_cast<std::size_t>(it - siblings.begin()));
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 void BonePuzzle::Take(int k, Vec2 p) {
