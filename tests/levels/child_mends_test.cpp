@@ -190,7 +190,8 @@ TEST_F(Level2Test, NoGermOrBulletIsLeftOverTheLegOnceTheCloseUpHasClosed) {
     ASSERT_TRUE(runUntil([&] { return closeUpRunning(); }));
     shootGerms();
     ASSERT_TRUE(v2().Mini.Ended());
-    ASSERT_GT(CountInView(GermsAndBullets(layer())), 0) << "something still falls or flies as it closes";
+    EXPECT_FALSE(v2().isScheduled(GermShooter::kSpawnerKey)) << "no germ comes while it closes";
+    ASSERT_GT(CountInView(GermsAndBullets(layer())), 0) << "shots still fly as it closes";
     runFor(0.55);
     EXPECT_EQ(v2().Mini.MiniLayer->scale(), 0.0f);
     EXPECT_EQ(CountInView(GermsAndBullets(layer())), 0);
@@ -204,7 +205,7 @@ TEST_F(Level5Test, NoGermOrBulletIsLeftOverTheLegOnceTheCloseUpHasClosed) {
     ASSERT_EQ(v5().StepNo, View5::kGunStep);
     shootGerms();
     ASSERT_TRUE(v5().Mini.Ended());
-    ASSERT_GT(CountInView(GermsAndBullets(layer())), 0) << "something still falls or flies as it closes";
+    EXPECT_FALSE(v5().isScheduled(GermShooter::kSpawnerKey)) << "no germ comes while it closes";
     runFor(0.55);
     EXPECT_EQ(v5().Mini.MiniLayer->scale(), 0.0f);
     EXPECT_EQ(CountInView(GermsAndBullets(layer())), 0);

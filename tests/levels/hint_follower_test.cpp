@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/scene/progress_bar.h"
 #include "level2_driver.h"
 #include "level5_driver.h"
 #include "level_fixture.h"
@@ -66,6 +67,8 @@ constexpr int kFewWiggles = 8;
 constexpr int kMaxWiggles = 250;
 /// Game seconds from the first arming to the next button, at most.
 constexpr double kLevelLimit = 180;
+/// Moves in a row that fill nothing while a rub plays: the sub-target under the finger is done.
+constexpr int kStalledMoves = 3;
 /// Same step armed again with the same hint this many times in a row: following the hint does nothing.
 constexpr int kStuckArmings = 3;
 
@@ -105,18 +108,22 @@ class HintFollowerTest : public LevelTest,
 
     /// Slides the finger to the world point w and wiggles there while the step has not moved on: the same
     /// step, the finger's drag still set, no new hint, no piece taken or given up on the way or there, no rub
-    /// finished (its loop stops). Returns the moves made there.
+    /// finished (its loop stops, or, as it plays on to the step's next sub-target, the bar stops filling
+    /// here). Returns the moves made there.
     int slideAndWiggle(eng::Vec2 w, int step, const Hint& followed) {
         const std::vector<bool> holding = holdings();
         bool rubbing = lv().RubSoundOn();
         slideTo(w);
         int moves = 0;
+        int stalled = 0;
         while (moves < kMaxWiggles && lv().StepNo == step && lv().dragging() && holdings() == holding) {
             const Hint& now = lv().shownHint();
             if (now.kind != Hint::Kind::None && !SameHint(now, followed)) break;
-            if (rubbing && !lv().RubSoundOn()) break;
+            if (rubbing && (!lv().RubSoundOn() || stalled >= kStalledMoves)) break;
             rubbing = rubbing || lv().RubSoundOn();
+            const float filled = lv().ProgressBar->percentage();
             wiggle(w, 1);
+            stalled = lv().ProgressBar->percentage() == filled ? stalled + 1 : 0;
             ++moves;
         }
         return moves;

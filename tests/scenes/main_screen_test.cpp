@@ -155,7 +155,7 @@ TEST_F(MainScreenTest, BackWhileTheTitleStillFadesInIsNotTakenAsLeaving) {
     tick(3);
     ASSERT_NE(director().fade(), nullptr);
     back();
-    EXPECT_FALSE(director().ended());
+    ASSERT_FALSE(director().ended());
     runFor(0.5);
     ASSERT_EQ(director().fade(), nullptr);
     EXPECT_EQ(sceneName(), "MainScreen");

@@ -49,9 +49,10 @@ TEST_F(QuickBacksTest, QuickBacksStopAtTheTitle) {
         s.run();
         runFor(1.0);
         quickBacks(s.backs);
-        EXPECT_FALSE(director().ended());
+        // An ended game runs no more frames: stop here rather than wait for them.
+        ASSERT_FALSE(director().ended());
         runFor(1.0);
-        EXPECT_FALSE(director().ended());
+        ASSERT_FALSE(director().ended());
         EXPECT_EQ(sceneName(), "MainScreen");
         // The title at rest: now Back leaves.
         back();
