@@ -57,7 +57,8 @@ bool Ad_Popup::onTouchBegan(const Touch& touch) {
         yesButton->setOpacity(254);
         yesButton->runAction(PressBounce());
         StopLastSound();
-        if (pausedEffect != MuteSnd2) audio().stop(pausedEffect);
+        if (pausedEffect != MuteSnd2) StopHeldSound(pausedEffect);
+        ForgetHeldSound(pausedEffect);
         PlaySound(kButtonSound);
         AdmobManager::HideRectBannerAd();
         AdmobManager::ShowBannerAd();
@@ -68,7 +69,7 @@ bool Ad_Popup::onTouchBegan(const Touch& touch) {
         noButton->runAction(PressBounce());
         AdmobManager::HideRectBannerAd();
         AdmobManager::ShowBannerAd();
-        audio().resume(pausedEffect);
+        ResumeHeldSound(pausedEffect);
         PlaySound(kButtonSound);
         PopScene();
     }
@@ -83,5 +84,6 @@ void Ad_Popup::onKeyReleased(int code) {
     AdmobManager::HideRectBannerAd();
     AdmobManager::ShowBannerAd();
     audio().resumeAll();
+    ForgetHeldSound(pausedEffect);
     PopScene();
 }

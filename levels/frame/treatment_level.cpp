@@ -326,10 +326,7 @@ void TreatmentLevel::OnKeyReleased(int code) {
     if (code != static_cast<int>(KeyCode::Back)) return;
     // Back opens the prompt at once; a level button press still on its way then brings no second one, and
     // the effect that press cut short is still the one the prompt gives back.
-    if (!promptComing_) {
-        cutEffect_ = MuteSnd2;
-        PauseLastSound();
-    }
+    if (!promptComing_) cutEffect_ = HoldLastSound();
     promptComing_ = false;
     OpenPrompt();
 }
@@ -368,8 +365,7 @@ bool TreatmentLevel::PressMoreGames(Vec2 p) {
 bool TreatmentLevel::PressLevel(Vec2 p) {
     if (!LevelBtn->boundingBox().containsPoint(p) || LevelBtn->opacity() != kIdle) return false;
     // The prompt gives back the effect cut short here, not the click that follows.
-    cutEffect_ = MuteSnd2;
-    PauseLastSound();
+    cutEffect_ = HoldLastSound();
     PlaySound(kButtonSound);
     LevelBtn->setOpacity(kArmed);
     LevelBtn->runAction(PressBounce());

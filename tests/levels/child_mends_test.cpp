@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_delegate.h"
 #include "app/sound.h"
 #include "engine/audio/silent_audio.h"
 #include "level1_driver.h"
@@ -19,8 +20,6 @@
 #include "levels/frame/treatment_level.h"
 
 namespace {
-
-using eng::Vec2;
 
 /// Sounds now paused in the recording backend.
 int PausedSounds() {
@@ -154,6 +153,30 @@ TEST_F(PromptSoundTest, PromptsOpenedOneAfterTheOtherLeaveNothingPaused) {
         tick();
         ASSERT_EQ(sceneName(), "View2");
         EXPECT_EQ(PausedSounds(), 0) << "round " << i;
+    }
+}
+
+TEST_F(PromptSoundTest, BackFromTheBackgroundLeavesTheCutEffectWaitingForThePrompt) {
+    startScene(View4::createScene());
+    runFor(1.5);
+    const int effect = PlaySound("QRV_120521_MS_TitleVac1.mp3");
+    tapAt(worldOf(levelAs<TreatmentLevel>()->LevelBtn));
+    runFor(0.3);
+    ASSERT_EQ(sceneName(), "Ad_Popup");
+    {
+        AppDelegate app;
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        EXPECT_TRUE(Paused(effect)) << "not under the prompt";
+        EXPECT_FALSE(Paused(soundID)) << "the music comes back";
+        tapAt(worldOf(FindSprite(&layer(), "QRV_120521_AdPopupNoBtn.png")));
+        tick();
+        EXPECT_FALSE(Paused(effect));
+        EXPECT_TRUE(eng::audio().isPlaying(effect));
+        // Later trips to the background hold nothing back.
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        EXPECT_EQ(PausedSounds(), 0);
     }
 }
 
