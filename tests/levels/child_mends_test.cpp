@@ -251,16 +251,20 @@ TEST_F(Level5Test, TheCloseUpsBarSlidesInInAQuarterSecond) {
 // --- puzzle pieces: the one drawn under the finger ----------------------------------------------------
 
 TEST_F(Level3Test, ATouchOnAPieceTakesThatPieceWhereverOtherBoxesReach) {
-    start();
-    ASSERT_TRUE(playUntil(14));
-    for (int k = 1; k <= View3::kPieces; ++k) {
-        SCOPED_TRACE("piece " + std::to_string(k));
-        ASSERT_TRUE(waitArmed());
-        down(worldOf(v().PanObj[k - 1]));
-        EXPECT_EQ(v().PieceNo, k);
-        EXPECT_EQ(v().DragPiece->image(), "QRV_120521_V3PanObj" + std::to_string(k) + ".png");
-        up();  // let go where it lay: it goes back
-        runFor(0.8);
+    for (const Screen& screen : {kPlainScreen, kTallScreen}) {
+        SCOPED_TRACE(screen.name);
+        useScreen(screen);
+        start();
+        ASSERT_TRUE(playUntil(14));
+        for (int k = 1; k <= View3::kPieces; ++k) {
+            SCOPED_TRACE("piece " + std::to_string(k));
+            ASSERT_TRUE(waitArmed());
+            down(worldOf(v().PanObj[k - 1]));
+            EXPECT_EQ(v().PieceNo, k);
+            EXPECT_EQ(v().DragPiece->image(), "QRV_120521_V3PanObj" + std::to_string(k) + ".png");
+            up();  // let go where it lay: it goes back
+            runFor(0.8);
+        }
     }
 }
 
