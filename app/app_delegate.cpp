@@ -3,6 +3,7 @@
 #include "app/ad/admob_manager.h"
 #include "app/globals.h"
 #include "app/routing.h"
+#include "app/sound.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/platform/options.h"
@@ -38,7 +39,8 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
-    eng::audio().resumeAll();
+    // What a prompt holds paused stays so until the prompt gives it back.
+    ResumeAllButHeld();
 }
 
 void AppDelegate::GetBannerHeight(eng::Node* layer) {

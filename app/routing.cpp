@@ -96,8 +96,8 @@ void ReplaceWithXray(double fade) {
 void ReplaceWithLoading(double fade) {
     replace(LoadingScreen::createScene(), fade);
 }
-void PushAdPopup() {
-    director().pushScene(Ad_Popup::createScene(), 0);
+void PushAdPopup(int cutEffect) {
+    director().pushScene(Ad_Popup::createScene(cutEffect), 0);
 }
 void PopScene() {
     director().popScene();

@@ -18,8 +18,9 @@ void ReplaceWithLevelSelection(double fade);
 void PushLevelSelection(double fade);
 void ReplaceWithXray(double fade);
 void ReplaceWithLoading(double fade);
-/// The ad prompt over the running level, without a transition.
-void PushAdPopup();
+/// The ad prompt over the running level, without a transition. cutEffect: the effect the level paused for
+/// it, resumed when the prompt returns to the level and stopped when it leaves.
+void PushAdPopup(int cutEffect);
 /// Back to the scene beneath.
 void PopScene();
 void EndGame();

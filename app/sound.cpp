@@ -13,6 +13,11 @@ std::vector<SoundLoop*>& liveLoops() {
     static std::vector<SoundLoop*> loops;
     return loops;
 }
+// Effects paused for a prompt, until it gives them back.
+std::vector<int>& heldSounds() {
+    static std::vector<int> held;
+    return held;
+}
 }  // namespace
 
 int PlaySound(std::string_view file) {
@@ -29,6 +34,35 @@ void PauseLastSound() {
 }
 void ResumeLastSound() {
     eng::audio().resume(MuteSnd2);
+}
+
+int HoldLastSound() {
+    const int id = MuteSnd2;
+    PauseLastSound();
+    if (id > 0) heldSounds().push_back(id);
+    return id;
+}
+
+void ForgetHeldSound(int id) {
+    std::erase(heldSounds(), id);
+}
+
+void ResumeHeldSound(int id) {
+    ForgetHeldSound(id);
+    eng::audio().resume(id);
+}
+
+void StopHeldSound(int id) {
+    ForgetHeldSound(id);
+    eng::audio().stop(id);
+}
+
+void ResumeAllButHeld() {
+    eng::audio().resumeAll();
+    for (const int id : heldSounds()) eng::audio().pause(id);
+    for (const SoundLoop* loop : liveLoops()) {
+        if (loop->paused_) eng::audio().pause(loop->id_);
+    }
 }
 
 void ToggleSound() {

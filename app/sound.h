@@ -19,6 +19,18 @@ int PlaySound(std::string_view file);
 void StopLastSound();
 void PauseLastSound();
 void ResumeLastSound();
+
+/// Pauses the most recent effect and holds it paused for a prompt (returns its id): until the prompt gives it
+/// back, the app's return from the background leaves it paused too.
+int HoldLastSound();
+/// The held effect resumes, or stops, and is let go.
+void ResumeHeldSound(int id);
+void StopHeldSound(int id);
+/// Lets a held effect go without touching it (something else has resumed it).
+void ForgetHeldSound(int id);
+/// The app's return from the background: every paused sound resumes, but held effects and the loops of a
+/// scene covered by another stay paused.
+void ResumeAllButHeld();
 /// The title screen's sound switch: flips MUSIC and sets every playing sound to the new volume.
 void ToggleSound();
 
@@ -47,6 +59,7 @@ class SoundLoop : public eng::Node {
 
   private:
     friend void ToggleSound();
+    friend void ResumeAllButHeld();
     int id_ = 0;
     bool on_ = false;
     bool paused_ = false;

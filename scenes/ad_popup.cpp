@@ -13,9 +13,10 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> Ad_Popup::createScene() {
+std::unique_ptr<Scene> Ad_Popup::createScene(int cutEffect) {
     auto scene = Scene::create();
     auto* layer = scene->addChild(std::unique_ptr<Ad_Popup>(new Ad_Popup()));
+    layer->pausedEffect = cutEffect;
     layer->init();
     return scene;
 }
@@ -25,7 +26,6 @@ void Ad_Popup::init() {
     setTouchListener({[this](const Touch& t) { return onTouchBegan(t); }, nullptr, nullptr, true});
 
     ApplyTallScreenRule(this);
-    pausedEffect = MuteSnd2;
 
     AdmobManager::HideBannerAd();
     AdmobManager::ShowRectBannerAd();
@@ -57,6 +57,8 @@ bool Ad_Popup::onTouchBegan(const Touch& touch) {
         yesButton->setOpacity(254);
         yesButton->runAction(PressBounce());
         StopLastSound();
+        if (pausedEffect != MuteSnd2) StopHeldSound(pausedEffect);
+        ForgetHeldSound(pausedEffect);
         PlaySound(kButtonSound);
         AdmobManager::HideRectBannerAd();
         AdmobManager::ShowBannerAd();
@@ -67,7 +69,7 @@ bool Ad_Popup::onTouchBegan(const Touch& touch) {
         noButton->runAction(PressBounce());
         AdmobManager::HideRectBannerAd();
         AdmobManager::ShowBannerAd();
-        audio().resume(pausedEffect);
+        ResumeHeldSound(pausedEffect);
         PlaySound(kButtonSound);
         PopScene();
     }
@@ -82,5 +84,6 @@ void Ad_Popup::onKeyReleased(int code) {
     AdmobManager::HideRectBannerAd();
     AdmobManager::ShowBannerAd();
     audio().resumeAll();
+    ForgetHeldSound(pausedEffect);
     PopScene();
 }

@@ -12,7 +12,8 @@ struct Touch;
 /// Pushed over a level by its level button or Back: asks whether to leave, with a rectangle banner.
 class Ad_Popup : public eng::Layer {
   public:
-    static std::unique_ptr<eng::Scene> createScene();
+    /// cutEffect: the effect the level paused for the prompt.
+    static std::unique_ptr<eng::Scene> createScene(int cutEffect);
     std::string_view className() const override { return "Ad_Popup"; }
 
   private:
@@ -26,6 +27,7 @@ class Ad_Popup : public eng::Layer {
     eng::Sprite* noButton = nullptr;
     eng::Sprite* moreButton = nullptr;
     eng::Sprite* message = nullptr;
-    /// The effect the scene beneath paused for the prompt: No resumes that one, not a click made since.
+    /// The effect the level paused for the prompt: No and Back give it back, Yes stops it; never a click
+    /// made since, and never left paused.
     int pausedEffect = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/screen_rules.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
+#include "engine/runtime/director.h"
 #include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/button_motion.h"
@@ -102,5 +103,10 @@ bool MainScreen::onTouchBegan(const Touch& touch) {
 }
 
 void MainScreen::onKeyReleased(int code) {
-    if (code == static_cast<int>(KeyCode::Back)) EndGame();
+    if (code != static_cast<int>(KeyCode::Back)) return;
+    // While the title still fades in, a Back is the tail of the quick Backs that brought it here (from
+    // level selection, or the X-ray room beyond): it must not end the game as well.
+    const Director::Fade* fade = Director::instance().fade();
+    if (fade && fade->incoming == parent()) return;
+    EndGame();
 }

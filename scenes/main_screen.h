@@ -11,7 +11,8 @@ struct Touch;
 }  // namespace eng
 
 /// The title: the character idles while the buttons slide in and the title drops from above. Play leads
-/// to level selection, the sound button is the game's one sound switch, Back ends the game.
+/// to level selection, the sound button is the game's one sound switch, Back ends the game once the title
+/// has faded in.
 class MainScreen : public eng::Layer {
   public:
     static std::unique_ptr<eng::Scene> createScene();

@@ -4,9 +4,11 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/formats/png_alpha.h"
 
 namespace eng::images {
 namespace {
@@ -14,6 +16,8 @@ struct Registry {
     std::map<std::string, int, std::less<>> byName;
     std::deque<std::string> names;
     std::deque<Info> infos;
+    // Decoded on first ask; none for a picture that could not be read.
+    std::map<std::string, std::optional<AlphaMask>, std::less<>> masks;
 };
 Registry& reg() {
     static Registry r;
@@ -79,11 +83,30 @@ int count() {
     return static_cast<int>(reg().names.size());
 }
 
+std::uint8_t alphaAt(std::string_view file, Vec2 local) {
+    const Info& info = get(file);
+    if (!info.ok || local.x < 0 || local.y < 0 || local.x >= info.size.width || local.y >= info.size.height)
+        return 0;
+    Registry& r = reg();
+    auto it = r.masks.find(file);
+    if (it == r.masks.end()) {
+        std::optional<AlphaMask> mask;
+        if (const auto bytes = assets::read(file)) mask = readPngAlpha(*bytes);
+        it = r.masks.emplace(std::string(file), std::move(mask)).first;
+    }
+    if (!it->second) return 255;
+    // Rows run from the top in the file, y runs up in the content.
+    const int x = static_cast<int>(local.x);
+    const int y = it->second->height - 1 - static_cast<int>(local.y);
+    return it->second->at(x, y);
+}
+
 void reset() {
     Registry& r = reg();
     r.byName.clear();
     r.names.clear();
     r.infos.clear();
+    r.masks.clear();
 }
 
 }  // namespace eng::images

@@ -426,6 +426,11 @@ void TreatmentLevel::OnTouchEnded(const Touch&) {
     fingerDown_ = false;
     for (Drag& d : drags_) {
         if (!d.on) continue;
+        if (d.landsOnLetGo && d.landsOnLetGo()) {
+            d.on = false;
+            StopRubSound();
+            return;
+        }
         Release(d);
         return;
     }
@@ -450,7 +455,9 @@ void TreatmentLevel::Release(Drag& d) {
 
 void TreatmentLevel::OnKeyReleased(int code) {
     if (code != static_cast<int>(KeyCode::Back)) return;
-    // Back opens the prompt at once; a level button press still on its way then brings no second one.
+    // Back opens the prompt at once; a level button press still on its way then brings no second one, and
+    // the effect that press cut short is still the one the prompt gives back.
+    if (!promptComing_) cutEffect_ = HoldLastSound();
     promptComing_ = false;
     OpenPrompt();
 }
@@ -465,8 +472,7 @@ void TreatmentLevel::OpenPrompt() {
         }
     }
     fingerDown_ = false;
-    PauseLastSound();
-    PushAdPopup();
+    PushAdPopup(cutEffect_);
 }
 
 // --- navigation buttons ---------------------------------------------------------------------------
@@ -489,7 +495,8 @@ bool TreatmentLevel::PressMoreGames(Vec2 p) {
 
 bool TreatmentLevel::PressLevel(Vec2 p) {
     if (!LevelBtn->boundingBox().containsPoint(p) || LevelBtn->opacity() != kIdle) return false;
-    PauseLastSound();
+    // The prompt gives back the effect cut short here, not the click that follows.
+    cutEffect_ = HoldLastSound();
     PlaySound(kButtonSound);
     LevelBtn->setOpacity(kArmed);
     LevelBtn->runAction(PressBounce());
@@ -533,7 +540,7 @@ bool TreatmentLevel::RubSoundOn() const {
 }
 
 void TreatmentLevel::RubDone(Vec2 at) {
-    StopRubSound();
+    // The loop goes on to the next sub-target: it stops once, with the step (CompleteProgress).
     Cheer(at);
 }
 
@@ -541,11 +548,12 @@ void TreatmentLevel::Cheer(Vec2 at) {
     Gen.PlayCompPar(this, at, true);
 }
 
-void TreatmentLevel::ShowProgress() {
-    ProgressBack->runAction(act::backOut(act::moveBy(0.5, {0, -kBarLift})));
+void TreatmentLevel::ShowProgress(float seconds) {
+    ProgressBack->runAction(act::backOut(act::moveBy(seconds, {0, -kBarLift})));
 }
 
 void TreatmentLevel::CompleteProgress(bool comeBack) {
+    StopRubSound();
     ProgressBar->setPercentage(100);
     ProgressKnob->setRotation(0);
     ProgressKnob->setPosition(kKnobEnd, ProgressKnob->position().y);

@@ -121,6 +121,9 @@ class TreatmentLevel : public eng::Layer {
         /// What letting go does first: hide the tool's effects, stop its own loops and schedules. Runs for a
         /// lifted finger and for a hold cut short by the prompt.
         std::function<void()> onRelease;
+        /// Asked first when the finger lifts: a tool that lands where it is let go (a screw over an empty
+        /// hole) does so and returns true; then it neither goes back nor re-arms its step.
+        std::function<bool()> landsOnLetGo;
         /// False: the held tool stays where onRelease puts it instead of going back home.
         bool returnsHome = true;
         /// False: letting go no longer re-arms a step (the step this drag served is over).
@@ -253,12 +256,14 @@ class TreatmentLevel : public eng::Layer {
     void RubMove(const Rub& rub, bool finger);
     /// Stops the rubbing loop, once.
     void StopRubSound();
-    /// A sub-target done: the loop stops and the cheer plays there.
+    /// A sub-target done: the cheer plays there; the loop plays on until the step ends.
     void RubDone(eng::Vec2 at);
     void Cheer(eng::Vec2 at);
 
-    void ShowProgress();
-    /// The bar full, then up and reset; with comeBack it comes straight down again for the next rub.
+    /// The bar slides down into view (ease-back-out).
+    void ShowProgress(float seconds = 0.5f);
+    /// The step's rub is over: its loop stops, the bar is full, then up and reset; with comeBack it comes
+    /// straight down again for the next rub.
     void CompleteProgress(bool comeBack = false);
 
     /// Comes in: after wait, "entry_sfx.mp3", then a move-by of 0.5 s with ease-back-out.
@@ -275,7 +280,7 @@ class TreatmentLevel : public eng::Layer {
                   std::function<void()> then);
 
     /// The ad prompt over the level, one at a time: a held tool is let go (it goes back and is offered
-    /// again once the prompt closes), the last effect pauses.
+    /// again once the prompt closes); the prompt is told which effect was paused for it.
     void OpenPrompt();
 
     /// After the last tool has left: the patient cheers up, the celebration plays, the next button comes.
@@ -321,6 +326,8 @@ class TreatmentLevel : public eng::Layer {
     std::vector<Grip> grips_;
     /// The level button's prompt is on its way (its 0.2 s press); Back may open the prompt first.
     bool promptComing_ = false;
+    /// The effect paused for the prompt (by the level button or Back): the prompt resumes or stops it.
+    int cutEffect_ = 0;
     /// A finger is on the level (between its touch's began and ended).
     bool fingerDown_ = false;
     Hint shownHint_;

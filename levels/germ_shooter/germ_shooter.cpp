@@ -88,6 +88,20 @@ void GermShooter::Open(std::function<void()> then) {
 }
 
 void GermShooter::Close(std::function<void()> then) {
+    // No germ comes once the close-up is closing, and what is still falling or flying goes with it instead
+    // of going on over the leg: each shrinks towards the canvas' middle in step with the close-up (same
+    // time, same easing), then waits parked.
+    Stop();
+    const Vec2 middle{384, 512};
+    auto takeAlong = [middle](Sprite* s) {
+        if (Parked(s)) return;
+        s->stopAllActions();
+        s->runAction(act::sequence(
+            act::spawn(act::backIn(act::scaleTo(0.5, 0)), act::backIn(act::moveTo(0.5, middle))),
+            act::place(kParked)));
+    };
+    for (Sprite* germ : Germs) takeAlong(germ);
+    for (Sprite* bullet : Bullets) takeAlong(bullet);
     MiniLayer->runAction(act::sequence(act::backIn(act::scaleTo(0.5, 0)), act::call(std::move(then))));
 }
 

@@ -51,7 +51,8 @@ class GermShooter {
     void Build(TreatmentLevel* level, Rules rules, std::function<void()> onEnd);
     /// Scales the close-up open in 0.5 s with ease-back-out, then `then` (if any).
     void Open(std::function<void()> then = nullptr);
-    /// Scales it shut in 0.5 s with ease-back-in, then `then`.
+    /// Scales it shut in 0.5 s with ease-back-in, then `then`. The spawner stops at once, and the germs and
+    /// bullets still in view shrink with it and are parked.
     void Close(std::function<void()> then);
     /// Schedules the collision check every frame and the spawner every 3 s, on the level layer.
     void Start();

@@ -311,7 +311,6 @@ void View1::RubCuts() {
         AddOpacity(CutInjCream[k], 4);
         if (CutInjCream[k]->opacity() <= 244) continue;
         NormalCream[k]->setOpacity(0);
-        StopRubSound();
         CutInjCream[k]->setOpacity(255);
         Cheer(NormalCream[k]->position());
         if (++DoneCount < 3) continue;

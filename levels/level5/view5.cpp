@@ -516,7 +516,8 @@ void View5::BringCloseUp() {
 
 void View5::OpenMiniGame() {
     Mini.Open([this] {
-        ShowProgress();
+        // The close-up's bar drops in quicker than the rubs' bar.
+        ShowProgress(0.25f);
         Mini.Start();
         GoToStep(kGunStep, 0.5f);
     });

@@ -193,6 +193,7 @@ void View6::RegisterTools() {
     // clang-format on
     // A finger lifted from the cream is offered the rub again sooner.
     drag(FingerRubDrag).rearmDelay = 0.5f;
+    drag(ScrewDrag).landsOnLetGo = [this] { return LetGoScrew(); };
 
     const DragId trayDrags[kTools] = {DropperDrag,     SwabDrag,     SyringeDrag, PenDrag,   CutterDrag,
                                       RetractorDrag,   CementDrag,   DrillDrag,   PlateDrag, ScrewDrag,
@@ -429,12 +430,24 @@ void View6::LayPlate() {
 }
 
 void View6::PlaceScrew() {
-    // A screw already in its hole is passed over.
-    int k = 0;
-    for (int i = 1; i <= kScrews && k == 0; ++i) {
-        if (!Screw[i - 1]->visible() && Hits(TipProbe, Screw[i - 1])) k = i;
+    // The holes stand in a column: carried along the hint, the screw passes over others on its way, and
+    // takes only the one the hint points to.
+    const int k = NextScrew();
+    if (k > 0 && Hits(TipProbe, Screw[k - 1])) DropScrew(k);
+}
+
+bool View6::LetGoScrew() {
+    // Let go over any empty hole, the screw goes in there.
+    for (int k = 1; k <= kScrews; ++k) {
+        if (!Screw[k - 1]->visible() && Hits(TipProbe, Screw[k - 1])) {
+            DropScrew(k);
+            return true;
+        }
     }
-    if (k == 0) return;
+    return false;
+}
+
+void View6::DropScrew(int k) {
     EndDrag(ScrewDrag);
     UTool10->runAction(
         act::sequence(act::moveTo(0.5, Screw[k - 1]->position()), act::place(kParked), act::call([this, k] {

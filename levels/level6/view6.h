@@ -120,6 +120,10 @@ class View6 : public OperationLevel {
     void DrillHole();
     void LayPlate();
     void PlaceScrew();
+    /// The finger lifted with a screw: over an empty hole it goes in there (true).
+    bool LetGoScrew();
+    /// Screw k goes into its hole.
+    void DropScrew(int k);
     void PlaceScrewdriver();
     void DriveScrew();
     void CloseRetractor();

@@ -3,15 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
+#include "engine/scene/images.h"
 #include "engine/scene/sprite.h"
 #include "toolkit/asset_names.h"
 #include "toolkit/generator_class2.h"
 
 using namespace eng;
+
+namespace {
+// A pixel at least this opaque shows its piece.
+constexpr std::uint8_t kDrawnAlpha = 128;
+// The patch a fingertip covers: this far each way from the touch, in layer units, looked at in this many
+// steps each way.
+constexpr float kFingertip = 12;
+constexpr int kPatchSteps = 3;
+}  // namespace
 
 BonePuzzle::BonePuzzle(Setup setup) : setup_(std::move(setup)) {}
 
@@ -40,13 +51,57 @@ std::optional<std::pair<Vec2, Vec2>> BonePuzzle::HintPoints() const {
 }
 
 int BonePuzzle::PieceAt(Vec2 p, unsigned char armed) const {
+    // Boxes of loose pieces overlap where their pictures do not, and a picture's outline may reach over a
+    // neighbour's middle. So the finger takes the piece seen most under the fingertip: at each point of a
+    // small patch around the touch the piece seen is the one drawn on top whose picture shows there. Where
+    // no picture shows at all (a touch by an edge), the box drawn on top.
+    struct Candidate {
+        int k;
+        const Sprite* loose;
+        std::vector<std::size_t> path;
+        int seen = 0;
+    };
+    std::vector<Candidate> candidates;
     const Vec2 world = setup_.layer->toWorldSpace(p);
     for (int k = 1; k <= size(); ++k) {
-        const Sprite* loose = piece(k).loose;
+        Sprite* loose = piece(k).loose;
         if (!loose->visible() || loose->opacity() != armed) continue;
-        if (loose->boundingBox().containsPoint(loose->parent()->toNodeSpace(world))) return k;
+        if (!loose->boundingBox().containsPoint(loose->parent()->toNodeSpace(world))) continue;
+        candidates.push_back({k, loose, DrawPath(loose)});
     }
-    return 0;
+    if (candidates.empty()) return 0;
+    // Drawn last first.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.path > b.path; });
+    for (int i = -kPatchSteps; i <= kPatchSteps; ++i) {
+        for (int j = -kPatchSteps; j <= kPatchSteps; ++j) {
+            const Vec2 at = setup_.layer->toWorldSpace(
+                p + Vec2{static_cast<float>(i), static_cast<float>(j)} * (kFingertip / kPatchSteps));
+            for (Candidate& c : candidates) {
+                if (images::alphaAt(c.loose->image(), c.loose->toNodeSpace(at)) >= kDrawnAlpha) {
+                    ++c.seen;
+                    break;
+                }
+            }
+        }
+    }
+    const Candidate* best = &candidates.front();
+    for (const Candidate& c : candidates) {
+        if (c.seen > best->seen) best = &c;
+    }
+    return best->k;
+}
+
+std::vector<std::size_t> BonePuzzle::DrawPath(const Node* n) const {
+    std::vector<std::size_t> path;
+    for (const Node* at = n; at && at != setup_.layer && at->parent(); at = at->parent()) {
+        const auto& siblings = at->parent()->sortedChildren();
+        const auto it =
+            std::find_if(siblings.begin(), siblings.end(), [at](const auto& c) { return c.get() == at; });
+        path.push_back(static_cast<std::size_t>(it - siblings.begin()));
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 void BonePuzzle::Take(int k, Vec2 p) {

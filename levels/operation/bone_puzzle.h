@@ -65,8 +65,10 @@ class BonePuzzle {
     std::optional<std::pair<eng::Vec2, eng::Vec2>> HintPoints() const;
 
     // --- the touch ------------------------------------------------------------------------------------
-    /// The first shown loose piece, in number order, whose box holds the layer point p (tested in the piece's
-    /// parent's space) and whose opacity is `armed`; 0 when none.
+    /// Among the shown loose pieces whose box holds the layer point p (tested in the piece's parent's space)
+    /// and whose opacity is `armed`, the one seen most under a fingertip at p (each point of the patch
+    /// shows the piece drawn on top whose picture is opaque there); the one drawn on top when none shows.
+    /// 0 when none.
     int PieceAt(eng::Vec2 p, unsigned char armed) const;
     /// Piece k is taken: it hides and the drag sprite gets its picture at the layer point p. The level does
     /// the rest of its pick-up (sound, opacity, hint, lock, drag flag).
@@ -81,6 +83,9 @@ class BonePuzzle {
 
   private:
     eng::Vec2 InLayer(const eng::Node* n) const;
+    /// Where n comes in the drawing of the layer's subtree: its and its ancestors' places among their
+    /// siblings in drawing order, from the layer down. A greater path is drawn later, over a lesser one.
+    std::vector<std::size_t> DrawPath(const eng::Node* n) const;
 
     Setup setup_;
     int held_ = 0;

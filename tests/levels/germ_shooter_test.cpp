@@ -130,4 +130,25 @@ TEST_F(GermShooterTest, EndsOnceAtItsOwnCount) {
     EXPECT_FALSE(host().isScheduled(GermShooter::kCheckKey));
 }
 
+TEST_F(GermShooterTest, ClosingTakesWhatFallsAndFliesWithItAndNoGermComesAfter) {
+    mini().DownGerms();
+    eng::Sprite* germ = mini().Germs.back();
+    eng::Sprite* bullet = Gen.GetSprite(&host(), 1, "QRV_120521_V2GunBullet.png", {384, 100}, 1);
+    bullet->runAction(eng::act::moveTo(1.0, {384, 1300}));
+    mini().AddBullet(bullet);
+    mini().Start();  // the spawner runs again, due in 3 s
+    runFor(0.8);
+    ASSERT_LT(germ->position().y, 1000.0f) << "the germ falls in view";
+    bool closed = false;
+    mini().Close([&] { closed = true; });
+    runFor(0.25);
+    EXPECT_NE(germ->scale(), 1.0f) << "shrinking with the close-up";
+    runFor(0.3);
+    ASSERT_TRUE(closed);
+    for (const eng::Sprite* s : {germ, bullet}) EXPECT_EQ(s->position(), kParked);
+    const std::size_t germs = mini().Germs.size();
+    runFor(4.0);
+    EXPECT_EQ(mini().Germs.size(), germs) << "the spawner stopped with the close";
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/scene/progress_bar.h"
 #include "level2_driver.h"
 #include "level5_driver.h"
 #include "level_fixture.h"
@@ -91,6 +92,8 @@ constexpr double kLevelLimit = 180;
 constexpr float kEdge = 30;
 /// How long the armed sprites are watched for still moving after an arming.
 constexpr double kRestWatch = 0.3;
+/// Moves in a row that fill nothing while a rub plays: the sub-target under the finger is done.
+constexpr int kStalledMoves = 3;
 
 bool SameHint(const Hint& a, const Hint& b) {
     return a.kind == b.kind && LevelTest::near(a.from, b.from) && LevelTest::near(a.via, b.via) &&
@@ -223,13 +226,16 @@ class HintFollowerTest : public LevelTest,
         EXPECT_TRUE(!(progress() == before) || !heard.empty() || looks() != seen)
             << "step " << step << ": the finger exactly where the hand ends, " << Show(w) << ", does nothing";
         bool rubbing = lv().RubSoundOn();
+        int stalled = 0;
         for (int moves = 0; moves < kMaxMoves; ++moves) {
             if (lv().StepNo != step || !lv().dragging() || progress().holding != holding) break;
             const Hint& now = lv().shownHint();
             if (now.kind != Hint::Kind::None && !SameHint(now, followed)) break;
-            if (rubbing && !lv().RubSoundOn()) break;
+            if (rubbing && (!lv().RubSoundOn() || stalled >= kStalledMoves)) break;
             rubbing = rubbing || lv().RubSoundOn();
+            const float filled = lv().ProgressBar->percentage();
             move(w);
+            stalled = lv().ProgressBar->percentage() == filled ? stalled + 1 : 0;
         }
     }
 

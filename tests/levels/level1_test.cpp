@@ -251,8 +251,14 @@ TEST_P(Level1Rubs, FinishAfterTheirCountAndNotBefore) {
     audioCalls();
     move(worldOf(target));
     const auto heard = audioCalls();
-    EXPECT_TRUE(hasOp(heard, "stop")) << "the rubbing loop stops";
-    EXPECT_FALSE(v.RubSoundOn());
+    if (c.step == 3) {
+        // One cut of three: the loop plays on to the next one.
+        EXPECT_FALSE(hasOp(heard, "stop"));
+        EXPECT_TRUE(v.RubSoundOn());
+    } else {
+        EXPECT_TRUE(hasOp(heard, "stop")) << "the rubbing loop stops";
+        EXPECT_FALSE(v.RubSoundOn());
+    }
     if (c.step == 3) {
         EXPECT_EQ(v.CutInjCream[0]->opacity(), 255);
         EXPECT_EQ(v.NormalCream[0]->opacity(), 0);

@@ -68,8 +68,7 @@ class Level6Test : public LevelTest {
         return 0;
     }
 
-    /// Carries a screw from the tray to hole k, coming to it from the right (the holes stand in a column: a
-    /// screw carried straight up from the tray would drop into a lower hole on its way).
+    /// Carries a screw from the tray to hole k, coming to it from the right.
     void placeScrew(int k) {
         const eng::Vec2 hole = worldOf(v().Screw[k - 1]);
         down(worldOf(v().Tool[9]));

@@ -440,28 +440,36 @@ TEST_F(Level6Test, EachDrillTapGrowsOneHoleWhileTheBitTurnsAndTapsBetweenAreIgno
     EXPECT_TRUE(playedNow().empty()) << "the drill's tap makes no click of its own";
 }
 
-TEST_F(Level6Test, AScrewCarriedStraightFromTheTrayDropsIntoTheFirstEmptyHoleItCrosses) {
+TEST_F(Level6Test, AScrewGoesIntoTheHoleTheHintPointsToOrWhereItIsLetGo) {
     start();
     ASSERT_TRUE(playUntil(11));
-    // straight along the hint to hole 1: hole 2 lies on the way
-    dropAt(v().Tool[9], worldOf(v().Screw[0]));
-    runFor(0.6);
-    EXPECT_FALSE(v().Screw[0]->visible());
-    EXPECT_TRUE(v().Screw[1]->visible());
-    ASSERT_TRUE(waitArmed());
-    EXPECT_EQ(v().StepNo, 11);
-    EXPECT_TRUE(v().Tool[9]->visible()) << "the next screw in the tray";
-    // over the screw already in place it passes on, to the next empty hole it meets
+    // along the hint to hole 1: hole 2 lies on the way and is only passed over
     down(worldOf(v().Tool[9]));
-    slideTo(worldOf(v().Screw[1]) + Vec2{160, 0});
     carry(worldOf(v().Screw[1]));
-    EXPECT_TRUE(v().drags()[View6::ScrewDrag].on);
-    slideTo(worldOf(v().Screw[0]), 6);
+    EXPECT_TRUE(v().drags()[View6::ScrewDrag].on) << "still in hand over hole 2";
+    carry(worldOf(v().Screw[0]));
     EXPECT_FALSE(v().drags()[View6::ScrewDrag].on);
     up();
     runFor(0.6);
     EXPECT_TRUE(v().Screw[0]->visible());
+    EXPECT_FALSE(v().Screw[1]->visible());
+    ASSERT_TRUE(waitArmed());
+    EXPECT_EQ(v().StepNo, 11);
+    EXPECT_TRUE(v().Tool[9]->visible()) << "the next screw in the tray";
+    // let go over an empty hole the hint does not point to, the screw goes in there
+    down(worldOf(v().Tool[9]));
+    carry(worldOf(v().Screw[2]));
+    EXPECT_TRUE(v().drags()[View6::ScrewDrag].on);
+    up();
+    EXPECT_FALSE(v().drags()[View6::ScrewDrag].on);
+    runFor(0.6);
+    EXPECT_TRUE(v().Screw[2]->visible());
+    EXPECT_FALSE(v().Screw[1]->visible());
     EXPECT_EQ(v().TapCount, 2);
+    ASSERT_TRUE(waitArmed());
+    EXPECT_EQ(v().StepNo, 11);
+    EXPECT_EQ(nextScrew(), 2) << "the hint goes back to the hole left empty";
+    EXPECT_TRUE(near(v().shownHint().to, v().Screw[1]->position()));
 }
 
 TEST_F(Level6Test, AfterTheFourthScrewTheScrewdriverComesInsteadOfAnotherScrew) {

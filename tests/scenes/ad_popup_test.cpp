@@ -20,13 +20,21 @@ class AdPopupTest : public SceneTest {
         director().runWithScene(std::move(level));
         levelScene = scene();
         runFor(1.0);
-        // The level paused its effect when it opened the prompt.
-        effect = eng::audio().play("Tap Button.mp3", false, 1.0f);
-        MuteSnd2 = effect;
+        // The level's button paused its effect, clicked, and opened the prompt: the click is the last effect
+        // now, the paused one is handed to the prompt.
+        effect = eng::audio().play("QRV_120521_MS_TitleVac1.mp3", false, 1.0f);
         eng::audio().pause(effect);
+        MuteSnd2 = eng::audio().play("Other button.mp3", false, 1.0f);
         audioCalls();
-        PushAdPopup();
+        PushAdPopup(effect);
         tick();
+    }
+
+    /// Sounds still paused (the music never is).
+    static int pausedSounds() {
+        int n = 0;
+        for (const auto& s : dynamic_cast<eng::SilentAudio&>(eng::audio()).playing()) n += s.paused ? 1 : 0;
+        return n;
     }
 
     eng::Node* walker = nullptr;
@@ -50,6 +58,8 @@ TEST_F(AdPopupTest, YesLeavesForLevelSelectionAndLetsTheLevelBeneathGo) {
     tap(kYes);  // a second tap in the same moment: already used
     const auto calls = audioCalls();
     EXPECT_TRUE(hasCall(calls, "stop", effect));
+    EXPECT_FALSE(eng::audio().isPlaying(effect));
+    EXPECT_EQ(pausedSounds(), 0);
     EXPECT_EQ(played(calls), std::vector<std::string>{"Other button.mp3"});
     EXPECT_EQ(ads(), kClose);
     tick();
@@ -70,6 +80,7 @@ TEST_F(AdPopupTest, NoReturnsToTheLevelWhereItWas) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].op, "resume");
     EXPECT_EQ(calls[0].id, effect);
+    EXPECT_EQ(pausedSounds(), 0);
     EXPECT_EQ(played(calls), std::vector<std::string>{"Other button.mp3"});
     EXPECT_EQ(ads(), kClose);
     tick();
@@ -84,6 +95,7 @@ TEST_F(AdPopupTest, BackResumesAllAudioAndReturns) {
     const auto calls = audioCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].op, "resumeAll");
+    EXPECT_EQ(pausedSounds(), 0);
     EXPECT_EQ(ads(), kClose);
     tick();
     EXPECT_EQ(scene(), levelScene);

@@ -147,12 +147,18 @@ TEST_F(MainScreenTest, BackEndsTheGameEvenDuringTheIntro) {
         back();
         EXPECT_TRUE(director().ended()) << t;
     }
-    // Also while the title still fades in over the scene before it.
-    director().reset();
+}
+
+TEST_F(MainScreenTest, BackWhileTheTitleStillFadesInIsNotTakenAsLeaving) {
     director().runWithScene(eng::Scene::create());
     ReplaceWithTitle(0.5);
     tick(3);
     ASSERT_NE(director().fade(), nullptr);
+    back();
+    ASSERT_FALSE(director().ended());
+    runFor(0.5);
+    ASSERT_EQ(director().fade(), nullptr);
+    EXPECT_EQ(sceneName(), "MainScreen");
     back();
     EXPECT_TRUE(director().ended());
 }

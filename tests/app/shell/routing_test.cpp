@@ -101,7 +101,7 @@ TEST_F(Routing, NamedTransitions) {
         {"level selection over", [] { PushLevelSelection(0.2); }, "LevelScreen", 2, 0.2},
         {"x-ray", [] { ReplaceWithXray(0); }, "CommonXray", 1, 0},
         {"loading", [] { ReplaceWithLoading(0.5); }, "LoadingScreen", 1, 0.5},
-        {"ad prompt", [] { PushAdPopup(); }, "Ad_Popup", 2, 0},
+        {"ad prompt", [] { PushAdPopup(0); }, "Ad_Popup", 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +115,7 @@ TEST_F(Routing, NamedTransitions) {
 }
 
 TEST_F(Routing, PopReturnsToTheSceneBeneath) {
-    PushAdPopup();
+    PushAdPopup(0);
     tick();
     ASSERT_EQ(runningClass(), "Ad_Popup");
     PopScene();

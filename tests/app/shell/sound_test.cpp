@@ -4,6 +4,7 @@
 
 #include "app/sound.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/audio/silent_audio.h"
 #include "engine/scene/node.h"
 #include "shell_stage.h"
 
@@ -211,3 +212,38 @@ TEST_F(Loops, ALoopDestroyedWithItsOwnerStops) {
 }
 
 }  // namespace
+
+TEST_F(Loops, BackFromTheBackgroundHeldEffectsAndCoveredLoopsStayPaused) {
+    auto paused = [](int id) {
+        for (const auto& s : dynamic_cast<eng::SilentAudio&>(eng::audio()).playing()) {
+            if (s.id == id) return s.paused;
+        }
+        ADD_FAILURE() << "sound " << id << " is not playing";
+        return false;
+    };
+    eng::Node owner;
+    SoundLoop* loop = SoundLoop::AddTo(&owner);
+    owner.enter();
+    loop->Start("QRV_120521_XRScanSnd.mp3");
+    owner.exit();  // a scene pushed over the loop's own
+    PlaySound("QRV_120521_MS_TitleVac1.mp3");
+    const int held = HoldLastSound();
+    const int click = PlaySound(kTapSound);
+
+    eng::audio().pauseAll();
+    ResumeAllButHeld();
+    EXPECT_TRUE(paused(loop->id()));
+    EXPECT_TRUE(paused(held));
+    EXPECT_FALSE(paused(click));
+
+    ResumeHeldSound(held);
+    EXPECT_FALSE(paused(held));
+    owner.enter();
+    EXPECT_FALSE(paused(loop->id()));
+    // Given back, nothing is held any more.
+    eng::audio().pauseAll();
+    ResumeAllButHeld();
+    EXPECT_FALSE(paused(held));
+    EXPECT_FALSE(paused(loop->id()));
+    loop->Stop();
+}
