@@ -14,6 +14,31 @@ namespace eng {
 
 // ---- evaluation ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The curve's parameter s where x(s) = t, x(s) = 3(1-s)^2 s cx1 + 3(1-s) s^2 cx2 + s^3 being
+// non-decreasing because cx1, cx2 lie in [0, 1]. Bisection always converges; 40 halvings leave s within
+// 1e-12.
+double bezierAt(const Curve& curve, double target) {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double u = 1.0 - mid;
+        if (3.0 * u * u * mid * curve.cx1 + 3.0 * u * mid * mid * curve.cx2 + mid * mid * mid < target)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double bezierY(double s, double y1, double y2, double y3) {
+    const double u = 1.0 - s;
+    return 3.0 * u * u * s * y1 + 3.0 * u * s * s * y2 + s * s * s * y3;
+}
+
+}  // namespace
+
 float curveValue(const Curve& curve, float t) {
     if (!(t > 0.0f)) return 0.0f;  // also catches NaN
     if (t >= 1.0f) return 1.0f;
@@ -25,30 +50,17 @@ float curveValue(const Curve& curve, float t) {
         case Curve::Type::Bezier:
             break;
     }
-    // B(s) = 3(1-s)^2 s P1 + 3(1-s) s^2 P2 + s^3, with x(s) non-decreasing because cx1, cx2 lie in [0, 1].
-    // Bisection on x(s) = t always converges; 40 halvings leave s within 1e-12.
-    const double x1 = curve.cx1, y1 = curve.cy1, x2 = curve.cx2, y2 = curve.cy2;
-    auto bez = [](double s, double p1, double p2) {
-        const double u = 1.0 - s;
-        return 3.0 * u * u * s * p1 + 3.0 * u * s * s * p2 + s * s * s;
-    };
-    double lo = 0.0, hi = 1.0;
-    const double target = t;
-    for (int i = 0; i < 40; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        if (bez(mid, x1, x2) < target)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return static_cast<float>(bez(0.5 * (lo + hi), y1, y2));
+    return static_cast<float>(bezierY(bezierAt(curve, t), curve.cy1, curve.cy2, curve.offset ? 0.0 : 1.0));
+}
+
+float curveMix(const Curve& curve, float from, float to, float t) {
+    if (!curve.offset || curve.type != Curve::Type::Bezier) return from + (to - from) * curveValue(curve, t);
+    if (!(t > 0.0f)) return from;
+    if (t >= 1.0f) return to;
+    return from + static_cast<float>(bezierY(bezierAt(curve, t), curve.cy1, curve.cy2, to - from));
 }
 
 namespace {
-
-float mix(float a, float b, float p) {
-    return a + (b - a) * p;
-}
 
 // Where `time` falls: the last key at or before it (-1 before the first) and the fraction of the way to
 // the next key (0 at or after the last).
@@ -90,7 +102,7 @@ float sampleRotate(std::span<const RotateKey> keys, float time) {
     const Around<RotateKey> k = around(keys, time);
     if (!k.a) return 0.0f;
     if (!k.b) return k.a->angle;
-    return mix(k.a->angle, k.b->angle, curveValue(k.a->curve, k.t));
+    return curveMix(k.a->curve, k.a->angle, k.b->angle, k.t);
 }
 
 namespace {
@@ -98,8 +110,8 @@ Vec2 sampleVec2(std::span<const Vec2Key> keys, float time, Vec2 neutral) {
     const Around<Vec2Key> k = around(keys, time);
     if (!k.a) return neutral;
     if (!k.b) return k.a->value;
-    return {mix(k.a->value.x, k.b->value.x, curveValue(k.a->curve, k.t)),
-            mix(k.a->value.y, k.b->value.y, curveValue(k.a->curveY, k.t))};
+    return {curveMix(k.a->curve, k.a->value.x, k.b->value.x, k.t),
+            curveMix(k.a->curveY, k.a->value.y, k.b->value.y, k.t)};
 }
 }  // namespace
 
@@ -117,15 +129,15 @@ Color4F sampleColor(std::span<const ColorKey> keys, float time) {
     if (!k.b) return k.a->color;
     const Color4F& x = k.a->color;
     const Color4F& y = k.b->color;
-    return {mix(x.r, y.r, curveValue(k.a->curve, k.t)), mix(x.g, y.g, curveValue(k.a->curveG, k.t)),
-            mix(x.b, y.b, curveValue(k.a->curveB, k.t)), mix(x.a, y.a, curveValue(k.a->curveA, k.t))};
+    return {curveMix(k.a->curve, x.r, y.r, k.t), curveMix(k.a->curveG, x.g, y.g, k.t),
+            curveMix(k.a->curveB, x.b, y.b, k.t), curveMix(k.a->curveA, x.a, y.a, k.t)};
 }
 
 float sampleScalar(std::span<const ScalarKey> keys, float time, float neutral) {
     const Around<ScalarKey> k = around(keys, time);
     if (!k.a) return neutral;
     if (!k.b) return k.a->value;
-    return mix(k.a->value, k.b->value, curveValue(k.a->curve, k.t));
+    return curveMix(k.a->curve, k.a->value, k.b->value, k.t);
 }
 
 std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float time) {
@@ -262,7 +274,11 @@ class Loader {
             major = major * 10 + (text[i] - '0');
             ++i;
         }
-        if (i == 0) return failBool("skeleton.spine", "unreadable format version \"" + text + "\"");
+        // Editor builds of the 2.x years wrote a word ("Dev") where later ones write the number.
+        if (i == 0) {
+            d_.majorVersion = 2;
+            return true;
+        }
         if (major > kNewestMajor) {
             return failBool("skeleton.spine",
                             "format version " + text + " is not supported (2.x to 4.x are)");
@@ -758,13 +774,18 @@ class Loader {
             return false;
         }
         const std::string kind = type ? *type : "region";
+        const int skinIndex = static_cast<int>(d_.skins.size());
         // Bounding boxes, points and paths are never drawn.
-        if (kind == "boundingbox" || kind == "point" || kind == "path") return true;
+        if (kind == "boundingbox" || kind == "point" || kind == "path") {
+            skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), kind);
+            return true;
+        }
         // Older files name weighted meshes apart.
         const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
         if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
             kind != "weightedmesh" && kind != "clipping") {
             note("\"" + kind + "\" attachments");
+            skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), "\"" + kind + "\"");
             return true;
         }
         if (a.find("sequence")) note("attachment sequences");
@@ -903,12 +924,20 @@ class Loader {
         if (v4()) {
             const float* q = raw.points.data() + channel * 4;
             const float dt = t1 - t0, dv = v1 - v0;
-            // A channel that stays put looks the same whatever its curve.
-            if (!(dt > 0.0f) || dv == 0.0f) return Curve{};
+            if (!(dt > 0.0f)) return Curve{};
             p[0] = (q[0] - t0) / dt;
-            p[1] = (q[1] - v0) / dv;
             p[2] = (q[2] - t0) / dt;
+            p[1] = (q[1] - v0) / dv;
             p[3] = (q[3] - v0) / dv;
+            // Between equal (or all but equal) values the curve keeps its swing in the value's units.
+            if (!(std::fabs(p[1]) <= kMaxCurveY && std::fabs(p[3]) <= kMaxCurveY)) {
+                out.offset = true;
+                out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
+                out.cx2 = std::clamp(p[2], 0.0f, 1.0f);
+                out.cy1 = q[1] - v0;
+                out.cy2 = q[3] - v0;
+                return out;
+            }
         }
         out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
         out.cy1 = std::clamp(p[1], -kMaxCurveY, kMaxCurveY);
@@ -924,7 +953,7 @@ class Loader {
         k.curve[std::min<std::size_t>(ch, 5)] = c;
     }
     static void setCurve(IkKey& k, std::size_t ch, const Curve& c) {
-        if (ch == 0) k.curve = c;  // softness follows the mix's curve
+        (ch == 0 ? k.curve : k.curveSoftness) = c;
     }
     static void setCurve(Vec2Key& k, std::size_t ch, const Curve& c) { (ch == 0 ? k.curve : k.curveY) = c; }
     static void setCurve(ColorKey& k, std::size_t ch, const Curve& c) {
@@ -1208,8 +1237,8 @@ class Loader {
         return true;
     }
 
-    // skin -> slot -> attachment -> keys (or, from 4.x, -> {"deform": keys}).
-    bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+    // skin -> slot -> attachment -> keys; `nested` (4.1 on): -> {"deform": keys, "sequence": keys}.
+    bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where, bool nested) {
         if (!expect(map, Value::Type::Object, where)) return false;
         for (const json::Member& sk : map.object()) {
             const std::string ws = where + "." + sk.key;
@@ -1228,15 +1257,23 @@ class Loader {
                         name < 0 ? nullptr
                                  : d_.skins[static_cast<std::size_t>(skin)].find(slot->second, name);
                     const Value* keys = &at.value;
-                    if (v4()) {
+                    if (nested) {
                         if (!expect(at.value, Value::Type::Object, wa)) return false;
                         if (at.value.find("sequence")) note("attachment sequences");
                         keys = at.value.find("deform");
                         if (!keys) continue;
                     }
+                    if (const auto left = skipped_.find(skipKey(skin, slot->second, name));
+                        !mesh && name >= 0 && left != skipped_.end()) {
+                        // Keys of an attachment left out at load go with it; those of shapes that are
+                        // never drawn change nothing on screen.
+                        if (left->second != "boundingbox" && left->second != "point")
+                            note(left->second + " attachments' deform keys");
+                        continue;
+                    }
                     if (!mesh || mesh->kind == AttachmentData::Kind::Region)
                         return failBool(wa, "no mesh of that name in the skin");
-                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : "")))
+                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (nested ? ".deform" : "")))
                         return false;
                 }
             }
@@ -1349,10 +1386,12 @@ class Loader {
                 return false;
             }
             for (const char* key : {"deform", "ffd", "attachments"}) {
-                // 4.x keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
-                if ((std::string_view(key) == "attachments") != v4()) continue;
-                if (const Value* v = am.value.find(key); v && !deformTimelines(*v, anim, where + "." + key))
+                // 4.1 on keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
+                const bool nested = std::string_view(key) == "attachments";
+                if (const Value* v = am.value.find(key);
+                    v && !deformTimelines(*v, anim, where + "." + key, nested)) {
                     return false;
+                }
             }
             for (const char* key : {"drawOrder", "draworder"}) {
                 if (const Value* v = am.value.find(key); v && !drawOrderKeys(*v, anim, where + "." + key))
@@ -1380,8 +1419,16 @@ class Loader {
         std::string where;
     };
 
+    static std::uint64_t skipKey(int skin, int slot, int name) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(skin)) << 40) ^
+               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 20) ^
+               static_cast<std::uint32_t>(name);
+    }
+
     float scale_;
     std::string& error_;
+    // Attachments read and left out (never drawn, or of a kind not known here), with their kind.
+    std::unordered_map<std::uint64_t, std::string> skipped_;
     SkeletonData d_;
     std::unordered_map<std::string, int> bones_, slots_, names_;
     std::vector<Link> links_;

@@ -33,11 +33,17 @@ struct Curve {
     /// Bezier control points, in the unit square from (0, 0) to (1, 1); x is time, y progress.
     /// cx1 and cx2 are kept within [0, 1] so that time always moves forward.
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    /// Between two keys of the same value a curve can still swing away and back, which progress from 0
+    /// to 1 cannot say: then cy1 and cy2 are in the value's own units, added to the key's value, and the
+    /// curve's y ends where it started.
+    bool offset = false;
 };
 
 /// Progress (0 at the start of a key, 1 at the next) at the fraction `t` of the time between them:
 /// linear is t, stepped is 0 until t reaches 1, bezier solves the curve's x for t and returns its y.
 float curveValue(const Curve& curve, float t);
+/// The value at the fraction `t` of the way from a key's value `from` to the next key's `to`.
+float curveMix(const Curve& curve, float from, float to, float t);
 
 /// How a bone takes its parent's transform.
 enum class Inherit : std::uint8_t {
@@ -193,7 +199,8 @@ struct IkKey {
     float time = 0;
     float mix = 1, softness = 0;
     bool bendPositive = true, compress = false, stretch = false;
-    Curve curve;
+    Curve curve;          ///< the mix's
+    Curve curveSoftness;  ///< the mix's too in files before 4.x
 };
 
 struct IkTimeline {

@@ -37,9 +37,9 @@ float sampleRotation(const std::vector<RotateKey>& keys, float time, bool shortW
                                        [](float t, const RotateKey& k) { return t < k.time; });
     const RotateKey& prev = *std::prev(next);
     const float span = next->time - prev.time;
-    const float progress = span > 0 ? curveValue(prev.curve, (time - prev.time) / span) : 1.0f;
-    const float turn = next->angle - prev.angle;
-    return prev.angle + (shortWay ? wrap180(turn) : turn) * progress;
+    const float t = span > 0 ? (time - prev.time) / span : 1.0f;
+    if (!shortWay) return curveMix(prev.curve, prev.angle, next->angle, t);
+    return prev.angle + wrap180(next->angle - prev.angle) * curveValue(prev.curve, t);
 }
 
 Affine boneLocal(float x, float y, float rotation, float sx, float sy) {
@@ -130,6 +130,11 @@ struct SkeletonAnimation::Impl {
     std::unordered_map<const AttachmentData*, Prepared> prepared;
     std::vector<BonePose> bones;
     std::vector<Affine> world;
+    /// 2.x files: each bone's world rotation and scales, as that version keeps them.
+    struct Legacy {
+        float rotation = 0, scaleX = 1, scaleY = 1;
+    };
+    mutable std::vector<Legacy> legacy;
     std::vector<char> moved;  // scratch: bones to pose again after a constraint
     std::vector<SlotPose> slots;
     std::vector<IkPose> ik;
@@ -296,9 +301,9 @@ struct SkeletonAnimation::Impl {
             const IkKey& a = *std::prev(next);
             p = {a.mix, a.softness, a.bendPositive, a.compress, a.stretch};
             if (next != tl.keys.end() && next->time > a.time) {
-                const float f = curveValue(a.curve, (time - a.time) / (next->time - a.time));
-                p.mix = a.mix + (next->mix - a.mix) * f;
-                p.softness = a.softness + (next->softness - a.softness) * f;
+                const float f = (time - a.time) / (next->time - a.time);
+                p.mix = curveMix(a.curve, a.mix, next->mix, f);
+                p.softness = curveMix(a.curveSoftness, a.softness, next->softness, f);
             }
         }
         for (const TransformTimeline& tl : anim.transform) {
@@ -310,8 +315,8 @@ struct SkeletonAnimation::Impl {
             for (int c = 0; c < 6; ++c) {
                 p.mix[c] = a.mix[c];
                 if (next != tl.keys.end() && next->time > a.time) {
-                    const float f = curveValue(a.curve[c], (time - a.time) / (next->time - a.time));
-                    p.mix[c] += (next->mix[c] - a.mix[c]) * f;
+                    const float f = (time - a.time) / (next->time - a.time);
+                    p.mix[c] = curveMix(a.curve[c], a.mix[c], next->mix[c], f);
                 }
             }
         }
@@ -333,10 +338,59 @@ struct SkeletonAnimation::Impl {
         }
     }
 
+    // The parent's axes as a bone takes them, x along (pa, pc) and y along (pb, pd): all of them, or with
+    // the turn, the scale or the mirroring taken out as its inheritance says. `turn` (radians) is taken off
+    // the bone's own angles; `shearOnly` means the bone's rotation is already in the axes.
+    struct Basis {
+        float pa = 1, pc = 0, pb = 0, pd = 1, turn = 0;
+        bool shearOnly = false;
+    };
+    Basis basisOf(const BoneData& b, const BonePose& p, const Affine& m) const {
+        Basis q{m.a, m.b, m.c, m.d};
+        switch (b.inherit) {
+            case Inherit::Normal:
+                break;
+            case Inherit::OnlyTranslation:
+                q = Basis{};
+                break;
+            case Inherit::NoRotationOrReflection: {
+                // The parent's scale along its own axes, with its turn taken out and its mirroring undone.
+                const float len2 = q.pa * q.pa + q.pc * q.pc;
+                if (len2 > 1e-4f) {
+                    const float k = std::fabs(q.pa * q.pd - q.pb * q.pc) / len2;
+                    q.pb = -q.pc * k;
+                    q.pd = q.pa * k;
+                    q.turn = std::atan2(q.pc, q.pa);
+                } else {
+                    q.pa = 0, q.pc = 0;
+                    q.turn = std::numbers::pi_v<float> / 2 - std::atan2(q.pd, q.pb);
+                    q.pb = -q.pb;
+                }
+                break;
+            }
+            case Inherit::NoScale:
+            case Inherit::NoScaleOrReflection: {
+                // The parent turns the bone's direction; the axes are then made unit length again.
+                const float r = p.rotation * kDegToRad;
+                float za = q.pa * std::cos(r) + q.pb * std::sin(r);
+                float zc = q.pc * std::cos(r) + q.pd * std::sin(r);
+                const float len = std::sqrt(za * za + zc * zc);
+                if (len > 1e-5f) za /= len, zc /= len;
+                float s = std::sqrt(za * za + zc * zc);
+                if (b.inherit == Inherit::NoScale && q.pa * q.pd - q.pb * q.pc < 0) s = -s;
+                const float up = std::numbers::pi_v<float> / 2 + std::atan2(zc, za);
+                q = {za, zc, std::cos(up) * s, std::sin(up) * s, 0, true};
+                break;
+            }
+        }
+        return q;
+    }
+
     // A bone's transform to the node's space from its pose and its parent's, as its inheritance says.
     Affine boneWorld(std::size_t i) const {
         const BonePose& p = bones[i];
         const BoneData& b = data->bones[i];
+        if (data->majorVersion < 3) return legacyWorld(i);
         const float rx = (p.rotation + p.shearX) * kDegToRad, ry = (p.rotation + p.shearY) * kDegToRad;
         // The local axes: x along (la, lc), y along (lb, ld).
         float la = std::cos(rx) * p.scaleX, lc = std::sin(rx) * p.scaleX;
@@ -344,51 +398,83 @@ struct SkeletonAnimation::Impl {
         if (b.parent < 0) return {la, lc, lb, ld, p.x, p.y};
         const Affine& m = world[static_cast<std::size_t>(b.parent)];
         const Vec2 at = m.apply({p.x, p.y});
-        // The parent's axes: x along (pa, pc), y along (pb, pd).
-        float pa = m.a, pc = m.b, pb = m.c, pd = m.d;
-        switch (b.inherit) {
-            case Inherit::Normal:
-                break;
-            case Inherit::OnlyTranslation:
-                return {la, lc, lb, ld, at.x, at.y};
-            case Inherit::NoRotationOrReflection: {
-                // The parent's scale along its own axes, with its turn taken out and its mirroring undone.
-                const float len2 = pa * pa + pc * pc;
-                float turn = 0;
-                if (len2 > 1e-4f) {
-                    const float k = std::fabs(pa * pd - pb * pc) / len2;
-                    pb = -pc * k;
-                    pd = pa * k;
-                    turn = std::atan2(pc, pa);
-                } else {
-                    pa = 0, pc = 0;
-                    turn = std::numbers::pi_v<float> / 2 - std::atan2(pd, pb);
-                    pb = -pb;
-                }
-                const float rx2 = rx - turn, ry2 = ry - turn;
-                la = std::cos(rx2) * p.scaleX, lc = std::sin(rx2) * p.scaleX;
-                lb = -std::sin(ry2) * p.scaleY, ld = std::cos(ry2) * p.scaleY;
-                break;
-            }
-            case Inherit::NoScale:
-            case Inherit::NoScaleOrReflection: {
-                // The parent turns the bone's direction; the axes are then made unit length again.
-                const float r = p.rotation * kDegToRad;
-                float za = pa * std::cos(r) + pb * std::sin(r);
-                float zc = pc * std::cos(r) + pd * std::sin(r);
-                const float len = std::sqrt(za * za + zc * zc);
-                if (len > 1e-5f) za /= len, zc /= len;
-                float s = std::sqrt(za * za + zc * zc);
-                if (b.inherit == Inherit::NoScale && pa * pd - pb * pc < 0) s = -s;
-                const float up = std::numbers::pi_v<float> / 2 + std::atan2(zc, za);
-                pa = za, pc = zc, pb = std::cos(up) * s, pd = std::sin(up) * s;
-                const float sx = p.shearX * kDegToRad, sy = p.shearY * kDegToRad;
-                la = std::cos(sx) * p.scaleX, lc = std::sin(sx) * p.scaleX;
-                lb = -std::sin(sy) * p.scaleY, ld = std::cos(sy) * p.scaleY;
-                break;
-            }
+        const Basis q = basisOf(b, p, m);
+        if (q.shearOnly) {
+            const float sx = p.shearX * kDegToRad, sy = p.shearY * kDegToRad;
+            la = std::cos(sx) * p.scaleX, lc = std::sin(sx) * p.scaleX;
+            lb = -std::sin(sy) * p.scaleY, ld = std::cos(sy) * p.scaleY;
+        } else if (q.turn != 0) {
+            const float rx2 = rx - q.turn, ry2 = ry - q.turn;
+            la = std::cos(rx2) * p.scaleX, lc = std::sin(rx2) * p.scaleX;
+            lb = -std::sin(ry2) * p.scaleY, ld = std::cos(ry2) * p.scaleY;
         }
-        return {pa * la + pb * lc, pc * la + pd * lc, pa * lb + pb * ld, pc * lb + pd * ld, at.x, at.y};
+        return {q.pa * la + q.pb * lc,
+                q.pc * la + q.pd * lc,
+                q.pa * lb + q.pb * ld,
+                q.pc * lb + q.pd * ld,
+                at.x,
+                at.y};
+    }
+
+    // 2.x files pose bones by world angle and world scale alone: a bone adds its rotation to its parent's
+    // world rotation and multiplies its scales into the parent's world scales (each as its two switches
+    // allow), so an unevenly scaled parent stretches a child along the child's own axes, never skewing it.
+    Affine legacyWorld(std::size_t i) const {
+        const BonePose& p = bones[i];
+        const BoneData& b = data->bones[i];
+        Legacy w{p.rotation, p.scaleX, p.scaleY};
+        Vec2 at{p.x, p.y};
+        if (b.parent >= 0) {
+            const auto parent = static_cast<std::size_t>(b.parent);
+            const Legacy& up = legacy[parent];
+            if (b.inherit == Inherit::Normal || b.inherit == Inherit::NoScale) w.rotation += up.rotation;
+            if (b.inherit == Inherit::Normal || b.inherit == Inherit::NoRotationOrReflection) {
+                w.scaleX *= up.scaleX;
+                w.scaleY *= up.scaleY;
+            }
+            at = world[parent].apply(at);
+        }
+        legacy[i] = w;
+        const float c = std::cos(w.rotation * kDegToRad), s = std::sin(w.rotation * kDegToRad);
+        return {c * w.scaleX, s * w.scaleX, -s * w.scaleY, c * w.scaleY, at.x, at.y};
+    }
+
+    // After a constraint has moved a bone in the world, finds the pose that puts it there under its
+    // parent, so that bones posed again later (when a constraint moves an ancestor) keep what it did.
+    void adoptWorld(std::size_t i) {
+        const BoneData& b = data->bones[i];
+        BonePose& p = bones[i];
+        const Affine& w = world[i];
+        Basis q;
+        Vec2 at{w.tx, w.ty};
+        if (b.parent >= 0) {
+            const Affine& m = world[static_cast<std::size_t>(b.parent)];
+            const Affine inv = m.inverse();
+            at = inv.apply(at);
+            q = basisOf(b, p, m);
+        }
+        const float det = q.pa * q.pd - q.pb * q.pc;
+        if (std::fabs(det) < 1e-12f) return;  // a collapsed parent: no pose can say it
+        // The world axes in the bone's basis.
+        const float la = (q.pd * w.a - q.pb * w.b) / det, lc = (q.pa * w.b - q.pc * w.a) / det;
+        const float lb = (q.pd * w.c - q.pb * w.d) / det, ld = (q.pa * w.d - q.pc * w.c) / det;
+        const float sx = std::hypot(la, lc);
+        const float rot = sx > 1e-5f ? std::atan2(lc, la) : 0.0f;
+        const float flip = la * ld - lb * lc < 0 ? -1.0f : 1.0f;
+        const float sy = std::hypot(lb, ld) * flip;
+        const float ry = std::atan2(-lb * flip, ld * flip);
+        p.x = at.x;
+        p.y = at.y;
+        p.scaleX = sx;
+        p.scaleY = sy;
+        if (q.shearOnly) {
+            p.shearX = rot * kRadToDeg;
+            p.shearY = ry * kRadToDeg;
+        } else {
+            p.rotation = (rot + q.turn) * kRadToDeg;
+            p.shearX = 0;
+            p.shearY = wrap180((ry - rot) * kRadToDeg);
+        }
     }
 
     // Poses bone `from` again (unless told it is already placed) and every bone below it.
@@ -548,6 +634,7 @@ struct SkeletonAnimation::Impl {
                 const float len = std::hypot(m.c, m.d);
                 m.c = std::cos(r) * len, m.d = std::sin(r) * len;
             }
+            adoptWorld(static_cast<std::size_t>(index));
             reposeFrom(static_cast<std::size_t>(index), false);
         }
     }
@@ -597,7 +684,10 @@ struct SkeletonAnimation::Impl {
         for (const Constraint& step : constraints) {
             if (!step.ik) {
                 const TransformData& t = data->transform[step.index];
-                if (!t.local && !t.relative) follow(t, transform[step.index]);
+                const TransformPose& p = transform[step.index];
+                const bool still =
+                    std::all_of(std::begin(p.mix), std::end(p.mix), [](float m) { return m == 0; });
+                if (!t.local && !t.relative && !still) follow(t, p);
                 continue;
             }
             const std::size_t i = step.index;
@@ -920,6 +1010,7 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
     }
     m.bones.resize(m.data->bones.size());
     m.world.resize(m.data->bones.size());
+    if (m.data->majorVersion < 3) m.legacy.resize(m.data->bones.size());
     m.moved.resize(m.data->bones.size());
     m.ik.resize(m.data->ik.size());
     m.transform.resize(m.data->transform.size());

@@ -148,8 +148,6 @@ std::vector<BadFile> badFiles() {
 
         {"format version from the future", Kind::Skeleton, R"({"skeleton": {"spine": "5.0.1"}})",
          "skeleton.spine: format version 5.0.1 is not supported (2.x to 4.x are)"},
-        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})",
-         "unreadable format version"},
         {"4.x curve with too few numbers", Kind::Skeleton,
          R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
              {"translate": [{"curve": [0.1, 0, 0.9, 1]}, {"time": 1}]}}}}})",

@@ -322,6 +322,115 @@ TEST_F(SkeletonFiles, TransformConstraintsPullBonesTowardsTheTarget) {
     }
 }
 
+// Two constraints in the file's order: "turn" gives d (10 along a) the 90-degree world rotation of its
+// target; "move" then pulls d's parent a towards a target at (100, 0). d keeps what "turn" gave it in a's
+// space: with "move" at rest (all mixes 0) d stays at (10, 0) turned 90; with full translation a goes to
+// (100, 0) and d with it to (110, 0), still turned 90.
+TEST_F(SkeletonFiles, ALaterConstraintOnAnAncestorKeepsWhatAnEarlierOneDid) {
+    auto rig = [](const char* moveMixes) {
+        return std::string(R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "t1", "parent": "root", "y": 50, "rotation": 90}, {"name": "t2", "parent": "root", "x": 100},
+            {"name": "a", "parent": "root"}, {"name": "d", "parent": "a", "x": 10}],
+          "transform": [
+            {"name": "turn", "order": 0, "bones": ["d"], "target": "t1", "mixRotate": 1, "mixX": 0, "mixScaleX": 0, "mixShearY": 0},
+            {"name": "move", "order": 1, "bones": ["a"], "target": "t2", )") +
+               moveMixes + "}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 a, d;
+    };
+    const Case cases[] = {
+        {"at rest", rig(R"("mixRotate": 0, "mixX": 0, "mixScaleX": 0, "mixShearY": 0)"), {0, 0}, {10, 0}},
+        {"moving the parent",
+         rig(R"("mixRotate": 0, "mixX": 1, "mixScaleX": 0, "mixShearY": 0)"),
+         {100, 0},
+         {110, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        expectAxes(*s, "a", c.a, {1, 0}, {0, 1});
+        expectAxes(*s, "d", c.d, {0, 1}, {-1, 0});
+        drop(s);
+    }
+}
+
+// A 4.x bezier between two keys of 0 degrees that swings to -20 at both control points: x(s) = s for
+// controls at a third and two thirds of the time, and y(s) = 3(1-s)^2 s (-20) + 3(1-s) s^2 (-20), which at
+// s = 1/2 is -7.5 - 7.5 = -15. At a quarter: 3 (9/16)(1/4)(-20) + 3 (3/4)(1/16)(-20) = -8.4375 - 2.8125.
+TEST_F(SkeletonFiles, AFourXCurveBetweenEqualKeysSwingsAsWritten) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+      "animations": {"dip": {"bones": {"arm": {
+        "rotate": [{"value": 0, "curve": [0.3333333, -20, 0.6666667, -20]}, {"time": 1, "value": 0}],
+        "translate": [{"x": 5, "y": 0, "curve": [0.3333333, 5, 0.6666667, 5, 0.3333333, 8, 0.6666667, 8]},
+                      {"time": 1, "x": 5, "y": 0}]}}}}})");
+    ASSERT_TRUE(s->setAnimation(0, "dip", false));
+    s->step(0.25f);
+    EXPECT_NEAR(angleOf(*s, "arm"), -11.25f, 2e-3);
+    s->step(0.25f);
+    EXPECT_NEAR(angleOf(*s, "arm"), -15, 2e-3);
+    // The x channel stays at 5 whatever its curve; the y channel swings to 8 * 3/4 = 6 at half time.
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).x, 5, 1e-4);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 6, 2e-3);
+    s->step(0.5f);
+    EXPECT_NEAR(angleOf(*s, "arm"), 0, 1e-4);
+}
+
+// 4.0 files keep deform keys under "deform", as 3.x did, with 4.x curves; 4.1 moved them under
+// "attachments". Both offset the mesh's second vertex (10, 0) by (5, 5), fading out over a second.
+TEST_F(SkeletonFiles, FourZeroDeformKeysAreRead) {
+    const std::string rig =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
+      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1],
+        "triangles": [0, 1, 2], "vertices": [0, 0, 10, 0, 0, 10]}}}}], )";
+    const std::string keys = R"([{"offset": 2, "vertices": [5, 5]}, {"time": 1}])";
+    const std::string files[] = {
+        R"({"skeleton": {"spine": "4.0.64"}, )" + rig +
+            R"("animations": {"wave": {"deform": {"default": {"s": {"m": )" + keys + "}}}}}}",
+        R"({"skeleton": {"spine": "4.1.20"}, )" + rig +
+            R"("animations": {"wave": {"attachments": {"default": {"s": {"m": {"deform": )" + keys +
+            "}}}}}}}",
+    };
+    for (const std::string& json : files) {
+        SkeletonAnimation* s = add(json);
+        ASSERT_TRUE(s->setAnimation(0, "wave", false));
+        s->step(0.5f);
+        DrawList list;
+        s->draw(list, Affine{}, 1);
+        ASSERT_EQ(list.vertices().size(), 3u);
+        EXPECT_NEAR(list.vertices()[1].position.x, 12.5f, 1e-4);
+        EXPECT_NEAR(list.vertices()[1].position.y, 2.5f, 1e-4);
+        drop(s);
+    }
+}
+
+// 2.x poses by world angle and world scale: a child adds its rotation to the parent's world rotation and
+// multiplies the parent's world scales into its own (as its switches allow), never skewed by the parent.
+// The parent is turned 90 and scaled (2, 1): its x axis is (0, 2), its y axis (-1, 0), so a child 10
+// along it sits at (0, 20). Turned 45 more, the child's axes are 2 (cos 135, sin 135) and
+// (-sin 135, cos 135); without the parent's scale, unit ones; without its rotation, at 30: 2 (cos 30,
+// sin 30) and (-sin 30, cos 30). The later maths would skew the first and turn the second to 26.57.
+TEST_F(SkeletonFiles, TwoXFilesInheritAsTwoXDid) {
+    const std::string rig = R"("bones": [{"name": "root"},
+        {"name": "p", "parent": "root", "rotation": 90, "scaleX": 2, "scaleY": 1},
+        {"name": "n", "parent": "p", "x": 10, "rotation": 45},
+        {"name": "s", "parent": "p", "x": 10, "rotation": 45, "inheritScale": false},
+        {"name": "r", "parent": "p", "x": 10, "rotation": 30, "inheritRotation": false}]})";
+    constexpr float kH = 0.70710678f;
+    // An editor build of those years wrote "Dev" for its version.
+    for (const char* version : {"2.1.27", "Dev"}) {
+        SCOPED_TRACE(version);
+        SkeletonAnimation* s = add(std::string(R"({"skeleton": {"spine": ")") + version + "\"}, " + rig);
+        expectAxes(*s, "n", {0, 20}, {-2 * kH, 2 * kH}, {-kH, -kH});
+        expectAxes(*s, "s", {0, 20}, {-kH, kH}, {-kH, -kH});
+        expectAxes(*s, "r", {0, 20}, {2 * kCos30, 1}, {-0.5f, kCos30});
+        drop(s);
+    }
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
