@@ -1,9 +1,9 @@
 // The game's own particle descriptions and characters, when the content build has made them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -94,25 +94,22 @@ TEST_F(ContentFx, CharactersPlayEveryAnimation) {
 // animation and compared with what was recorded when their poses were last signed off. Any change to the
 // posing maths that moves one of our characters by a single bit shows here. LD_RECORD_POSES=1 writes the
 // file anew (only after a change to the characters themselves).
-std::uint64_t fold(std::uint64_t h, const void* bytes, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+std::uint64_t fold(std::uint64_t h, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) h = (h ^ ((word >> (8 * i)) & 0xffu)) * 1099511628211ULL;
     return h;
 }
 
 std::uint64_t foldDrawn(std::uint64_t h, const DrawList& list) {
     for (const DrawVertex& v : list.vertices()) {
-        const float f[4] = {v.position.x, v.position.y, v.uv.x, v.uv.y};
-        const std::uint8_t c[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
-        h = fold(h, f, sizeof f);
-        h = fold(h, c, sizeof c);
+        for (const float f : {v.position.x, v.position.y, v.uv.x, v.uv.y})
+            h = fold(h, std::bit_cast<std::uint32_t>(f));
+        h = fold(h, std::uint32_t{v.color.r} | std::uint32_t{v.color.g} << 8 |
+                        std::uint32_t{v.color.b} << 16 | std::uint32_t{v.color.a} << 24);
     }
-    for (const DrawBatch& b : list.batches()) {
-        const auto blend = static_cast<std::uint8_t>(b.blend);
-        h = fold(h, &blend, 1);
-        h = fold(h, &b.indexCount, sizeof b.indexCount);
-    }
-    return fold(h, list.indices().data(), list.indices().size() * sizeof(int));
+    for (const DrawBatch& b : list.batches())
+        h = fold(fold(h, static_cast<std::uint32_t>(b.blend)), b.indexCount);
+    for (const int i : list.indices()) h = fold(h, static_cast<std::uint32_t>(i));
+    return h;
 }
 
 TEST_F(ContentFx, CharactersPoseExactlyAsRecorded) {
