@@ -47,7 +47,8 @@ bool isCgbiPng(std::span<const unsigned char> bytes) {
            bytes[13] == 'g' && bytes[14] == 'B' && bytes[15] == 'I';
 }
 
-std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned char> bytes, std::string* error) {
+std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned char> bytes,
+                                                    std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::vector<unsigned char>> {
         if (error) *error = why;
         return std::nullopt;
@@ -68,8 +69,10 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
             if (length != 13) return fail("bad header");
             width = be32(data, 0);
             height = be32(data, 4);
-            if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return fail("size out of range");
-            if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0)
+            if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+                return fail("size out of range");
+            if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[10] != 0 || data[11] != 0 ||
+                data[12] != 0)
                 return fail("only 8-bit RGB or RGBA without interlacing is read");
             channels = data[9] == 6 ? 4 : 3;
             header = true;
@@ -100,8 +103,13 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
         const unsigned char filter = in[0];
         if (filter > 4) return fail("unknown row filter");
         for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= bpp ? current[i - bpp] : 0, b = previous[i], c = i >= bpp ? previous[i - bpp] : 0;
-            const int predictor = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+            const int a = i >= bpp ? current[i - bpp] : 0, b = previous[i],
+                      c = i >= bpp ? previous[i - bpp] : 0;
+            const int predictor = filter == 1   ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                  : filter == 4 ? paeth(a, b, c)
+                                                : 0;
             current[i] = static_cast<unsigned char>(in[1 + i] + predictor);
         }
         unsigned char* out = rows.data() + y * (std::size_t{width} * 4 + 1);

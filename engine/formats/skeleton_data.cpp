@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "engine/base/assets.h"
@@ -186,6 +188,12 @@ int SkeletonData::findIk(std::string_view name) const {
 int SkeletonData::findTransform(std::string_view name) const {
     return findByName(transform, name);
 }
+int SkeletonData::findPath(std::string_view name) const {
+    return findByName(path, name);
+}
+int SkeletonData::findPhysics(std::string_view name) const {
+    return findByName(physics, name);
+}
 int SkeletonData::findEvent(std::string_view name) const {
     return findByName(events, name);
 }
@@ -244,16 +252,14 @@ class Loader {
             const std::string* version = nullptr;
             if (!optString(*sk, "spine", version, "skeleton")) return std::nullopt;
             if (version && !readVersion(*version)) return std::nullopt;
+            if (!number(*sk, "referenceScale", d_.referenceScale, 100, "skeleton")) return std::nullopt;
+            d_.referenceScale *= scale_;
         }
         if (!bones(root.find("bones")) || !slots(root.find("slots")) || !ik(root.find("ik")) ||
-            !transforms(root.find("transform")) || !events(root.find("events")) ||
-            !skins(root.find("skins")) || !linkMeshes() || !animations(root.find("animations"))) {
+            !transforms(root.find("transform")) || !paths(root.find("path")) ||
+            !physics(root.find("physics")) || !events(root.find("events")) || !skins(root.find("skins")) ||
+            !linkMeshes() || !animations(root.find("animations"))) {
             return std::nullopt;
-        }
-        for (const char* key : {"path", "physics"}) {
-            const Value* v = root.find(key);
-            if (v && ((v->isArray() && !v->array().empty()) || (v->isObject() && !v->object().empty())))
-                note(std::string(key) + " constraints");
         }
         return std::move(d_);
     }
@@ -460,7 +466,8 @@ class Loader {
                 !number(b, "rotation", bone.rotation, 0, where) ||
                 !number(b, "scaleX", bone.scaleX, 1, where) || !number(b, "scaleY", bone.scaleY, 1, where) ||
                 !number(b, "shearX", bone.shearX, 0, where) || !number(b, "shearY", bone.shearY, 0, where) ||
-                !number(b, "length", bone.length, 0, where) || !inheritMode(b, bone, where)) {
+                !number(b, "length", bone.length, 0, where) || !inheritMode(b, bone, where) ||
+                !boolean(b, "skin", bone.skinRequired, false, where)) {
                 return false;
             }
             bone.x *= scale_;
@@ -531,7 +538,8 @@ class Loader {
                 !boolean(c, "bendPositive", k.bendPositive, true, where) ||
                 !boolean(c, "compress", k.compress, false, where) ||
                 !boolean(c, "stretch", k.stretch, false, where) ||
-                !boolean(c, "uniform", k.uniform, false, where)) {
+                !boolean(c, "uniform", k.uniform, false, where) ||
+                !boolean(c, "skin", k.skinRequired, false, where)) {
                 return false;
             }
             k.name = *name;
@@ -577,6 +585,7 @@ class Loader {
             if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
                 !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
                 !boolean(c, "relative", t.relative, false, where) ||
+                !boolean(c, "skin", t.skinRequired, false, where) ||
                 !number(c, "rotation", t.offsetRotation, 0, where) || !number(c, "x", t.offsetX, 0, where) ||
                 !number(c, "y", t.offsetY, 0, where) || !number(c, "scaleX", t.offsetScaleX, 0, where) ||
                 !number(c, "scaleY", t.offsetScaleY, 0, where) ||
@@ -611,6 +620,127 @@ class Loader {
         }
         std::stable_sort(d_.transform.begin(), d_.transform.end(),
                          [](const TransformData& a, const TransformData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    // One of a few names, as an index into `names`; `def` when absent.
+    bool choice(const Value& c, std::string_view key, std::span<const std::string_view> names, int def,
+                int& out, const std::string& where) {
+        const std::string* v = nullptr;
+        if (!optString(c, key, v, where)) return false;
+        out = def;
+        if (!v) return true;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (*v == names[i]) {
+                out = static_cast<int>(i);
+                return true;
+            }
+        }
+        return failBool(where + "." + std::string(key), "unknown mode \"" + *v + "\"");
+    }
+
+    bool paths(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "path")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("path", "too many");
+        static constexpr std::string_view kPositions[] = {"fixed", "percent"};
+        static constexpr std::string_view kSpacings[] = {"length", "fixed", "percent", "proportional"};
+        static constexpr std::string_view kRotates[] = {"tangent", "chain", "chainScale"};
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "path[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            PathData p;
+            const std::string *name = nullptr, *target = nullptr;
+            int position = 1, spacing = 0, rotate = 0;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                !integer(c, "order", p.order, 0, where) ||
+                !boolean(c, "skin", p.skinRequired, false, where) ||
+                !choice(c, "positionMode", kPositions, 1, position, where) ||
+                !choice(c, "spacingMode", kSpacings, 0, spacing, where) ||
+                !choice(c, "rotateMode", kRotates, 0, rotate, where) ||
+                !number(c, "rotation", p.offsetRotation, 0, where) ||
+                !number(c, "position", p.position, 0, where) || !number(c, "spacing", p.spacing, 0, where)) {
+                return false;
+            }
+            if (v4()) {
+                if (!number(c, "mixRotate", p.mixRotate, 1, where) || !number(c, "mixX", p.mixX, 1, where) ||
+                    !number(c, "mixY", p.mixY, p.mixX, where)) {
+                    return false;
+                }
+            } else if (!number(c, "rotateMix", p.mixRotate, 1, where) ||
+                       !number(c, "translateMix", p.mixX, 1, where)) {
+                return false;
+            } else {
+                p.mixY = p.mixX;
+            }
+            p.name = *name;
+            p.positionMode = static_cast<PathData::Position>(position);
+            p.spacingMode = static_cast<PathData::Spacing>(spacing);
+            p.rotateMode = static_cast<PathData::Rotate>(rotate);
+            if (p.positionMode == PathData::Position::Fixed) p.position *= scale_;
+            if (p.spacingMode == PathData::Spacing::Length || p.spacingMode == PathData::Spacing::Fixed)
+                p.spacing *= scale_;
+            if (d_.findPath(p.name) >= 0) return failBool(where, "duplicate constraint \"" + p.name + "\"");
+            const auto slot = slots_.find(*target);
+            if (slot == slots_.end()) return failBool(where, "unknown target slot \"" + *target + "\"");
+            p.target = slot->second;
+            const Value* names = c.find("bones");
+            if (!names) return failBool(where + ".bones", "missing");
+            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
+            for (const Value& b : names->array()) {
+                if (!expect(b, Value::Type::String, where + ".bones")) return false;
+                const auto it = bones_.find(b.string());
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+                p.bones.push_back(it->second);
+            }
+            d_.path.push_back(std::move(p));
+        }
+        std::stable_sort(d_.path.begin(), d_.path.end(),
+                         [](const PathData& a, const PathData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    bool physics(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "physics")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("physics", "too many");
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "physics[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            PhysicsData p;
+            const std::string *name = nullptr, *bone = nullptr;
+            float fps = 60, mass = 1;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "bone", bone, where) ||
+                !integer(c, "order", p.order, 0, where) ||
+                !boolean(c, "skin", p.skinRequired, false, where) || !number(c, "x", p.x, 0, where) ||
+                !number(c, "y", p.y, 0, where) || !number(c, "rotate", p.rotate, 0, where) ||
+                !number(c, "scaleX", p.scaleX, 0, where) || !number(c, "shearX", p.shearX, 0, where) ||
+                !number(c, "limit", p.limit, 5000, where) || !number(c, "fps", fps, 60, where) ||
+                !number(c, "inertia", p.inertia, 1, where) ||
+                !number(c, "strength", p.strength, 100, where) ||
+                !number(c, "damping", p.damping, 1, where) || !number(c, "mass", mass, 1, where) ||
+                !number(c, "wind", p.wind, 0, where) || !number(c, "gravity", p.gravity, 0, where) ||
+                !number(c, "mix", p.mix, 1, where)) {
+                return false;
+            }
+            // Below one step a second, or beyond a thousand, the springs would stall or eat the frame.
+            if (!(fps >= 1 && fps <= 1000)) return failBool(where + ".fps", "out of range");
+            if (!(mass > 0)) return failBool(where + ".mass", "must be above 0");
+            p.name = *name;
+            p.step = 1.0f / fps;
+            p.massInverse = 1.0f / mass;
+            p.limit *= scale_;
+            if (d_.findPhysics(p.name) >= 0)
+                return failBool(where, "duplicate constraint \"" + p.name + "\"");
+            const auto it = bones_.find(*bone);
+            if (it == bones_.end()) return failBool(where, "unknown bone \"" + *bone + "\"");
+            p.bone = it->second;
+            d_.physics.push_back(std::move(p));
+        }
+        std::stable_sort(d_.physics.begin(), d_.physics.end(),
+                         [](const PhysicsData& a, const PhysicsData& b) { return a.order < b.order; });
         return true;
     }
 
@@ -664,12 +794,9 @@ class Loader {
                 if (!expect(s, Value::Type::Object, where)) return false;
                 const std::string* name = nullptr;
                 if (!requiredString(s, "name", name, where)) return false;
-                for (const char* key : {"bones", "ik", "transform", "path", "physics"}) {
-                    const Value* v = s.find(key);
-                    if (v && v->isArray() && !v->array().empty()) note("skin-specific bones and constraints");
-                }
                 const Value* atts = s.find("attachments");
-                if (!skin(*name, atts, where + ".attachments")) return false;
+                if (!skin(*name, atts, where + ".attachments") || !skinMembers(s, d_.skins.back(), where))
+                    return false;
             }
         } else if (list->isObject()) {
             if (list->object().size() > SkeletonData::kMaxSkins) return failBool("skins", "too many");
@@ -684,6 +811,35 @@ class Loader {
         const auto def = std::find_if(d_.skins.begin(), d_.skins.end(),
                                       [](const SkinData& s) { return s.name == "default"; });
         if (def != d_.skins.end()) std::rotate(d_.skins.begin(), def, def + 1);
+        return true;
+    }
+
+    // The bones and constraints a skin brings, by name.
+    bool skinMembers(const Value& s, SkinData& into, const std::string& where) {
+        struct List {
+            const char* key;
+            std::vector<int>* out;
+            std::function<int(const std::string&)> find;
+        };
+        const List lists[] = {
+            {"bones", &into.bones, [&](const std::string& n) { return d_.findBone(n); }},
+            {"ik", &into.ik, [&](const std::string& n) { return d_.findIk(n); }},
+            {"transform", &into.transform, [&](const std::string& n) { return d_.findTransform(n); }},
+            {"path", &into.path, [&](const std::string& n) { return d_.findPath(n); }},
+            {"physics", &into.physics, [&](const std::string& n) { return d_.findPhysics(n); }},
+        };
+        for (const List& l : lists) {
+            const Value* v = s.find(l.key);
+            if (!v || v->isNull()) continue;
+            const std::string w = where + "." + l.key;
+            if (!expect(*v, Value::Type::Array, w)) return false;
+            for (const Value& n : v->array()) {
+                if (!expect(n, Value::Type::String, w)) return false;
+                const int i = l.find(n.string());
+                if (i < 0) return failBool(w, "unknown \"" + n.string() + "\"");
+                l.out->push_back(i);
+            }
+        }
         return true;
     }
 
@@ -775,15 +931,15 @@ class Loader {
         }
         const std::string kind = type ? *type : "region";
         const int skinIndex = static_cast<int>(d_.skins.size());
-        // Bounding boxes, points and paths are never drawn.
-        if (kind == "boundingbox" || kind == "point" || kind == "path") {
+        // Bounding boxes and points are never drawn.
+        if (kind == "boundingbox" || kind == "point") {
             skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), kind);
             return true;
         }
         // Older files name weighted meshes apart.
         const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
         if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
-            kind != "weightedmesh" && kind != "clipping") {
+            kind != "weightedmesh" && kind != "clipping" && kind != "path") {
             note("\"" + kind + "\" attachments");
             skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), "\"" + kind + "\"");
             return true;
@@ -808,7 +964,28 @@ class Loader {
         att.y *= scale_;
         att.width *= scale_;
         att.height *= scale_;
-        if (kind == "clipping") {
+        if (kind == "path") {
+            att.kind = AttachmentData::Kind::Path;
+            int count = 0;
+            std::vector<float> vertices;
+            if (!integer(a, "vertexCount", count, 0, where) ||
+                !boolean(a, "closed", att.closed, false, where) ||
+                !boolean(a, "constantSpeed", att.constantSpeed, true, where) ||
+                !numbers(a, "lengths", att.lengths, SkeletonData::kMaxVertices, where) ||
+                !numbers(a, "vertices", vertices, SkeletonData::kMaxVertices * 4 * 20, where)) {
+                return false;
+            }
+            // A point with its two handles per curve end: at least two points when open, one when closed.
+            if (count % 3 != 0 || count < (att.closed ? 3 : 6) ||
+                static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+                return failBool(where + ".vertexCount", "out of range");
+            const std::size_t curves = static_cast<std::size_t>(count / 3) - (att.closed ? 0 : 1);
+            if (att.lengths.size() != curves && (!att.constantSpeed || !att.lengths.empty()))
+                return failBool(where + ".lengths", "expected one per curve");
+            for (float& l : att.lengths) l *= scale_;
+            att.mesh.vertexCount = count;
+            if (!vertexList(vertices, static_cast<std::size_t>(count), att.mesh, where)) return false;
+        } else if (kind == "clipping") {
             att.kind = AttachmentData::Kind::Clipping;
             int count = 0;
             std::vector<float> vertices;
@@ -1208,6 +1385,106 @@ class Loader {
         return true;
     }
 
+    // Keys of one number each, under `field` ("value" from 4.x).
+    bool valueKeys(const Value& owner, std::string_view name, const char* field, float def, float mul,
+                   std::vector<ScalarKey>& out, float& duration, const std::string& where) {
+        return timeline<1>(
+            owner, name, out, duration, where,
+            [&](const Value& k, ScalarKey& key, std::array<float, 1>& v, const std::string& kw) {
+                if (!number(k, v4() ? "value" : field, key.value, def, kw)) return false;
+                key.value *= mul;
+                v = {key.value};
+                return true;
+            });
+    }
+
+    bool pathTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            const int c = d_.findPath(m.key);
+            if (c < 0) return failBool(w, "unknown constraint");
+            if (!expect(m.value, Value::Type::Object, w)) return false;
+            const PathData& data = d_.path[static_cast<std::size_t>(c)];
+            const bool fixedPosition = data.positionMode == PathData::Position::Fixed;
+            const bool fixedSpacing =
+                data.spacingMode == PathData::Spacing::Length || data.spacingMode == PathData::Spacing::Fixed;
+            PathTimeline t;
+            t.constraint = c;
+            std::vector<TransformKey> mixes;
+            bool ok =
+                valueKeys(m.value, "position", "position", 0, fixedPosition ? scale_ : 1, t.position,
+                          anim.duration, w) &&
+                valueKeys(m.value, "spacing", "spacing", 0, fixedSpacing ? scale_ : 1, t.spacing,
+                          anim.duration, w) &&
+                timeline<3>(
+                    m.value, "mix", mixes, anim.duration, w,
+                    [&](const Value& k, TransformKey& key, std::array<float, 3>& v, const std::string& kw) {
+                        float* x = key.mix;
+                        if (v4()) {
+                            if (!number(k, "mixRotate", x[0], 1, kw) || !number(k, "mixX", x[1], 1, kw) ||
+                                !number(k, "mixY", x[2], x[1], kw))
+                                return false;
+                        } else if (!number(k, "rotateMix", x[0], 1, kw) ||
+                                   !number(k, "translateMix", x[1], 1, kw)) {
+                            return false;
+                        } else {
+                            x[2] = x[1];
+                        }
+                        v = {x[0], x[1], x[2]};
+                        return true;
+                    });
+            if (!ok) return false;
+            for (const TransformKey& k : mixes) {
+                t.mixRotate.push_back({k.time, k.mix[0], k.curve[0]});
+                t.mixX.push_back({k.time, k.mix[1], k.curve[1]});
+                t.mixY.push_back({k.time, k.mix[2], k.curve[v4() ? 2 : 1]});
+            }
+            if (!t.position.empty() || !t.spacing.empty() || !t.mixRotate.empty())
+                anim.path.push_back(std::move(t));
+        }
+        return true;
+    }
+
+    // Keyed per constraint, or under "" for all of them at once.
+    bool physicsTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            PhysicsTimeline t;
+            if (!m.key.empty()) {
+                t.constraint = d_.findPhysics(m.key);
+                if (t.constraint < 0) return failBool(w, "unknown constraint");
+            }
+            if (!expect(m.value, Value::Type::Object, w)) return false;
+            const bool ok = valueKeys(m.value, "inertia", "value", 0, 1, t.inertia, anim.duration, w) &&
+                            valueKeys(m.value, "strength", "value", 0, 1, t.strength, anim.duration, w) &&
+                            valueKeys(m.value, "damping", "value", 0, 1, t.damping, anim.duration, w) &&
+                            valueKeys(m.value, "mass", "value", 0, 1, t.mass, anim.duration, w) &&
+                            valueKeys(m.value, "wind", "value", 0, 1, t.wind, anim.duration, w) &&
+                            valueKeys(m.value, "gravity", "value", 0, 1, t.gravity, anim.duration, w) &&
+                            valueKeys(m.value, "mix", "value", 0, 1, t.mix, anim.duration, w);
+            if (!ok) return false;
+            for (const ScalarKey& k : t.mass) {
+                if (!(k.value > 0)) return failBool(w + ".mass", "must be above 0");
+            }
+            if (const Value::Array* keys = keyList(m.value, "reset", w)) {
+                float previous = 0;
+                for (std::size_t i = 0; i < keys->size(); ++i) {
+                    float time = 0;
+                    if (!keyTime((*keys)[i], time, previous, anim.duration,
+                                 w + ".reset[" + std::to_string(i) + "]"))
+                        return false;
+                    previous = time;
+                    t.resets.push_back(time);
+                }
+            }
+            if (!error_.empty()) return false;
+            anim.physics.push_back(std::move(t));
+        }
+        return true;
+    }
+
     // One mesh's deform keys: offsets to its vertex values, "offset" values in, the rest zero.
     bool deformKeys(const Value& keys, int slot, const AttachmentData& mesh, AnimationData& anim,
                     const std::string& where) {
@@ -1399,12 +1676,13 @@ class Loader {
             }
             if (const Value* v = am.value.find("events"); v && !eventKeys(*v, anim, where + ".events"))
                 return false;
-            for (const char* key : {"path", "paths", "physics"}) {
-                const Value* v = am.value.find(key);
-                if (v && v->isObject() && !v->object().empty())
-                    note(std::string(key == std::string_view("paths") ? "path" : key) +
-                         " constraint timelines");
+            for (const char* key : {"path", "paths"}) {
+                if (const Value* v = am.value.find(key); v && !pathTimelines(*v, anim, where + "." + key))
+                    return false;
             }
+            if (const Value* v = am.value.find("physics");
+                v && !physicsTimelines(*v, anim, where + ".physics"))
+                return false;
             d_.animations.push_back(std::move(anim));
         }
         return true;

@@ -59,6 +59,7 @@ struct BoneData {
     int parent = -1;  ///< index of an earlier bone; -1 for a root
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0, length = 0;
     Inherit inherit = Inherit::Normal;
+    bool skinRequired = false;  ///< posed and drawn only while a skin that names it is shown
 };
 
 /// How a slot's pictures are laid over what is drawn before them.
@@ -86,9 +87,10 @@ struct MeshData {
 };
 
 /// A textured rectangle centred on (x, y) in its bone's space, a mesh, or a clipping polygon (a mesh's
-/// vertices without a picture) that cuts what the following slots draw, up to and including `endSlot`.
+/// vertices without a picture) that cuts what the following slots draw, up to and including `endSlot`;
+/// or a path (never drawn) that path constraints lay bones along.
 struct AttachmentData {
-    enum class Kind : std::uint8_t { Region, Mesh, Clipping };
+    enum class Kind : std::uint8_t { Region, Mesh, Clipping, Path };
     Kind kind = Kind::Region;
     int name = -1;       ///< index into SkeletonData::attachmentNames
     std::string region;  ///< atlas region to draw: the file's "path", else its "name", else the key
@@ -99,12 +101,18 @@ struct AttachmentData {
     /// Which deform timelines move this mesh: its own id, or that of the mesh it is linked to.
     int id = -1;
     int deformId = -1;
+    /// Kind::Path: cubic curves through the mesh's vertices, three per point (in-handle, point,
+    /// out-handle); `lengths` holds each curve's end as a distance along the path, as the editor measured.
+    bool closed = false, constantSpeed = true;
+    std::vector<float> lengths;
 };
 
 struct SkinData {
     std::string name;
     /// Per slot (indexed like SkeletonData::slots), the attachments this skin gives it.
     std::vector<std::vector<AttachmentData>> slots;
+    /// The bones and constraints that exist only while this skin is shown (indices into their lists).
+    std::vector<int> bones, ik, transform, path, physics;
 
     /// The attachment with that name index in `slot`; null when this skin has none.
     const AttachmentData* find(int slot, int nameIndex) const;
@@ -120,6 +128,7 @@ struct IkData {
     float softness = 0;  ///< two bones: how far before full stretch the reach starts slowing
     bool bendPositive = true;
     bool compress = false, stretch = false, uniform = false;
+    bool skinRequired = false;  ///< applied only while a skin that names it is shown
 };
 
 /// Pulls bones towards a target bone's world transform: each mix (0..1) says how far, after the offsets.
@@ -132,6 +141,37 @@ struct TransformData {
     float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
     float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
     bool local = false, relative = false;
+    bool skinRequired = false;
+};
+
+/// Lays bones along the path attachment shown by the target slot: the first at `position` along it, each
+/// next one `spacing` further, turned along the path as `rotate` says.
+struct PathData {
+    enum class Position : std::uint8_t { Fixed, Percent };
+    enum class Spacing : std::uint8_t { Length, Fixed, Percent, Proportional };
+    enum class Rotate : std::uint8_t { Tangent, Chain, ChainScale };
+    std::string name;
+    int order = 0;
+    std::vector<int> bones;  ///< in the file's order (a chain runs parent first)
+    int target = 0;          ///< slot
+    Position positionMode = Position::Percent;
+    Spacing spacingMode = Spacing::Length;
+    Rotate rotateMode = Rotate::Tangent;
+    float offsetRotation = 0, position = 0, spacing = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1;
+    bool skinRequired = false;
+};
+
+/// A bone that springs: its world position, rotation, shear and stretch lag behind where it is posed and
+/// swing back, stepped at `step` seconds whatever the frame rate.
+struct PhysicsData {
+    std::string name;
+    int order = 0;
+    int bone = 0;
+    float x = 0, y = 0, rotate = 0, scaleX = 0, shearX = 0;  ///< how much of each it moves (0..1)
+    float limit = 5000, step = 1.0f / 60.0f;
+    float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
+    bool skinRequired = false;
 };
 
 struct EventData {
@@ -221,6 +261,20 @@ struct TransformTimeline {
     std::vector<TransformKey> keys;
 };
 
+/// A path constraint's position and spacing, and its three mixes (rotate, x, y).
+struct PathTimeline {
+    int constraint = 0;
+    std::vector<ScalarKey> position, spacing;
+    std::vector<ScalarKey> mixRotate, mixX, mixY;
+};
+
+/// A physics constraint's settings over time; `constraint` -1 keys every physics constraint at once.
+struct PhysicsTimeline {
+    int constraint = -1;
+    std::vector<ScalarKey> inertia, strength, damping, mass, wind, gravity, mix;
+    std::vector<float> resets;  ///< times at which the springs start afresh from the pose
+};
+
 /// Offsets to a mesh's `vertices` values, interpolated between keys.
 struct DeformKey {
     float time = 0;
@@ -254,6 +308,8 @@ struct AnimationData {
     std::vector<SlotTimeline> slots;
     std::vector<IkTimeline> ik;
     std::vector<TransformTimeline> transform;
+    std::vector<PathTimeline> path;
+    std::vector<PhysicsTimeline> physics;
     std::vector<DeformTimeline> deform;
     std::vector<DrawOrderKey> drawOrder;
     std::vector<EventKey> events;  ///< in time order
@@ -276,8 +332,11 @@ struct SkeletonData {
     std::vector<SlotData> slots;  ///< draw order, back to front
     std::vector<SkinData> skins;  ///< "default" first when present
     std::vector<std::string> attachmentNames;
-    std::vector<IkData> ik;  ///< each list in the order it applies; the two interleave by `order`
+    std::vector<IkData> ik;  ///< each list in the order it applies; they interleave by `order`
     std::vector<TransformData> transform;
+    std::vector<PathData> path;
+    std::vector<PhysicsData> physics;
+    float referenceScale = 100;  ///< 4.2: the length physics' wind and gravity are measured in
     std::vector<EventData> events;
     std::vector<AnimationData> animations;
     /// What the file uses that this reader leaves out (each named once), e.g. "path constraints".
@@ -290,6 +349,8 @@ struct SkeletonData {
     int findAttachmentName(std::string_view name) const;
     int findIk(std::string_view name) const;
     int findTransform(std::string_view name) const;
+    int findPath(std::string_view name) const;
+    int findPhysics(std::string_view name) const;
     int findEvent(std::string_view name) const;
 
     /// The attachment with name index `nameIndex` of `slot` in skin `skin`, falling back to the default

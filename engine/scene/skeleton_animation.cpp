@@ -110,8 +110,22 @@ struct SkeletonAnimation::Impl {
     };
     /// One constraint in the order they apply: an IK or a transform constraint.
     struct Constraint {
-        bool ik = true;
+        enum class Kind : std::uint8_t { Ik, Transform, Path, Physics };
+        Kind kind = Kind::Ik;
         std::size_t index = 0;
+        bool active = true;  // false while it belongs to a skin that is not shown
+    };
+    struct PathPose {
+        float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+    };
+    /// A spring's settings (keyable) and its state, carried from frame to frame.
+    struct PhysicsPose {
+        float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
+        bool reset = true;
+        float remaining = 0;
+        float ux = 0, uy = 0, cx = 0, cy = 0, tx = 0, ty = 0;
+        float xOffset = 0, xVelocity = 0, yOffset = 0, yVelocity = 0;
+        float rotateOffset = 0, rotateVelocity = 0, scaleOffset = 0, scaleVelocity = 0;
     };
     struct Track {
         int animation = -1;
@@ -139,7 +153,15 @@ struct SkeletonAnimation::Impl {
     std::vector<SlotPose> slots;
     std::vector<IkPose> ik;
     std::vector<TransformPose> transform;
+    std::vector<PathPose> path;
+    std::vector<PhysicsPose> physics;
     std::vector<Constraint> constraints;
+    std::vector<char> activeBone;  // false for skin bones the shown skin does not name
+    // Scratch of the path constraints, sized at creation so that posing never allocates.
+    std::vector<Vec2> pathPoints;
+    std::vector<float> pathSpaces, pathLengths, pathCurves, pathPositions;
+    std::vector<char> pathMoved;
+    float frameDelta = 0;  // seconds the frame being posed moves on (0 when posed in place)
     std::vector<int> drawOrder;
     std::vector<Track> tracks = std::vector<Track>(kMaxTracks);
     std::vector<Pending> pending;
@@ -180,6 +202,7 @@ struct SkeletonAnimation::Impl {
     }
 
     void prepare(const AttachmentData& att, float scale) {
+        if (att.kind == AttachmentData::Kind::Path) return;  // never drawn
         const AtlasRegion* region = atlas->findRegion(att.region);
         if (!region || region->page < 0 || static_cast<std::size_t>(region->page) >= atlas->pages.size())
             return;
@@ -251,7 +274,59 @@ struct SkeletonAnimation::Impl {
             const TransformData& t = data->transform[i];
             transform[i] = {{t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY}};
         }
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const PathData& d = data->path[i];
+            path[i] = {d.position, d.spacing, d.mixRotate, d.mixX, d.mixY};
+        }
+        for (std::size_t i = 0; i < physics.size(); ++i) {
+            const PhysicsData& d = data->physics[i];
+            PhysicsPose& p = physics[i];
+            p.inertia = d.inertia, p.strength = d.strength, p.damping = d.damping;
+            p.massInverse = d.massInverse, p.wind = d.wind, p.gravity = d.gravity, p.mix = d.mix;
+        }
         for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
+    }
+
+    // Which bones and constraints the shown skin brings: bones it names (and their ancestors), and the
+    // constraints it names whose target is there too.
+    void activate() {
+        const SkinData* shown = skin >= 0 ? &data->skins[static_cast<std::size_t>(skin)] : nullptr;
+        for (std::size_t i = 0; i < activeBone.size(); ++i) activeBone[i] = !data->bones[i].skinRequired;
+        if (shown) {
+            for (int b : shown->bones) {
+                for (; b >= 0; b = data->bones[static_cast<std::size_t>(b)].parent)
+                    activeBone[static_cast<std::size_t>(b)] = 1;
+            }
+        }
+        auto named = [&](const std::vector<int>& list, std::size_t i) {
+            return shown && std::find(list.begin(), list.end(), static_cast<int>(i)) != list.end();
+        };
+        auto boneOn = [&](int b) { return activeBone[static_cast<std::size_t>(b)] != 0; };
+        for (Constraint& c : constraints) {
+            switch (c.kind) {
+                case Constraint::Kind::Ik: {
+                    const IkData& d = data->ik[c.index];
+                    c.active = boneOn(d.target) && (!d.skinRequired || named(shown->ik, c.index));
+                    break;
+                }
+                case Constraint::Kind::Transform: {
+                    const TransformData& d = data->transform[c.index];
+                    c.active = boneOn(d.target) && (!d.skinRequired || named(shown->transform, c.index));
+                    break;
+                }
+                case Constraint::Kind::Path: {
+                    const PathData& d = data->path[c.index];
+                    c.active = boneOn(data->slots[static_cast<std::size_t>(d.target)].bone) &&
+                               (!d.skinRequired || named(shown->path, c.index));
+                    break;
+                }
+                case Constraint::Kind::Physics: {
+                    const PhysicsData& d = data->physics[c.index];
+                    c.active = boneOn(d.bone) && (!d.skinRequired || named(shown->physics, c.index));
+                    break;
+                }
+            }
+        }
     }
 
     // Timelines leave the setup pose before their first key.
@@ -317,6 +392,33 @@ struct SkeletonAnimation::Impl {
                 if (next != tl.keys.end() && next->time > a.time) {
                     const float f = (time - a.time) / (next->time - a.time);
                     p.mix[c] = curveMix(a.curve[c], a.mix[c], next->mix[c], f);
+                }
+            }
+        }
+        for (const PathTimeline& tl : anim.path) {
+            PathPose& p = path[static_cast<std::size_t>(tl.constraint)];
+            if (!before(tl.position, time)) p.position = sampleScalar(tl.position, time, p.position);
+            if (!before(tl.spacing, time)) p.spacing = sampleScalar(tl.spacing, time, p.spacing);
+            if (!before(tl.mixRotate, time)) {
+                p.mixRotate = sampleScalar(tl.mixRotate, time, p.mixRotate);
+                p.mixX = sampleScalar(tl.mixX, time, p.mixX);
+                p.mixY = sampleScalar(tl.mixY, time, p.mixY);
+            }
+        }
+        for (const PhysicsTimeline& tl : anim.physics) {
+            for (std::size_t i = 0; i < physics.size(); ++i) {
+                if (tl.constraint >= 0 && static_cast<std::size_t>(tl.constraint) != i) continue;
+                PhysicsPose& p = physics[i];
+                if (!before(tl.inertia, time)) p.inertia = sampleScalar(tl.inertia, time, p.inertia);
+                if (!before(tl.strength, time)) p.strength = sampleScalar(tl.strength, time, p.strength);
+                if (!before(tl.damping, time)) p.damping = sampleScalar(tl.damping, time, p.damping);
+                if (!before(tl.mass, time)) p.massInverse = 1.0f / sampleScalar(tl.mass, time, 1);
+                if (!before(tl.wind, time)) p.wind = sampleScalar(tl.wind, time, p.wind);
+                if (!before(tl.gravity, time)) p.gravity = sampleScalar(tl.gravity, time, p.gravity);
+                if (!before(tl.mix, time)) p.mix = sampleScalar(tl.mix, time, p.mix);
+                // A reset key passed during this frame starts the spring afresh.
+                for (const float r : tl.resets) {
+                    if (r <= time && r > time - frameDelta) p.reset = true;
                 }
             }
         }
@@ -682,7 +784,16 @@ struct SkeletonAnimation::Impl {
 
     void constrain() {
         for (const Constraint& step : constraints) {
-            if (!step.ik) {
+            if (!step.active) continue;
+            if (step.kind == Constraint::Kind::Path) {
+                layAlong(data->path[step.index], path[step.index]);
+                continue;
+            }
+            if (step.kind == Constraint::Kind::Physics) {
+                spring(data->physics[step.index], physics[step.index]);
+                continue;
+            }
+            if (step.kind == Constraint::Kind::Transform) {
                 const TransformData& t = data->transform[step.index];
                 const TransformPose& p = transform[step.index];
                 const bool still =
@@ -704,6 +815,352 @@ struct SkeletonAnimation::Impl {
                          p.bendPositive ? 1 : -1, p.stretch, p.softness, p.mix);
             }
         }
+    }
+
+    // Poses again every bone below the ones a constraint has just placed (which keep their places).
+    void reposeBelow(const std::vector<int>& placed) {
+        std::fill(pathMoved.begin(), pathMoved.end(), 0);
+        for (const int b : placed) pathMoved[static_cast<std::size_t>(b)] = 2;
+        for (std::size_t i = 0; i < bones.size(); ++i) {
+            const int parent = data->bones[i].parent;
+            if (pathMoved[i] == 2 || parent < 0 || !pathMoved[static_cast<std::size_t>(parent)]) continue;
+            pathMoved[i] = 1;
+            world[i] = boneWorld(i);
+        }
+    }
+
+    static Vec2 bezier(float t, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1) {
+        const float u = 1 - t;
+        return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
+    }
+
+    // A place on curve (p0, c1, c2, p1) at parameter t, and the curve's direction there.
+    static void curvePlace(float t, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, float* out, bool tangent) {
+        if (!(t >= 1e-5f)) {
+            out[0] = p0.x, out[1] = p0.y, out[2] = std::atan2(c1.y - p0.y, c1.x - p0.x);
+            return;
+        }
+        const Vec2 at = bezier(t, p0, c1, c2, p1);
+        out[0] = at.x, out[1] = at.y;
+        if (!tangent) return;
+        if (t < 0.001f) {
+            out[2] = std::atan2(c1.y - p0.y, c1.x - p0.x);
+            return;
+        }
+        // The point of the quadratic one degree down lies on the tangent behind.
+        const float u = 1 - t;
+        const Vec2 back = p0 * (u * u) + c1 * (2 * u * t) + c2 * (t * t);
+        out[2] = std::atan2(at.y - back.y, at.x - back.x);
+    }
+
+    // Before the path's start or past its end, bones carry on straight along its first or last handle.
+    static void straightOn(float by, Vec2 from, Vec2 towards, float* out) {
+        const float r = std::atan2(towards.y - from.y, towards.x - from.x);
+        out[0] = from.x + by * std::cos(r), out[1] = from.y + by * std::sin(r), out[2] = r;
+    }
+
+    // Where along the path each space lands: x, y and direction per space, into pathPositions.
+    void placeAlong(const AttachmentData& att, const SlotPose& s, const PathData& d, const PathPose& pose,
+                    std::size_t spaceCount, bool tangents) {
+        const auto n = static_cast<std::size_t>(att.mesh.vertexCount);
+        const std::size_t curveCount = n / 3 - (att.closed ? 0 : 1);
+        // The points the curves run through: each curve is pts[3i .. 3i+3].
+        const std::size_t last = att.closed ? n : n - 3;
+        for (std::size_t j = 0; j <= last; ++j) pathPoints[j] = s.vertices[(j + 1) % n];
+        const Vec2* pts = pathPoints.data();
+        float total = 0;
+        if (att.constantSpeed) {
+            for (std::size_t i = 0; i < curveCount; ++i) {
+                // Four chords, as the editor measures.
+                Vec2 prev = pts[3 * i];
+                for (int k = 1; k <= 4; ++k) {
+                    const Vec2 at = bezier(static_cast<float>(k) * 0.25f, pts[3 * i], pts[3 * i + 1],
+                                           pts[3 * i + 2], pts[3 * i + 3]);
+                    total += (at - prev).length();
+                    prev = at;
+                }
+                pathCurves[i] = total;
+            }
+        } else {
+            for (std::size_t i = 0; i < curveCount; ++i) pathCurves[i] = att.lengths[i];
+            total = att.lengths[curveCount - 1];
+        }
+        float position = pose.position;
+        if (d.positionMode == PathData::Position::Percent) position *= total;
+        float multiplier = 1;
+        if (d.spacingMode == PathData::Spacing::Percent) multiplier = total;
+        if (d.spacingMode == PathData::Spacing::Proportional)
+            multiplier = total / static_cast<float>(spaceCount);
+        for (std::size_t i = 0; i < spaceCount; ++i) {
+            float* out = &pathPositions[i * 3];
+            const float space = pathSpaces[i] * multiplier;
+            position += space;
+            float p = position;
+            if (att.closed) {
+                p = total > 0 ? std::fmod(p, total) : 0;
+                if (p < 0) p += total;
+            } else if (p < 0) {
+                straightOn(p, pts[0], pts[1], out);
+                continue;
+            } else if (p > total) {
+                straightOn(p - total, pts[last], pts[last] + (pts[last] - pts[last - 1]), out);
+                continue;
+            }
+            std::size_t curve = 0;
+            while (curve + 1 < curveCount && p > pathCurves[curve]) ++curve;
+            const float start = curve == 0 ? 0 : pathCurves[curve - 1], length = pathCurves[curve] - start;
+            p = length > 0 ? (p - start) / length : 0;
+            const Vec2 p0 = pts[3 * curve], c1 = pts[3 * curve + 1], c2 = pts[3 * curve + 2],
+                       p1 = pts[3 * curve + 3];
+            if (att.constantSpeed) {
+                // Ten chords within the curve turn a distance along it into the curve's parameter.
+                float segments[10];
+                float sum = 0;
+                Vec2 prev = p0;
+                for (int k = 0; k < 10; ++k) {
+                    const Vec2 at = bezier(static_cast<float>(k + 1) * 0.1f, p0, c1, c2, p1);
+                    sum += (at - prev).length();
+                    segments[k] = sum;
+                    prev = at;
+                }
+                p *= sum;
+                int k = 0;
+                while (k < 9 && p > segments[k]) ++k;
+                const float from = k == 0 ? 0 : segments[k - 1], span = segments[k] - from;
+                p = (static_cast<float>(k) + (span > 0 ? (p - from) / span : 0)) * 0.1f;
+            }
+            curvePlace(p, p0, c1, c2, p1, out, tangents || (i > 0 && space < 1e-5f));
+        }
+    }
+
+    // A path constraint: bones laid along the target slot's path, each turned towards the next.
+    void layAlong(const PathData& d, const PathPose& pose) {
+        if (pose.mixRotate == 0 && pose.mixX == 0 && pose.mixY == 0) return;
+        const auto slot = static_cast<std::size_t>(d.target);
+        SlotPose& s = slots[slot];
+        const AttachmentData* att = data->attachment(skin, static_cast<int>(slot), s.attachment);
+        if (!att || att->kind != AttachmentData::Kind::Path || d.bones.empty()) return;
+        s.att = att;
+        bendMesh(s, slot);
+        const bool tangents = d.rotateMode == PathData::Rotate::Tangent;
+        const bool scale = d.rotateMode == PathData::Rotate::ChainScale;
+        const std::size_t boneCount = d.bones.size(), spaceCount = tangents ? boneCount : boneCount + 1;
+        pathSpaces[0] = 0;
+        float sum = 0;
+        for (std::size_t i = 0; i + 1 < spaceCount; ++i) {
+            const auto b = static_cast<std::size_t>(d.bones[i]);
+            const float setup = data->bones[b].length;
+            const float length = setup * std::hypot(world[b].a, world[b].b);
+            pathLengths[i] = setup < 1e-5f ? 0 : length;
+            switch (d.spacingMode) {
+                case PathData::Spacing::Percent:
+                    pathSpaces[i + 1] = pose.spacing;
+                    break;
+                case PathData::Spacing::Proportional:
+                    pathSpaces[i + 1] = setup < 1e-5f ? pose.spacing : length;
+                    if (setup >= 1e-5f) sum += length;
+                    break;
+                case PathData::Spacing::Length:
+                case PathData::Spacing::Fixed: {
+                    const bool byLength = d.spacingMode == PathData::Spacing::Length;
+                    pathSpaces[i + 1] =
+                        setup < 1e-5f ? pose.spacing
+                                      : (byLength ? setup + pose.spacing : pose.spacing) * length / setup;
+                    break;
+                }
+            }
+        }
+        if (d.spacingMode == PathData::Spacing::Proportional && sum > 0) {
+            const float k = static_cast<float>(spaceCount) / sum * pose.spacing;
+            for (std::size_t i = 1; i < spaceCount; ++i) pathSpaces[i] *= k;
+        }
+        placeAlong(*att, s, d, pose, spaceCount, tangents);
+        const float* positions = pathPositions.data();
+        float boneX = positions[0], boneY = positions[1], offset = d.offsetRotation;
+        bool tip = false;
+        if (offset == 0) {
+            tip = d.rotateMode == PathData::Rotate::Chain;
+        } else {
+            const Affine& m = world[static_cast<std::size_t>(data->slots[slot].bone)];
+            offset *= m.a * m.d - m.c * m.b > 0 ? kDegToRad : -kDegToRad;
+        }
+        const float pi = std::numbers::pi_v<float>;
+        for (std::size_t i = 0, p = 3; i < boneCount; ++i, p += 3) {
+            const auto b = static_cast<std::size_t>(d.bones[i]);
+            Affine& m = world[b];
+            m.tx += (boneX - m.tx) * pose.mixX;
+            m.ty += (boneY - m.ty) * pose.mixY;
+            const float x = positions[p], y = positions[p + 1], dx = x - boneX, dy = y - boneY;
+            if (scale && pathLengths[i] >= 1e-5f) {
+                const float k = (std::sqrt(dx * dx + dy * dy) / pathLengths[i] - 1) * pose.mixRotate + 1;
+                m.a *= k, m.b *= k;
+            }
+            boneX = x, boneY = y;
+            if (pose.mixRotate > 0) {
+                float r = tangents                    ? positions[p - 1]
+                          : pathSpaces[i + 1] < 1e-5f ? positions[p + 2]
+                                                      : std::atan2(dy, dx);
+                r -= std::atan2(m.b, m.a);
+                if (tip) {
+                    // A chain's bones end where the next begins: the next starts from this one's tip.
+                    const float c = std::cos(r), sn = std::sin(r), length = data->bones[b].length;
+                    boneX += (length * (c * m.a - sn * m.b) - dx) * pose.mixRotate;
+                    boneY += (length * (sn * m.a + c * m.b) - dy) * pose.mixRotate;
+                } else {
+                    r += offset;
+                }
+                if (r > pi)
+                    r -= 2 * pi;
+                else if (r < -pi)
+                    r += 2 * pi;
+                r *= pose.mixRotate;
+                const float c = std::cos(r), sn = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - sn * was.b, m.b = sn * was.a + c * was.b;
+                m.c = c * was.c - sn * was.d, m.d = sn * was.c + c * was.d;
+            }
+            adoptWorld(b);
+        }
+        reposeBelow(d.bones);
+    }
+
+    // A physics constraint: the bone's place, turn and stretch lag behind its pose as springs, stepped at
+    // the constraint's own rate from the time the frame moves on (nothing when posed in place).
+    void spring(const PhysicsData& d, PhysicsPose& q) {
+        const float mix = q.mix;
+        if (mix == 0) return;
+        const bool x = d.x > 0, y = d.y > 0, rotateOrShear = d.rotate > 0 || d.shearX > 0,
+                   scaleX = d.scaleX > 0;
+        const auto bi = static_cast<std::size_t>(d.bone);
+        Affine& m = world[bi];
+        const float l = data->bones[bi].length;
+        const float pi = std::numbers::pi_v<float>;
+        const bool stepping = frameDelta > 0 || q.reset;
+        if (stepping) {
+            const float delta = std::max(frameDelta, 0.0f);
+            q.remaining += delta;
+            if (q.reset) {
+                q.reset = false;
+                q.ux = m.tx, q.uy = m.ty;
+            } else {
+                float a = q.remaining, damp = -1;
+                const float i = q.inertia, t = d.step, f = data->referenceScale;
+                const float limit = d.limit * delta;
+                if (x || y) {
+                    if (x) {
+                        const float u = (q.ux - m.tx) * i;
+                        q.xOffset += std::clamp(u, -limit, limit);
+                        q.ux = m.tx;
+                    }
+                    if (y) {
+                        const float u = (q.uy - m.ty) * i;
+                        q.yOffset += std::clamp(u, -limit, limit);
+                        q.uy = m.ty;
+                    }
+                    if (a >= t) {
+                        damp = std::pow(q.damping, 60 * t);
+                        const float mass = q.massInverse * t, e = q.strength, w = q.wind * f,
+                                    g = q.gravity * f;
+                        do {
+                            if (x) {
+                                q.xVelocity += (w - q.xOffset * e) * mass;
+                                q.xOffset += q.xVelocity * t;
+                                q.xVelocity *= damp;
+                            }
+                            if (y) {
+                                q.yVelocity -= (g + q.yOffset * e) * mass;
+                                q.yOffset += q.yVelocity * t;
+                                q.yVelocity *= damp;
+                            }
+                            a -= t;
+                        } while (a >= t);
+                    }
+                    if (x) m.tx += q.xOffset * mix * d.x;
+                    if (y) m.ty += q.yOffset * mix * d.y;
+                }
+                if (rotateOrShear || scaleX) {
+                    const float ca = std::atan2(m.b, m.a);
+                    float c = 0, sn = 0, mr = 0;
+                    const float dx = std::clamp(q.cx - m.tx, -limit, limit),
+                                dy = std::clamp(q.cy - m.ty, -limit, limit);
+                    const float reach = l * std::hypot(m.a, m.b);
+                    if (rotateOrShear) {
+                        mr = (d.rotate + d.shearX) * mix;
+                        float r = std::atan2(dy + q.ty, dx + q.tx) - ca - q.rotateOffset * mr;
+                        q.rotateOffset += (r - std::ceil(r / (2 * pi) - 0.5f) * 2 * pi) * i;
+                        r = q.rotateOffset * mr + ca;
+                        c = std::cos(r), sn = std::sin(r);
+                        if (scaleX && reach > 0) q.scaleOffset += (dx * c + dy * sn) * i / reach;
+                    } else {
+                        c = std::cos(ca), sn = std::sin(ca);
+                        if (reach > 0) q.scaleOffset += (dx * c + dy * sn) * i / reach;
+                    }
+                    a = q.remaining;
+                    if (a >= t) {
+                        if (damp == -1) damp = std::pow(q.damping, 60 * t);
+                        const float mass = q.massInverse * t, e = q.strength, w = q.wind * f,
+                                    g = q.gravity * f;
+                        const float h = l / f;
+                        while (true) {
+                            a -= t;
+                            if (scaleX) {
+                                q.scaleVelocity += (w * c - g * sn - q.scaleOffset * e) * mass;
+                                q.scaleOffset += q.scaleVelocity * t;
+                                q.scaleVelocity *= damp;
+                            }
+                            if (rotateOrShear) {
+                                q.rotateVelocity -= ((w * sn + g * c) * h + q.rotateOffset * e) * mass;
+                                q.rotateOffset += q.rotateVelocity * t;
+                                q.rotateVelocity *= damp;
+                                if (a < t) break;
+                                const float r = q.rotateOffset * mr + ca;
+                                c = std::cos(r), sn = std::sin(r);
+                            } else if (a < t) {
+                                break;
+                            }
+                        }
+                    }
+                }
+                q.remaining = a;
+            }
+            q.cx = m.tx, q.cy = m.ty;
+        } else {
+            if (x) m.tx += q.xOffset * mix * d.x;
+            if (y) m.ty += q.yOffset * mix * d.y;
+        }
+        auto turn = [](float& ax, float& ay, float r) {
+            const float c = std::cos(r), sn = std::sin(r), was = ax;
+            ax = c * was - sn * ay;
+            ay = sn * was + c * ay;
+        };
+        if (rotateOrShear) {
+            const float o = q.rotateOffset * mix;
+            if (d.shearX > 0) {
+                float r = 0;
+                if (d.rotate > 0) {
+                    r = o * d.rotate;
+                    turn(m.c, m.d, r);
+                }
+                r += o * d.shearX;
+                turn(m.a, m.b, r);
+            } else {
+                turn(m.a, m.b, o * d.rotate);
+                turn(m.c, m.d, o * d.rotate);
+            }
+        }
+        if (scaleX) {
+            const float k = 1 + q.scaleOffset * mix * d.scaleX;
+            m.a *= k, m.b *= k;
+        }
+        if (stepping) q.tx = l * m.a, q.ty = l * m.b;
+        // A bone pushed far enough for the maths to break stays where its pose put it.
+        if (!std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) {
+            q = PhysicsPose{};
+            world[bi] = boneWorld(bi);
+            return;
+        }
+        adoptWorld(bi);
+        reposeFrom(bi, false);
     }
 
     void bendMesh(SlotPose& s, std::size_t slot) {
@@ -756,7 +1213,9 @@ struct SkeletonAnimation::Impl {
         constrain();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SlotPose& s = slots[i];
-            s.att = data->attachment(skin, static_cast<int>(i), s.attachment);
+            s.att = activeBone[static_cast<std::size_t>(data->slots[i].bone)]
+                        ? data->attachment(skin, static_cast<int>(i), s.attachment)
+                        : nullptr;
             const auto it = s.att ? prepared.find(s.att) : prepared.end();
             s.prepared = it != prepared.end() ? &it->second : nullptr;
             if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
@@ -1014,15 +1473,44 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
     m.moved.resize(m.data->bones.size());
     m.ik.resize(m.data->ik.size());
     m.transform.resize(m.data->transform.size());
-    // Both kinds of constraint in one order; each list is already sorted.
-    for (std::size_t i = 0, j = 0; i < m.data->ik.size() || j < m.data->transform.size();) {
-        const bool ik = j >= m.data->transform.size() ||
-                        (i < m.data->ik.size() && m.data->ik[i].order <= m.data->transform[j].order);
-        m.constraints.push_back({ik, ik ? i++ : j++});
+    // Every constraint in one order: by `order`, and on a tie IK, transform, path, physics.
+    using Kind = Impl::Constraint::Kind;
+    std::vector<std::pair<int, Impl::Constraint>> order;
+    for (std::size_t i = 0; i < m.data->ik.size(); ++i) order.push_back({m.data->ik[i].order, {Kind::Ik, i}});
+    for (std::size_t i = 0; i < m.data->transform.size(); ++i)
+        order.push_back({m.data->transform[i].order, {Kind::Transform, i}});
+    std::size_t pathBones = 0, pathPoints = 0;
+    for (std::size_t i = 0; i < m.data->path.size(); ++i) {
+        order.push_back({m.data->path[i].order, {Kind::Path, i}});
+        pathBones = std::max(pathBones, m.data->path[i].bones.size());
     }
+    for (std::size_t i = 0; i < m.data->physics.size(); ++i)
+        order.push_back({m.data->physics[i].order, {Kind::Physics, i}});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.kind < b.second.kind;
+    });
+    for (const auto& [o, c] : order) m.constraints.push_back(c);
+    for (const SkinData& skin : m.data->skins) {
+        for (const auto& list : skin.slots) {
+            for (const AttachmentData& att : list) {
+                if (att.kind == AttachmentData::Kind::Path)
+                    pathPoints = std::max(pathPoints, static_cast<std::size_t>(att.mesh.vertexCount) + 1);
+            }
+        }
+    }
+    m.path.resize(m.data->path.size());
+    m.physics.resize(m.data->physics.size());
+    m.pathPoints.resize(pathPoints);
+    m.pathCurves.resize(pathPoints / 3 + 1);
+    m.pathSpaces.resize(pathBones + 1);
+    m.pathLengths.resize(pathBones + 1);
+    m.pathPositions.resize(3 * (pathBones + 1) + 2);
+    m.pathMoved.resize(m.data->bones.size());
+    m.activeBone.resize(m.data->bones.size());
     m.drawOrder.resize(m.data->slots.size());
     m.pending.reserve(kEventRoom);
     m.skin = m.data->initialSkin();
+    m.activate();
     m.pose();
     node->schedule([raw = node.get()](float dt) { raw->step(dt); }, kStepKey, 0.0f);
     return node;
@@ -1056,6 +1544,7 @@ bool SkeletonAnimation::setSkin(std::string_view name) {
     const int index = m.data->findSkin(name);
     if (index < 0) return false;
     m.skin = index;
+    m.activate();
     m.pose();
     return true;
 }
@@ -1109,7 +1598,9 @@ void SkeletonAnimation::step(float dt) {
         Impl::Track& t = m.tracks[i];
         if (t.animation >= 0) m.advance(static_cast<int>(i), t, dt);
     }
+    m.frameDelta = std::max(dt, 0.0f);
     m.pose();
+    m.frameDelta = 0;
     m.deliver();
 }
 

@@ -332,15 +332,17 @@ TEST(BadFiles, WhatIsLeftOutIsLoggedOnceAFile) {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "formats_left_out";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "paths.json", std::ios::binary)
-        << R"({"bones": [{"name": "root"}], "path": [{"name": "p", "bones": ["root"], "target": "s"}]})";
+        << R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+               "skins": {"default": {"s": {"h": {"type": "hologram"}}}}})";
     assets::setRoot(dir.string());
     log::setQuiet(false);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(loadSkeletonData("paths.json"));
     const std::string out = testing::internal::GetCapturedStderr();
     log::setQuiet(true);
-    EXPECT_EQ(out,
-              "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
+    EXPECT_EQ(
+        out,
+        "[skeleton] paths.json: drawn without what this engine does not support: \"hologram\" attachments\n");
     EXPECT_TRUE(log::takeMissing().empty());  // it did load
 }
 

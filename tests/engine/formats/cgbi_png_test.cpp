@@ -34,8 +34,9 @@ TEST(CgbiPng, RowsAreUnfilteredReorderedAndUnpremultiplied) {
     EXPECT_FALSE(isCgbiPng(*png));
     // Signature, then the header chunk of a 2 x 2, 8-bit RGBA picture.
     const std::vector<unsigned char> head(png->begin(), png->begin() + 33);
-    const std::vector<unsigned char> want = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
-                                             'R',  0,   0,   0,   2,    0,    0,    0,    2, 8, 6, 0,  0,  0};
+    const std::vector<unsigned char> want = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0,
+                                             0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 2,
+                                             0,    0,   0,   2,   8,    6,    0,    0,    0};
     EXPECT_EQ(std::vector<unsigned char>(head.begin(), head.begin() + 29), want);
     // The image data, unpacked: each row unfiltered (filter byte 0), RGBA with straight alpha.
     const std::size_t length = (std::size_t{(*png)[33]} << 24) | (std::size_t{(*png)[34]} << 16) |

@@ -431,6 +431,139 @@ TEST_F(SkeletonFiles, TwoXFilesInheritAsTwoXDid) {
     }
 }
 
+// A sword bone and a lift constraint that only the knight skin brings: with the default skin shown the
+// blade (whose picture the default skin holds) is not drawn and the arm stays at the origin; with the
+// knight's, the blade draws and the arm is lifted to its target at (0, 50).
+TEST_F(SkeletonFiles, SkinBonesAndConstraintsActOnlyWithTheirSkin) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}, {"name": "sword", "parent": "root", "x": 10, "skin": true},
+                {"name": "arm", "parent": "root"}, {"name": "t", "parent": "root", "y": 50}],
+      "slots": [{"name": "body", "bone": "root", "attachment": "a"}, {"name": "blade", "bone": "sword", "attachment": "a"}],
+      "transform": [{"name": "lift", "bones": ["arm"], "target": "t", "skin": true,
+                     "mixRotate": 0, "mixX": 1, "mixScaleX": 0, "mixShearY": 0}],
+      "skins": [{"name": "default", "attachments": {"body": {"a": {"width": 16, "height": 8}},
+                                                   "blade": {"a": {"width": 16, "height": 8}}}},
+                {"name": "knight", "bones": ["sword"], "transform": ["lift"]}]})");
+    EXPECT_EQ(quadUs(*s).size(), 1u);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 0, 1e-4);
+    ASSERT_TRUE(s->setSkin("knight"));
+    EXPECT_EQ(quadUs(*s).size(), 2u);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 50, 1e-4);
+    ASSERT_TRUE(s->setSkin("default"));
+    EXPECT_EQ(quadUs(*s).size(), 1u);
+}
+
+// Three bones 50 long, end to end along x, laid along a straight path up the y axis from (0, 0) to
+// (0, 300) (handles a third of the way along, so distance and the curve's parameter agree).
+//  - tangent, fixed position 20, length spacing 10: each next bone (50 + 10) further: 20, 80, 140, all
+//    turned to the path's 90 degrees;
+//  - chain: turned towards the next place (also 90), and each next bone starts at the tip of the one
+//    before: 20, 70, 120;
+//  - percent position 0.5 and percent spacing 0.1 of the 300: 150, 180, 210;
+//  - before the start (-30, fixed spacing 40): straight on back along the first handle: -30, 10, 50;
+//  - the position keyed from 0 to 100 over a second, at half a second: 50, 110, 170.
+// Then a path that turns right at (0, 300) and runs on to (300, 300): fixed position 350 and length
+// spacing 10 put the bones on the second curve at x 50, 110, 170, turned to 0 degrees. Without constant
+// speed the file's lengths say where each curve ends (here 150 and 300): 175 is a sixth of the way along
+// the second curve (x 50), 235 is 85/150 of it (170) and 295 is 145/150 (290).
+TEST_F(SkeletonFiles, PathConstraintsLayBonesAlongThePath) {
+    const std::string line =
+        R"("vertexCount": 6, "lengths": [300], "vertices": [0, -100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400])";
+    const std::string corner =
+        R"("vertexCount": 9, "vertices": [0, -100, 0, 0, 0, 100, 0, 200, 0, 300, 100, 300, 200, 300, 300, 300, 400, 300])";
+    auto rig = [&](const std::string& modes, const std::string& animations = "{}",
+                   const std::string* shape = nullptr) {
+        return R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "b1", "parent": "root", "length": 50}, {"name": "b2", "parent": "b1", "x": 50, "length": 50},
+            {"name": "b3", "parent": "b2", "x": 50, "length": 50}],
+          "slots": [{"name": "track", "bone": "root", "attachment": "line"}],
+          "skins": [{"name": "default", "attachments": {"track": {"line": {"type": "path", )" +
+               (shape ? *shape : line) + R"(}}}}],
+          "path": [{"name": "lay", "bones": ["b1", "b2", "b3"], "target": "track", )" +
+               modes + "}], \"animations\": " + animations + "}";
+    };
+    const std::string measured = corner + R"(, "lengths": [150, 300], "constantSpeed": false)";
+    const std::string even = corner + R"(, "lengths": [300, 600])";
+    struct Case {
+        const char* what;
+        std::string json;
+        float y[3];
+        float x[3] = {0, 0, 0};
+        bool across = false;
+    };
+    const Case cases[] = {
+        {"second curve",
+         rig(R"("positionMode": "fixed", "position": 350, "spacing": 10)", "{}", &even),
+         {300, 300, 300},
+         {50, 110, 170},
+         true},
+        {"measured lengths",
+         rig(R"("positionMode": "fixed", "position": 175, "spacing": 10)", "{}", &measured),
+         {300, 300, 300},
+         {50, 170, 290},
+         true},
+        {"tangent", rig(R"("positionMode": "fixed", "position": 20, "spacing": 10)"), {20, 80, 140}},
+        {"chain",
+         rig(R"("positionMode": "fixed", "position": 20, "spacing": 10, "rotateMode": "chain")"),
+         {20, 70, 120}},
+        {"percent", rig(R"("position": 0.5, "spacingMode": "percent", "spacing": 0.1)"), {150, 180, 210}},
+        {"before the start",
+         rig(R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 40)"),
+         {-30, 10, 50}},
+        {"keyed position",
+         rig(R"("positionMode": "fixed", "spacing": 10)",
+             R"({"a": {"path": {"lay": {"position": [{"value": 0}, {"time": 1, "value": 100}]}}}})"),
+         {50, 110, 170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        if (s->hasAnimation("a")) {
+            ASSERT_TRUE(s->setAnimation(0, "a", false));
+            s->step(0.5f);
+        }
+        const char* names[3] = {"b1", "b2", "b3"};
+        for (int i = 0; i < 3; ++i) {
+            if (c.across)
+                expectAxes(*s, names[i], {c.x[i], c.y[i]}, {1, 0}, {0, 1});
+            else
+                expectAxes(*s, names[i], {0, c.y[i]}, {0, 1}, {-1, 0});
+        }
+        drop(s);
+    }
+}
+
+// A spring with no strength under gravity 10 (in the skeleton's reference scale of 100: 1000 a second
+// squared), stepped at 60 a second from the pose it was made in. Each step adds -1000/60 to the speed and
+// then the speed / 60 to the offset: after one frame -1000/3600, after two -3000/3600, after three
+// -6000/3600. Two frames in one step of 1/30 pose the same as two of 1/60. A bone with half the inertia
+// and no spring, moved 1 a frame by its animation, lags half of it behind: n/2 after n frames.
+TEST_F(SkeletonFiles, PhysicsSpringsStepAtTheirOwnRate) {
+    const std::string rig = R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"},
+        {"name": "tail", "parent": "root", "length": 10}, {"name": "tip", "parent": "tail", "x": 10},
+        {"name": "ear", "parent": "root"}],
+      "physics": [{"name": "fall", "bone": "tail", "y": 1, "strength": 0, "gravity": 10},
+                  {"name": "lag", "bone": "ear", "x": 1, "strength": 0, "inertia": 0.5}],
+      "animations": {"walk": {"bones": {"ear": {"translate": [{"x": 0}, {"time": 1, "x": 60}]}}}}})";
+    SkeletonAnimation* s = add(rig);
+    ASSERT_TRUE(s->setAnimation(0, "walk", false));
+    const float fall[3] = {-1000.0f / 3600, -3000.0f / 3600, -6000.0f / 3600};
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f + 1);
+        s->step(fx_test::kDt);
+        EXPECT_NEAR(pointOf(*s, "tail", {0, 0}).y, fall[f], 1e-4);
+        EXPECT_NEAR(pointOf(*s, "tip", {0, 0}).y, fall[f], 1e-4);  // what hangs from it goes with it
+        EXPECT_NEAR(pointOf(*s, "ear", {0, 0}).x, static_cast<float>(f + 1) * 0.5f, 1e-3);
+    }
+    drop(s);
+    SkeletonAnimation* once = add(rig);
+    once->step(2 * fx_test::kDt);
+    EXPECT_NEAR(pointOf(*once, "tail", {0, 0}).y, fall[1], 1e-4);
+    // Posing in place (a new animation) moves no spring on.
+    ASSERT_TRUE(once->setAnimation(0, "walk", false));
+    EXPECT_NEAR(pointOf(*once, "tail", {0, 0}).y, fall[1], 1e-4);
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
