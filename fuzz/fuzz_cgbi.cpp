@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const unsigned char> out(*png);
     FUZZ_CHECK(out.size() > 45 && out[12] == 'I' && out[15] == 'R');
     auto be32 = [&](std::size_t at) {
-        return (std::size_t{out[at]} << 24) | (std::size_t{out[at + 1]} << 16) | (std::size_t{out[at + 2]} << 8) |
-               out[at + 3];
+        return (std::size_t{out[at]} << 24) | (std::size_t{out[at + 1]} << 16) |
+               (std::size_t{out[at + 2]} << 8) | out[at + 3];
     };
     const std::size_t w = be32(16), h = be32(20), length = be32(33);
     FUZZ_CHECK(w > 0 && h > 0 && 41 + length <= out.size());
