@@ -22,6 +22,7 @@ constexpr const char* kStepKey = "skeleton.step";
 constexpr int kMaxTracks = 16;
 constexpr std::size_t kEventRoom = 64;  // events one frame may pass before the buffer has to grow
 constexpr int kMaxLoopsPerStep = 1000;
+constexpr float kMaxSpringCatchUp = 1.0f;  // seconds
 
 float wrap180(float degrees) {
     while (degrees > 180.0f) degrees -= 360.0f;
@@ -1038,7 +1039,8 @@ struct SkeletonAnimation::Impl {
         const bool stepping = frameDelta > 0 || q.reset;
         if (stepping) {
             const float delta = std::max(frameDelta, 0.0f);
-            q.remaining += delta;
+            // A frame long past (a stall, a jump in time) catches up at most a second of springing.
+            q.remaining = std::min(q.remaining + delta, kMaxSpringCatchUp);
             if (q.reset) {
                 q.reset = false;
                 q.ux = m.tx, q.uy = m.ty;
