@@ -79,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::AttachmentData& a : d->skins[skin].slots[slot]) {
                 checkIndex(a.name, names, false);
                 FUZZ_CHECK(d->attachment(static_cast<int>(skin), static_cast<int>(slot), a.name) != nullptr);
+                FUZZ_CHECK(a.frames.empty() ||
+                           (a.setupFrame >= 0 && static_cast<std::size_t>(a.setupFrame) < a.frames.size()));
                 if (a.kind == eng::AttachmentData::Kind::Region) continue;
                 const eng::MeshData& m = a.mesh;
                 const bool clipping = a.kind == eng::AttachmentData::Kind::Clipping;
@@ -137,6 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::DeformKey& k : t.keys) FUZZ_CHECK(k.offsets.size() == deformable[t.attachmentId]);
         }
         for (const eng::IkTimeline& t : anim.ik) checkIndex(t.constraint, d->ik.size(), false);
+        for (const eng::SequenceTimeline& t : anim.sequence) {
+            checkIndex(t.slot, d->slots.size(), false);
+            for (const int count : {1, 2, 7}) {
+                for (const float time : {0.0f, 0.5f, anim.duration, 1e6f}) {
+                    const int frame = eng::sampleSequence(t.keys, time, count);
+                    FUZZ_CHECK(frame >= -1 && frame < count);
+                }
+            }
+        }
         for (const eng::PathTimeline& t : anim.path) {
             checkIndex(t.constraint, d->path.size(), false);
             FUZZ_CHECK(t.mixRotate.size() == t.mixX.size() && t.mixX.size() == t.mixY.size());

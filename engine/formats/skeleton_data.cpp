@@ -150,6 +150,45 @@ std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float t
     return std::prev(it)->name;
 }
 
+int sampleSequence(std::span<const SequenceKey> keys, float time, int count) {
+    const auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float t, const SequenceKey& k) { return t < k.time; });
+    if (it == keys.begin() || count <= 0) return -1;
+    const SequenceKey& k = *std::prev(it);
+    using Mode = SequenceKey::Mode;
+    if (k.mode == Mode::Hold || !(k.delay > 0)) return std::clamp(k.index, 0, count - 1);
+    // Frames passed since the key (a hair over, so that a key's own time counts as reached).
+    const double passed = std::floor(static_cast<double>(time - k.time) / k.delay + 1e-4);
+    const auto index = static_cast<long long>(std::min(passed + k.index, 1e9));
+    const long long n = count, bounce = 2 * n - 2;
+    long long i = index;
+    switch (k.mode) {
+        case Mode::Hold:
+            break;
+        case Mode::Once:
+            i = std::min(n - 1, index);
+            break;
+        case Mode::Loop:
+            i = index % n;
+            break;
+        case Mode::PingPong:
+            i = bounce == 0 ? 0 : index % bounce;
+            if (i >= n) i = bounce - i;
+            break;
+        case Mode::OnceReverse:
+            i = std::max(n - 1 - index, 0LL);
+            break;
+        case Mode::LoopReverse:
+            i = n - 1 - index % n;
+            break;
+        case Mode::PingPongReverse:
+            i = bounce == 0 ? 0 : (index + n - 1) % bounce;
+            if (i >= n) i = bounce - i;
+            break;
+    }
+    return static_cast<int>(std::clamp<long long>(i, 0, n - 1));
+}
+
 // ---- lookups -------------------------------------------------------------------------------------------
 
 namespace {
@@ -944,7 +983,6 @@ class Loader {
             skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), "\"" + kind + "\"");
             return true;
         }
-        if (a.find("sequence")) note("attachment sequences");
         if (++attachmentCount_ > SkeletonData::kMaxAttachments)
             return failBool(where, "too many attachments");
         AttachmentData att;
@@ -953,6 +991,9 @@ class Loader {
         att.deformId = att.id;
         att.region = path ? *path : name ? *name : m.key;
         if (hex && !color(*hex, att.color, where + ".color")) return false;
+        if (const Value* seq = a.find("sequence");
+            seq && !seq->isNull() && !sequence(*seq, att, where + ".sequence"))
+            return false;
         if (!number(a, "x", att.x, 0, where) || !number(a, "y", att.y, 0, where) ||
             !number(a, "rotation", att.rotation, 0, where) || !number(a, "scaleX", att.scaleX, 1, where) ||
             !number(a, "scaleY", att.scaleY, 1, where) || !number(a, "width", att.width, 0, where) ||
@@ -1022,6 +1063,28 @@ class Loader {
             if (other.name == att.name) return true;  // the first of two equal keys wins
         }
         into.push_back(std::move(att));
+        return true;
+    }
+
+    // The frames of a sequence: the region's name followed by start, start + 1, ... (zero-padded to
+    // `digits`).
+    bool sequence(const Value& seq, AttachmentData& att, const std::string& where) {
+        if (!expect(seq, Value::Type::Object, where)) return false;
+        int count = 0, start = 1, digits = 0;
+        if (!integer(seq, "count", count, 0, where) || !integer(seq, "start", start, 1, where) ||
+            !integer(seq, "digits", digits, 0, where) || !integer(seq, "setup", att.setupFrame, 0, where)) {
+            return false;
+        }
+        if (count < 1 || static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+            return failBool(where + ".count", "out of range");
+        if (start < 0 || start > 1000000 || digits < 0 || digits > 20) return failBool(where, "out of range");
+        if (att.setupFrame < 0 || att.setupFrame >= count) return failBool(where + ".setup", "out of range");
+        for (int i = 0; i < count; ++i) {
+            std::string number = std::to_string(start + i);
+            if (number.size() < static_cast<std::size_t>(digits))
+                number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+            att.frames.push_back(att.region + number);
+        }
         return true;
     }
 
@@ -1514,6 +1577,33 @@ class Loader {
         return true;
     }
 
+    bool sequenceKeys(const Value& keys, int slot, const AttachmentData& att, AnimationData& anim,
+                      const std::string& where) {
+        static constexpr std::string_view kModes[] = {
+            "hold", "once", "loop", "pingpong", "onceReverse", "loopReverse", "pingpongReverse"};
+        if (!expect(keys, Value::Type::Array, where)) return false;
+        SequenceTimeline t;
+        t.slot = slot;
+        t.attachmentId = att.deformId;
+        float previous = 0;
+        for (std::size_t i = 0; i < keys.array().size(); ++i) {
+            const Value& k = keys.array()[i];
+            const std::string kw = where + "[" + std::to_string(i) + "]";
+            SequenceKey key;
+            int mode = 0;
+            if (!keyTime(k, key.time, previous, anim.duration, kw) ||
+                !choice(k, "mode", kModes, 0, mode, kw) || !integer(k, "index", key.index, 0, kw) ||
+                !number(k, "delay", key.delay, 0, kw)) {
+                return false;
+            }
+            previous = key.time;
+            key.mode = static_cast<SequenceKey::Mode>(mode);
+            t.keys.push_back(key);
+        }
+        if (!t.keys.empty()) anim.sequence.push_back(std::move(t));
+        return true;
+    }
+
     // skin -> slot -> attachment -> keys; `nested` (4.1 on): -> {"deform": keys, "sequence": keys}.
     bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where, bool nested) {
         if (!expect(map, Value::Type::Object, where)) return false;
@@ -1536,7 +1626,12 @@ class Loader {
                     const Value* keys = &at.value;
                     if (nested) {
                         if (!expect(at.value, Value::Type::Object, wa)) return false;
-                        if (at.value.find("sequence")) note("attachment sequences");
+                        if (const Value* seq = at.value.find("sequence"); seq && !seq->isNull()) {
+                            if (!mesh || mesh->frames.empty())
+                                return failBool(wa, "sequence keys for an attachment without a sequence");
+                            if (!sequenceKeys(*seq, slot->second, *mesh, anim, wa + ".sequence"))
+                                return false;
+                        }
                         keys = at.value.find("deform");
                         if (!keys) continue;
                     }

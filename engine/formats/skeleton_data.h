@@ -105,6 +105,10 @@ struct AttachmentData {
     /// out-handle); `lengths` holds each curve's end as a distance along the path, as the editor measured.
     bool closed = false, constantSpeed = true;
     std::vector<float> lengths;
+    /// A sequence: the atlas regions of its frames (`region` followed by the frame's number), and the
+    /// frame shown when no sequence key says otherwise. Empty for a single picture.
+    std::vector<std::string> frames;
+    int setupFrame = 0;
 };
 
 struct SkinData {
@@ -288,6 +292,25 @@ struct DeformTimeline {
     std::vector<DeformKey> keys;
 };
 
+/// Which frame of an attachment's sequence shows: from `index`, held, or moving on one frame every
+/// `delay` seconds once, in a loop or back and forth (each also in reverse).
+struct SequenceKey {
+    enum class Mode : std::uint8_t { Hold, Once, Loop, PingPong, OnceReverse, LoopReverse, PingPongReverse };
+    float time = 0;
+    Mode mode = Mode::Hold;
+    int index = 0;
+    float delay = 0;
+};
+
+struct SequenceTimeline {
+    int slot = 0;
+    int attachmentId = 0;  ///< AttachmentData::id (or the id of the mesh a linked mesh follows)
+    std::vector<SequenceKey> keys;
+};
+
+/// The frame a sequence of `count` frames shows at `time` by these keys; -1 before the first key.
+int sampleSequence(std::span<const SequenceKey> keys, float time, int count);
+
 struct DrawOrderKey {
     float time = 0;
     std::vector<int> order;  ///< slot indices back to front; empty for the setup order
@@ -311,6 +334,7 @@ struct AnimationData {
     std::vector<PathTimeline> path;
     std::vector<PhysicsTimeline> physics;
     std::vector<DeformTimeline> deform;
+    std::vector<SequenceTimeline> sequence;
     std::vector<DrawOrderKey> drawOrder;
     std::vector<EventKey> events;  ///< in time order
 };

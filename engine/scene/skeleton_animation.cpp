@@ -95,6 +95,9 @@ struct SkeletonAnimation::Impl {
         // The deform keys that apply this frame (the last track's), checked against the attachment.
         const DeformTimeline* deform = nullptr;
         float deformTime = 0;
+        // Likewise the sequence keys that say which frame of a sequence shows.
+        const SequenceTimeline* sequence = nullptr;
+        float sequenceTime = 0;
         std::vector<float> deformed;           // the mesh's vertex values with the deform offsets added
         std::vector<Vec2> vertices;            // mesh vertices in the node's space
         std::vector<int> clipTriangles, ring;  // a clipping polygon cut into triangles, and the scratch
@@ -143,6 +146,7 @@ struct SkeletonAnimation::Impl {
     std::shared_ptr<const SkeletonData> data;  // shared by every node of the same files
     std::shared_ptr<const Atlas> atlas;
     std::unordered_map<const AttachmentData*, Prepared> prepared;
+    std::unordered_map<const AttachmentData*, std::vector<Prepared>> sequences;  // a Prepared per frame
     std::vector<BonePose> bones;
     std::vector<Affine> world;
     /// 2.x files: each bone's world rotation and scales, as that version keeps them.
@@ -202,21 +206,32 @@ struct SkeletonAnimation::Impl {
         return {(static_cast<float>(r.x) + x) / pw, (static_cast<float>(r.y) + y) / ph};
     }
 
+    // A picture, or each frame of a sequence (a frame whose region is missing draws nothing).
     void prepare(const AttachmentData& att, float scale) {
         if (att.kind == AttachmentData::Kind::Path) return;  // never drawn
-        const AtlasRegion* region = atlas->findRegion(att.region);
-        if (!region || region->page < 0 || static_cast<std::size_t>(region->page) >= atlas->pages.size())
+        if (att.frames.empty()) {
+            if (auto q = prepareRegion(att, att.region, scale)) prepared.emplace(&att, std::move(*q));
             return;
+        }
+        std::vector<Prepared>& frames = sequences[&att];
+        for (const std::string& name : att.frames)
+            frames.push_back(prepareRegion(att, name, scale).value_or(Prepared{}));
+    }
+
+    std::optional<Prepared> prepareRegion(const AttachmentData& att, const std::string& name, float scale) {
+        const AtlasRegion* region = atlas->findRegion(name);
+        if (!region || region->page < 0 || static_cast<std::size_t>(region->page) >= atlas->pages.size())
+            return std::nullopt;
         const AtlasPage& page = atlas->pages[static_cast<std::size_t>(region->page)];
         const images::Info& info = images::get(page.file);
         float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
         if (pw <= 0 || ph <= 0) pw = info.size.width, ph = info.size.height;
-        if (pw <= 0 || ph <= 0) return;
+        if (pw <= 0 || ph <= 0) return std::nullopt;
 
         const float rw = static_cast<float>(region->width), rh = static_cast<float>(region->height);
         const float ow = region->originalWidth > 0 ? static_cast<float>(region->originalWidth) : rw;
         const float oh = region->originalHeight > 0 ? static_cast<float>(region->originalHeight) : rh;
-        if (ow <= 0 || oh <= 0) return;
+        if (ow <= 0 || oh <= 0) return std::nullopt;
 
         Prepared q;
         q.texture = info.ok ? info.id : -1;
@@ -226,8 +241,7 @@ struct SkeletonAnimation::Impl {
             q.meshUv.resize(uvs.size() / 2);
             for (std::size_t i = 0; i < q.meshUv.size(); ++i)
                 q.meshUv[i] = pageUv(*region, uvs[i * 2] * ow, uvs[i * 2 + 1] * oh, pw, ph);
-            prepared.emplace(&att, std::move(q));
-            return;
+            return q;
         }
 
         const float w = att.width > 0 ? att.width : ow * scale;
@@ -254,7 +268,7 @@ struct SkeletonAnimation::Impl {
                          : region->rotation == 270 ? 3
                                                    : 0;
         for (int i = 0; i < 4; ++i) q.uv[i] = page4[(i + turn) % 4];
-        prepared.emplace(&att, std::move(q));
+        return q;
     }
 
     void setupPose() {
@@ -266,6 +280,7 @@ struct SkeletonAnimation::Impl {
             slots[i].color = data->slots[i].color;
             slots[i].attachment = data->slots[i].attachment;
             slots[i].deform = nullptr;
+            slots[i].sequence = nullptr;
         }
         for (std::size_t i = 0; i < ik.size(); ++i) {
             const IkData& k = data->ik[i];
@@ -422,6 +437,12 @@ struct SkeletonAnimation::Impl {
                     if (r <= time && r > time - frameDelta) p.reset = true;
                 }
             }
+        }
+        for (const SequenceTimeline& tl : anim.sequence) {
+            if (before(tl.keys, time)) continue;
+            SlotPose& s = slots[static_cast<std::size_t>(tl.slot)];
+            s.sequence = &tl;
+            s.sequenceTime = time;
         }
         for (const DeformTimeline& tl : anim.deform) {
             if (before(tl.keys, time)) continue;
@@ -1218,8 +1239,17 @@ struct SkeletonAnimation::Impl {
             s.att = activeBone[static_cast<std::size_t>(data->slots[i].bone)]
                         ? data->attachment(skin, static_cast<int>(i), s.attachment)
                         : nullptr;
-            const auto it = s.att ? prepared.find(s.att) : prepared.end();
-            s.prepared = it != prepared.end() ? &it->second : nullptr;
+            if (s.att && !s.att->frames.empty()) {
+                const std::vector<Prepared>& frames = sequences.find(s.att)->second;
+                int frame = -1;
+                if (s.sequence && s.sequence->attachmentId == s.att->deformId)
+                    frame = sampleSequence(s.sequence->keys, s.sequenceTime, static_cast<int>(frames.size()));
+                if (frame < 0) frame = s.att->setupFrame;
+                s.prepared = &frames[static_cast<std::size_t>(frame)];
+            } else {
+                const auto it = s.att ? prepared.find(s.att) : prepared.end();
+                s.prepared = it != prepared.end() ? &it->second : nullptr;
+            }
             if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
             if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
                 bendMesh(s, i);

@@ -14,14 +14,18 @@
 namespace eng {
 namespace {
 
-// One 64 x 32 page: three 16 x 8 pictures along the top row and a 32 x 24 one below.
+// One 64 x 32 page: three 16 x 8 pictures along the top row, a 32 x 24 one below, and beside it three
+// 8 x 8 frames of a sequence.
 std::string atlas(bool premultiplied) {
     return std::string("\nrig.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n") +
            (premultiplied ? "pma: true\n" : "") +
            "a\n  xy: 0, 0\n  size: 16, 8\n"
            "girl\n  xy: 16, 0\n  size: 16, 8\n"
            "boy\n  xy: 32, 0\n  size: 16, 8\n"
-           "m\n  xy: 0, 8\n  size: 32, 24\n";
+           "m\n  xy: 0, 8\n  size: 32, 24\n"
+           "f1\n  xy: 32, 8\n  size: 8, 8\n"
+           "f2\n  xy: 40, 8\n  size: 8, 8\n"
+           "f3\n  xy: 48, 8\n  size: 8, 8\n";
 }
 
 constexpr float kCos30 = 0.8660254f;
@@ -562,6 +566,40 @@ TEST_F(SkeletonFiles, PhysicsSpringsStepAtTheirOwnRate) {
     // Posing in place (a new animation) moves no spring on.
     ASSERT_TRUE(once->setAnimation(0, "walk", false));
     EXPECT_NEAR(pointOf(*once, "tail", {0, 0}).y, fall[1], 1e-4);
+}
+
+// A sequence of three frames f1, f2, f3 (at u 0.5, 0.625, 0.75 of the page) shows its setup frame (the
+// second) until keyed. Looping a frame every half second: f1, f2, f3, f1 at 0, 0.5, 1, 1.5; back and forth
+// from the first: f1, f2, f3, f2, f1 at 0 to 2; once, in reverse, from the second: f2, f1 and then f1.
+// (A key at 3 seconds gives each animation its length: time stops at an animation's end.)
+TEST_F(SkeletonFiles, AttachmentSequencesShowTheirFrames) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "f"}],
+      "skins": [{"name": "default", "attachments": {"s": {"f": {"width": 8, "height": 8,
+        "sequence": {"count": 3, "start": 1, "setup": 1}}}}}],
+      "animations": {
+        "loop": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "loop", "delay": 0.5}]}}}}},
+        "bounce": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "pingpong", "delay": 0.5}]}}}}},
+        "back": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "onceReverse", "index": 1, "delay": 0.5}]}}}}}
+      }})");
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0.625f}));
+    struct Case {
+        const char* animation;
+        std::vector<float> us;  // at 0, 0.5, 1, ...
+    };
+    const Case cases[] = {
+        {"loop", {0.5f, 0.625f, 0.75f, 0.5f}},
+        {"bounce", {0.5f, 0.625f, 0.75f, 0.625f, 0.5f}},
+        {"back", {0.625f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        ASSERT_TRUE(s->setAnimation(0, c.animation, false));
+        for (std::size_t i = 0; i < c.us.size(); ++i) {
+            EXPECT_EQ(quadUs(*s), (std::vector<float>{c.us[i]})) << "at " << 0.5 * static_cast<double>(i);
+            s->step(0.5f);
+        }
+    }
 }
 
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
