@@ -265,6 +265,8 @@ constexpr double kMaxMagnitude = 1e6;
 constexpr double kMaxScale = 1000.0;
 constexpr float kMaxCurveY = 100.0f;
 constexpr int kNewestMajor = 4;
+// A dark colour of black draws as a plain tint does; any other is posed but not yet drawn.
+constexpr const char* kDarkTint = "the dark colour of two-colour tint";
 
 using json::Value;
 
@@ -552,7 +554,14 @@ class Loader {
                 else if (*blend != "normal")
                     return failBool(where + ".blend", "unknown blend mode \"" + *blend + "\"");
             }
-            if (dark) note("two-colour tint");
+            if (dark) {
+                slot.hasDark = true;
+                if (dark->size() != 6 && dark->size() != 8)
+                    return failBool(where + ".dark", "expected RRGGBB");
+                if (!color(*dark, slot.dark, where + ".dark")) return false;
+                slot.dark.a = 1;
+                if (slot.dark.r != 0 || slot.dark.g != 0 || slot.dark.b != 0) note(kDarkTint);
+            }
             if (!slots_.try_emplace(slot.name, static_cast<int>(i)).second) {
                 return failBool(where, "duplicate slot \"" + slot.name + "\"");
             }
@@ -1347,6 +1356,52 @@ class Loader {
         return timeline<4>(owner, name, out, duration, where, read);
     }
 
+    struct TwoColorKey {
+        float time = 0;
+        Color4F light, dark;
+        Curve curve[7];
+    };
+    static void setCurve(TwoColorKey& k, std::size_t ch, const Curve& c) {
+        k.curve[std::min<std::size_t>(ch, 6)] = c;
+    }
+
+    // Light and dark colours keyed together ("light" RRGGBB(AA), "dark" RRGGBB): the light goes to the
+    // slot's colour keys, the dark to its own.
+    bool twoColorKeys(const Value& owner, std::string_view name, bool withAlpha, SlotTimeline& t,
+                      float& duration, const std::string& where) {
+        std::vector<TwoColorKey> keys;
+        auto read = [&](const Value& k, TwoColorKey& key, auto& v, const std::string& kw) {
+            const std::string *light = nullptr, *dark = nullptr;
+            if (!optString(k, "light", light, kw) || !optString(k, "dark", dark, kw)) return false;
+            if (light && (light->size() != (withAlpha ? 8u : 6u) || !color(*light, key.light, kw + ".light")))
+                return failBool(kw + ".light", withAlpha ? "expected RRGGBBAA" : "expected RRGGBB");
+            if (dark && (dark->size() != 6 || !color(*dark, key.dark, kw + ".dark")))
+                return failBool(kw + ".dark", "expected RRGGBB");
+            const float c[7] = {key.light.r, key.light.g, key.light.b, key.light.a,
+                                key.dark.r,  key.dark.g,  key.dark.b};
+            const std::size_t lightChannels = withAlpha ? 4 : 3;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = i < lightChannels ? c[i] : c[4 + i - lightChannels];
+            return true;
+        };
+        const bool ok = withAlpha ? timeline<7>(owner, name, keys, duration, where, read)
+                                  : timeline<6>(owner, name, keys, duration, where, read);
+        if (!ok) return false;
+        // Channels in the file's order: light r, g, b (, a), then dark r, g, b.
+        const std::size_t d0 = withAlpha ? 4 : 3;
+        for (const TwoColorKey& k : keys) {
+            ColorKey light{k.time,     k.light,    k.curve[0],
+                           k.curve[1], k.curve[2], withAlpha ? k.curve[3] : Curve{}};
+            ColorKey dark{k.time,          {k.dark.r, k.dark.g, k.dark.b, 1},
+                          k.curve[d0],     k.curve[d0 + 1],
+                          k.curve[d0 + 2], Curve{}};
+            t.color.push_back(light);
+            t.dark.push_back(dark);
+            if (dark.color.r != 0 || dark.color.g != 0 || dark.color.b != 0) note(kDarkTint);
+        }
+        return true;
+    }
+
     bool slotTimeline(const json::Member& m, AnimationData& anim, std::vector<bool>& seen,
                       const std::string& where) {
         const auto it = slots_.find(m.key);
@@ -1380,7 +1435,13 @@ class Loader {
                 t.colorSetsAlpha = false;
             }
             ok = ok && scalarKeys(m.value, "alpha", 0, 1, t.alpha, anim.duration, where);
-            if (m.value.find("rgba2") || m.value.find("rgb2")) note("two-colour tint");
+            if (ok && t.color.empty() && m.value.find("rgba2")) {
+                ok = twoColorKeys(m.value, "rgba2", true, t, anim.duration, where);
+                t.colorSetsAlpha = true;
+            } else if (ok && t.color.empty() && m.value.find("rgb2")) {
+                ok = twoColorKeys(m.value, "rgb2", false, t, anim.duration, where);
+                t.colorSetsAlpha = false;
+            }
         } else {
             ok = timeline<4>(
                 m.value, "color", t.color, anim.duration, where,
@@ -1391,10 +1452,12 @@ class Loader {
                     v = {key.color.r, key.color.g, key.color.b, key.color.a};
                     return true;
                 });
-            if (m.value.find("twoColor")) note("two-colour tint");
+            if (ok && t.color.empty() && m.value.find("twoColor"))
+                ok = twoColorKeys(m.value, "twoColor", true, t, anim.duration, where);
         }
         if (!ok) return false;
-        if (!t.attachment.empty() || !t.color.empty() || !t.alpha.empty()) anim.slots.push_back(std::move(t));
+        if (!t.attachment.empty() || !t.color.empty() || !t.alpha.empty() || !t.dark.empty())
+            anim.slots.push_back(std::move(t));
         return true;
     }
 

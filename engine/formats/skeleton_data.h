@@ -71,6 +71,9 @@ struct SlotData {
     Color4F color;
     int attachment = -1;  ///< index into SkeletonData::attachmentNames; -1 for none
     SlotBlend blend = SlotBlend::Normal;
+    /// Two-colour tint: the colour the picture's dark parts take (its alpha unused); black when absent.
+    bool hasDark = false;
+    Color4F dark{0, 0, 0, 1};
 };
 
 /// A mesh's geometry. Unweighted: `vertices` holds x, y per vertex in the slot's bone space. Weighted:
@@ -237,6 +240,7 @@ struct SlotTimeline {
     std::vector<ColorKey> color;
     bool colorSetsAlpha = true;    ///< false for 4.x "rgb" timelines
     std::vector<ScalarKey> alpha;  ///< 4.x "alpha" timelines
+    std::vector<ColorKey> dark;    ///< two-colour keys' dark colour (red, green, blue and their curves)
 };
 
 struct IkKey {

@@ -89,6 +89,7 @@ struct SkeletonAnimation::Impl {
     };
     struct SlotPose {
         Color4F color;
+        Color4F dark{0, 0, 0, 1};
         int attachment = -1;
         const AttachmentData* att = nullptr;
         const Prepared* prepared = nullptr;
@@ -278,6 +279,7 @@ struct SkeletonAnimation::Impl {
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             slots[i].color = data->slots[i].color;
+            slots[i].dark = data->slots[i].dark;
             slots[i].attachment = data->slots[i].attachment;
             slots[i].deform = nullptr;
             slots[i].sequence = nullptr;
@@ -383,6 +385,10 @@ struct SkeletonAnimation::Impl {
                 s.color = {c.r, c.g, c.b, tl.colorSetsAlpha ? c.a : s.color.a};
             }
             if (!before(tl.alpha, time)) s.color.a = sampleScalar(tl.alpha, time, 1);
+            if (!before(tl.dark, time)) {
+                const Color4F c = sampleColor(tl.dark, time);
+                s.dark = {c.r, c.g, c.b, 1};
+            }
         }
         for (const IkTimeline& tl : anim.ik) {
             if (before(tl.keys, time)) continue;
@@ -1617,6 +1623,13 @@ Color4F SkeletonAnimation::slotColor(std::string_view slot) const {
     if (!m.ok()) return {};
     const int i = m.data->findSlot(slot);
     return i < 0 ? Color4F{} : m.slots[static_cast<std::size_t>(i)].color;
+}
+
+Color4F SkeletonAnimation::slotDarkColor(std::string_view slot) const {
+    const Impl& m = *impl_;
+    if (!m.ok()) return {0, 0, 0, 1};
+    const int i = m.data->findSlot(slot);
+    return i < 0 ? Color4F{0, 0, 0, 1} : m.slots[static_cast<std::size_t>(i)].dark;
 }
 
 std::span<const int> SkeletonAnimation::drawOrder() const {

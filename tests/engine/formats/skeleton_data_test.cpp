@@ -398,7 +398,9 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
     EXPECT_EQ(clip->kind, AttachmentData::Kind::Clipping);
     EXPECT_EQ(clip->endSlot, 1);
     EXPECT_EQ(clip->mesh.vertices, (std::vector<float>{0, 0, 2, 0, 2, 2}));
-    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint"}));
+    // A black dark colour draws as a plain tint does: nothing is left out.
+    EXPECT_TRUE(d.slots[1].hasDark);
+    EXPECT_TRUE(d.unsupported.empty());
 }
 
 TEST(SkeletonData, FourXLayoutIsRead) {

@@ -602,6 +602,43 @@ TEST_F(SkeletonFiles, AttachmentSequencesShowTheirFrames) {
     }
 }
 
+// Two-colour keys move the light colour (the slot's tint) and the dark one together: from light red and
+// dark green to light blue at alpha 128 and dark blue, half way is light (0.5, 0, 0.5) at alpha
+// (1 + 128/255) / 2 and dark (0, 0.5, 0.5), written the 4.x way (rgba2; rgb2 leaves the alpha alone)
+// or the 3.x way (twoColor).
+TEST_F(SkeletonFiles, TwoColourKeysMoveTheLightAndTheDarkColour) {
+    const std::string slots =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "ffffff40", "dark": "000000"}], )";
+    const std::string files[] = {
+        R"({"skeleton": {"spine": "4.1.20"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"rgba2": [{"light": "ff0000ff", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff80", "dark": "0000ff"}]}}}}})",
+        R"({"skeleton": {"spine": "4.1.20"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"rgb2": [{"light": "ff0000", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff", "dark": "0000ff"}]}}}}})",
+        R"({"skeleton": {"spine": "3.8.99"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ff0000ff", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff80", "dark": "0000ff"}]}}}}})",
+    };
+    const float alphas[] = {(1 + 128.0f / 255) / 2, 64.0f / 255, (1 + 128.0f / 255) / 2};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SkeletonAnimation* s = add(files[i]);
+        EXPECT_EQ(s->slotDarkColor("s").g, 0);
+        ASSERT_TRUE(s->setAnimation(0, "a", false));
+        s->step(0.5f);
+        const Color4F light = s->slotColor("s"), dark = s->slotDarkColor("s");
+        EXPECT_NEAR(light.r, 0.5f, 1e-5);
+        EXPECT_NEAR(light.g, 0, 1e-5);
+        EXPECT_NEAR(light.b, 0.5f, 1e-5);
+        EXPECT_NEAR(light.a, alphas[i], 1e-5);
+        EXPECT_NEAR(dark.r, 0, 1e-5);
+        EXPECT_NEAR(dark.g, 0.5f, 1e-5);
+        EXPECT_NEAR(dark.b, 0.5f, 1e-5);
+        drop(s);
+    }
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
