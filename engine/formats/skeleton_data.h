@@ -19,8 +19,10 @@ namespace eng {
 ///
 /// Both families of the format are read: 2.x/3.x (curves as normalised control points) and 4.x (curves
 /// as absolute time/value pairs, converted here to the normalised form per channel). The family comes
-/// from the version in the file's "skeleton" header; a file without one is read as 3.x, and a version
-/// from 5 on is refused.
+/// from the version in the file's "skeleton" header; a file without one is read as 3.x, one whose version
+/// is a word rather than a number (as early editor builds wrote, "Dev") as 2.x, and a version from 5 on is
+/// refused. What a file uses that is not read (a kind of attachment or timeline unknown here) is skipped
+/// on its own and named in `unsupported`; the rest of the file is read.
 ///
 /// Limits against hostile files: kMaxBones, kMaxSlots, kMaxAttachments (over all skins), kMaxKeys (over
 /// all timelines of all animations), kMaxVertices (per mesh). Any reference to an unknown bone, slot,
