@@ -434,7 +434,9 @@ struct SkeletonAnimation::Impl {
                 if (!before(tl.inertia, time)) p.inertia = sampleScalar(tl.inertia, time, p.inertia);
                 if (!before(tl.strength, time)) p.strength = sampleScalar(tl.strength, time, p.strength);
                 if (!before(tl.damping, time)) p.damping = sampleScalar(tl.damping, time, p.damping);
-                if (!before(tl.mass, time)) p.massInverse = 1.0f / sampleScalar(tl.mass, time, 1);
+                // A curve may swing below the keys' (positive) masses; a spring never gets one of 0.
+                if (!before(tl.mass, time))
+                    p.massInverse = 1.0f / std::max(sampleScalar(tl.mass, time, 1), 1e-3f);
                 if (!before(tl.wind, time)) p.wind = sampleScalar(tl.wind, time, p.wind);
                 if (!before(tl.gravity, time)) p.gravity = sampleScalar(tl.gravity, time, p.gravity);
                 if (!before(tl.mix, time)) p.mix = sampleScalar(tl.mix, time, p.mix);

@@ -465,7 +465,8 @@ TEST_F(SkeletonFiles, SkinBonesAndConstraintsActOnlyWithTheirSkin) {
 //    before: 20, 70, 120;
 //  - percent position 0.5 and percent spacing 0.1 of the 300: 150, 180, 210;
 //  - before the start (-30, fixed spacing 40): straight on back along the first handle: -30, 10, 50;
-//  - the position keyed from 0 to 100 over a second, at half a second: 50, 110, 170.
+//  - the position keyed from 0 to 100 over a second, at half a second: 50, 110, 170;
+//  - the path moved 10 to the right by deform keys: the same as tangent, at x 10.
 // Then a path that turns right at (0, 300) and runs on to (300, 300): fixed position 350 and length
 // spacing 10 put the bones on the second curve at x 50, 110, 170, turned to 0 degrees. Without constant
 // speed the file's lengths say where each curve ends (here 150 and 300): 175 is a sixth of the way along
@@ -514,6 +515,12 @@ TEST_F(SkeletonFiles, PathConstraintsLayBonesAlongThePath) {
         {"before the start",
          rig(R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 40)"),
          {-30, 10, 50}},
+        // Deform keys move the path itself: 10 to the right.
+        {"deformed path",
+         rig(R"("positionMode": "fixed", "position": 20, "spacing": 10)",
+             R"({"a": {"attachments": {"default": {"track": {"line": {"deform": [{"vertices": [10, 0, 10, 0, 10, 0, 10, 0, 10, 0, 10, 0]}]}}}}}})"),
+         {20, 80, 140},
+         {10, 10, 10}},
         {"keyed position",
          rig(R"("positionMode": "fixed", "spacing": 10)",
              R"({"a": {"path": {"lay": {"position": [{"value": 0}, {"time": 1, "value": 100}]}}}})"),
@@ -531,7 +538,7 @@ TEST_F(SkeletonFiles, PathConstraintsLayBonesAlongThePath) {
             if (c.across)
                 expectAxes(*s, names[i], {c.x[i], c.y[i]}, {1, 0}, {0, 1});
             else
-                expectAxes(*s, names[i], {0, c.y[i]}, {0, 1}, {-1, 0});
+                expectAxes(*s, names[i], {c.x[i], c.y[i]}, {0, 1}, {-1, 0});
         }
         drop(s);
     }
