@@ -503,6 +503,7 @@ class Loader {
                 if (it == bones_.end()) return failBool(where, "unknown parent bone \"" + *parent + "\"");
                 bone.parent = it->second;
             }
+            if (b.find("flipX") || b.find("flipY")) note("bone flips");
             if (!number(b, "x", bone.x, 0, where) || !number(b, "y", bone.y, 0, where) ||
                 !number(b, "rotation", bone.rotation, 0, where) ||
                 !number(b, "scaleX", bone.scaleX, 1, where) || !number(b, "scaleY", bone.scaleY, 1, where) ||
@@ -772,6 +773,12 @@ class Loader {
                 !number(c, "wind", p.wind, 0, where) || !number(c, "gravity", p.gravity, 0, where) ||
                 !number(c, "mix", p.mix, 1, where)) {
                 return false;
+            }
+            static constexpr const char* kGlobal[7] = {"inertiaGlobal", "strengthGlobal", "dampingGlobal",
+                                                       "massGlobal",    "windGlobal",     "gravityGlobal",
+                                                       "mixGlobal"};
+            for (int g = 0; g < 7; ++g) {
+                if (!boolean(c, kGlobal[g], p.global[g], false, where)) return false;
             }
             // Below one step a second, or beyond a thousand, the springs would stall or eat the frame.
             if (!(fps >= 1 && fps <= 1000)) return failBool(where + ".fps", "out of range");

@@ -181,6 +181,9 @@ struct PhysicsData {
     float limit = 5000, step = 1.0f / 60.0f;
     float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
     bool skinRequired = false;
+    /// Which of inertia, strength, damping, mass, wind, gravity and mix (in that order) keys for every
+    /// physics constraint at once move on this one.
+    bool global[7] = {false, false, false, false, false, false, false};
 };
 
 struct EventData {
@@ -278,7 +281,8 @@ struct PathTimeline {
     std::vector<ScalarKey> mixRotate, mixX, mixY;
 };
 
-/// A physics constraint's settings over time; `constraint` -1 keys every physics constraint at once.
+/// A physics constraint's settings over time; `constraint` -1 keys at once every physics constraint that
+/// takes such keys for that setting (PhysicsData::global), and resets them all.
 struct PhysicsTimeline {
     int constraint = -1;
     std::vector<ScalarKey> inertia, strength, damping, mass, wind, gravity, mix;

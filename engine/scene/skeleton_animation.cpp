@@ -431,15 +431,19 @@ struct SkeletonAnimation::Impl {
             for (std::size_t i = 0; i < physics.size(); ++i) {
                 if (tl.constraint >= 0 && static_cast<std::size_t>(tl.constraint) != i) continue;
                 PhysicsPose& p = physics[i];
-                if (!before(tl.inertia, time)) p.inertia = sampleScalar(tl.inertia, time, p.inertia);
-                if (!before(tl.strength, time)) p.strength = sampleScalar(tl.strength, time, p.strength);
-                if (!before(tl.damping, time)) p.damping = sampleScalar(tl.damping, time, p.damping);
+                // Keys for all of them move only the settings each constraint takes from them.
+                const bool* global = data->physics[i].global;
+                auto keyed = [&](const std::vector<ScalarKey>& keys, int which) {
+                    return !before(keys, time) && (tl.constraint >= 0 || global[which]);
+                };
+                if (keyed(tl.inertia, 0)) p.inertia = sampleScalar(tl.inertia, time, p.inertia);
+                if (keyed(tl.strength, 1)) p.strength = sampleScalar(tl.strength, time, p.strength);
+                if (keyed(tl.damping, 2)) p.damping = sampleScalar(tl.damping, time, p.damping);
                 // A curve may swing below the keys' (positive) masses; a spring never gets one of 0.
-                if (!before(tl.mass, time))
-                    p.massInverse = 1.0f / std::max(sampleScalar(tl.mass, time, 1), 1e-3f);
-                if (!before(tl.wind, time)) p.wind = sampleScalar(tl.wind, time, p.wind);
-                if (!before(tl.gravity, time)) p.gravity = sampleScalar(tl.gravity, time, p.gravity);
-                if (!before(tl.mix, time)) p.mix = sampleScalar(tl.mix, time, p.mix);
+                if (keyed(tl.mass, 3)) p.massInverse = 1.0f / std::max(sampleScalar(tl.mass, time, 1), 1e-3f);
+                if (keyed(tl.wind, 4)) p.wind = sampleScalar(tl.wind, time, p.wind);
+                if (keyed(tl.gravity, 5)) p.gravity = sampleScalar(tl.gravity, time, p.gravity);
+                if (keyed(tl.mix, 6)) p.mix = sampleScalar(tl.mix, time, p.mix);
                 // A reset key passed during this frame starts the spring afresh.
                 for (const float r : tl.resets) {
                     if (r <= time && r > time - frameDelta) p.reset = true;

@@ -646,6 +646,31 @@ TEST_F(SkeletonFiles, TwoColourKeysMoveTheLightAndTheDarkColour) {
     }
 }
 
+// Keys for every spring at once (under "") move only the settings a spring takes from them: gravity keyed
+// to 0 stills the spring that takes global gravity, the other falls -1000/3600 in its first frame as
+// above; keys under a spring's own name (strength 0 to 6000 in a second on "held", with gravity 10) reach
+// it whatever its flags.
+TEST_F(SkeletonFiles, PhysicsKeysForAllMoveWhatEachTakesFromThem) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"},
+        {"name": "a", "parent": "root"}, {"name": "b", "parent": "root"}, {"name": "c", "parent": "root"}],
+      "physics": [{"name": "still", "bone": "a", "y": 1, "strength": 0, "gravity": 10, "gravityGlobal": true},
+                  {"name": "falls", "bone": "b", "y": 1, "strength": 0, "gravity": 10},
+                  {"name": "held", "bone": "c", "y": 1, "strength": 50, "gravity": 10}],
+      "animations": {"calm": {"physics": {"": {"gravity": [{"value": 0}]},
+                                          "held": {"strength": [{"value": 0}, {"time": 1, "value": 6000}]}}}}})");
+    ASSERT_TRUE(s->setAnimation(0, "calm", false));
+    s->step(fx_test::kDt);
+    EXPECT_NEAR(pointOf(*s, "a", {0, 0}).y, 0, 1e-6);
+    EXPECT_NEAR(pointOf(*s, "b", {0, 0}).y, -1000.0f / 3600, 1e-4);
+    // At 1/60 s the strength is 100, but the offset is still 0 when the pull is reckoned: it falls as the
+    // free one does.
+    EXPECT_NEAR(pointOf(*s, "c", {0, 0}).y, -1000.0f / 3600, 1e-4);
+    s->step(fx_test::kDt);
+    // Second frame: the strength is 200; the speed gains -(1000 + (-1000/3600) 200) / 60.
+    const float off = -1000.0f / 3600, speed = -1000.0f / 60 - (1000 + off * 200) / 60;
+    EXPECT_NEAR(pointOf(*s, "c", {0, 0}).y, off + speed / 60, 1e-4);
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
