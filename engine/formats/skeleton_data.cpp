@@ -664,7 +664,7 @@ class Loader {
             // Parents before children, so that each is pulled before what hangs from it is posed again.
             std::sort(t.bones.begin(), t.bones.end());
             t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
-            if (t.local || t.relative) note("local and relative transform constraints");
+
             d_.transform.push_back(std::move(t));
         }
         std::stable_sort(d_.transform.begin(), d_.transform.end(),

@@ -141,7 +141,8 @@ struct IkData {
 };
 
 /// Pulls bones towards a target bone's world transform: each mix (0..1) says how far, after the offsets.
-/// Only the world-space form is applied; "local" and "relative" ones are read and reported as left out.
+/// "local" works on the bones' own poses instead; "relative" adds the target's transform to the bones'
+/// rather than pulling them towards it.
 struct TransformData {
     std::string name;
     int order = 0;

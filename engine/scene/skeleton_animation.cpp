@@ -726,6 +726,84 @@ struct SkeletonAnimation::Impl {
 
     // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
     // what hangs from it again.
+    // Relative, in the world: the target's rotation, position (after the offsets), scale and shear are
+    // added to the bone's, each by its mix.
+    void followRelative(const TransformData& t, const TransformPose& p) {
+        const Affine& target = world[static_cast<std::size_t>(t.target)];
+        const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
+        const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
+        const float pi = std::numbers::pi_v<float>;
+        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
+        for (const int index : t.bones) {
+            Affine& m = world[static_cast<std::size_t>(index)];
+            if (p.mix[0] != 0) {
+                const float r = wrapPi(std::atan2(target.b, target.a) + offsetRotation) * p.mix[0];
+                const float c = std::cos(r), s = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
+                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+            }
+            if (p.mix[1] != 0 || p.mix[2] != 0) {
+                const Vec2 by = target.apply({t.offsetX, t.offsetY});
+                m.tx += by.x * p.mix[1];
+                m.ty += by.y * p.mix[2];
+            }
+            if (p.mix[3] != 0) {
+                const float k = (std::hypot(target.a, target.b) - 1 + t.offsetScaleX) * p.mix[3] + 1;
+                m.a *= k, m.b *= k;
+            }
+            if (p.mix[4] != 0) {
+                const float k = (std::hypot(target.c, target.d) - 1 + t.offsetScaleY) * p.mix[4] + 1;
+                m.c *= k, m.d *= k;
+            }
+            if (p.mix[5] > 0) {
+                const float shear = wrapPi(std::atan2(target.d, target.c) - std::atan2(target.b, target.a));
+                const float r = std::atan2(m.d, m.c) + (shear - pi / 2 + offsetShear) * p.mix[5];
+                const float len = std::hypot(m.c, m.d);
+                m.c = std::cos(r) * len, m.d = std::sin(r) * len;
+            }
+            adoptWorld(static_cast<std::size_t>(index));
+            reposeFrom(static_cast<std::size_t>(index), false);
+        }
+    }
+
+    // In the bones' own spaces: towards the target's local pose (plus the offsets), or with it added
+    // (relative), each by its mix; then the bone is posed anew from those values.
+    void followLocal(const TransformData& t, const TransformPose& p) {
+        const BonePose& target = bones[static_cast<std::size_t>(t.target)];
+        const bool before4 = data->majorVersion < 4;
+        for (const int index : t.bones) {
+            BonePose& b = bones[static_cast<std::size_t>(index)];
+            if (t.relative) {
+                b.rotation += (target.rotation + t.offsetRotation) * p.mix[0];
+                b.x += (target.x + t.offsetX) * p.mix[1];
+                b.y += (target.y + t.offsetY) * p.mix[2];
+                b.scaleX *= (target.scaleX - 1 + t.offsetScaleX) * p.mix[3] + 1;
+                b.scaleY *= (target.scaleY - 1 + t.offsetScaleY) * p.mix[4] + 1;
+                b.shearY += (target.shearY + t.offsetShearY) * p.mix[5];
+            } else {
+                if (p.mix[0] != 0) {
+                    float r = target.rotation - b.rotation + t.offsetRotation;
+                    if (before4) r = wrap180(r);
+                    b.rotation += r * p.mix[0];
+                }
+                b.x += (target.x - b.x + t.offsetX) * p.mix[1];
+                b.y += (target.y - b.y + t.offsetY) * p.mix[2];
+                // As the format's runtimes have it: the blended scale over the bone's own.
+                if (p.mix[3] != 0 && b.scaleX != 0)
+                    b.scaleX = (b.scaleX + (target.scaleX - b.scaleX + t.offsetScaleX) * p.mix[3]) / b.scaleX;
+                if (p.mix[4] != 0 && b.scaleY != 0)
+                    b.scaleY = (b.scaleY + (target.scaleY - b.scaleY + t.offsetScaleY) * p.mix[4]) / b.scaleY;
+                if (p.mix[5] != 0) {
+                    float r = target.shearY - b.shearY + t.offsetShearY;
+                    if (before4) r = wrap180(r);
+                    b.shearY += r * p.mix[5];
+                }
+            }
+            reposeFrom(static_cast<std::size_t>(index));
+        }
+    }
+
     void follow(const TransformData& t, const TransformPose& p) {
         const Affine& target = world[static_cast<std::size_t>(t.target)];
         const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
@@ -832,7 +910,13 @@ struct SkeletonAnimation::Impl {
                 const TransformPose& p = transform[step.index];
                 const bool still =
                     std::all_of(std::begin(p.mix), std::end(p.mix), [](float m) { return m == 0; });
-                if (!t.local && !t.relative && !still) follow(t, p);
+                if (still) continue;
+                if (t.local)
+                    followLocal(t, p);
+                else if (t.relative)
+                    followRelative(t, p);
+                else
+                    follow(t, p);
                 continue;
             }
             const std::size_t i = step.index;

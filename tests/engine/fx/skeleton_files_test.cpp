@@ -671,6 +671,57 @@ TEST_F(SkeletonFiles, PhysicsKeysForAllMoveWhatEachTakesFromThem) {
     EXPECT_NEAR(pointOf(*s, "c", {0, 0}).y, off + speed / 60, 1e-4);
 }
 
+// The target sits at (50, 0) turned 90 with scale x 2; the bone b at the origin, its child c 10 along it.
+//  - relative, in the world: the target's 90 degrees and its place are added: b at (50, 0) turned 90,
+//    c at (50, 10);
+//  - relative, local: half the target's rotation (45) and all of its x are added, and its scale x (2)
+//    multiplies b's: b at (50, 0), x axis 2 (cos 45, sin 45), c at (50, 0) + 10 of that;
+//  - local: all of the rotation (90) and half the position: b at (25, 0) turned 90, c at (25, 10).
+TEST_F(SkeletonFiles, LocalAndRelativeTransformConstraints) {
+    auto rig = [](const std::string& constraint) {
+        return R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "t", "parent": "root", "x": 50, "rotation": 90, "scaleX": 2},
+            {"name": "b", "parent": "root"}, {"name": "c", "parent": "b", "x": 10}],
+          "transform": [{"name": "follow", "bones": ["b"], "target": "t", )" +
+               constraint + "}]}";
+    };
+    constexpr float kH = 0.70710678f;
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 b, bx, by, c;
+    };
+    const Case cases[] = {
+        {"relative",
+         rig(R"("relative": true, "mixRotate": 1, "mixX": 1, "mixScaleX": 0, "mixShearY": 0)"),
+         {50, 0},
+         {0, 1},
+         {-1, 0},
+         {50, 10}},
+        {"relative local",
+         rig(R"("local": true, "relative": true, "mixRotate": 0.5, "mixX": 1, "mixScaleX": 1, "mixScaleY": 0, "mixShearY": 0)"),
+         {50, 0},
+         {2 * kH, 2 * kH},
+         {-kH, kH},
+         {50 + 20 * kH, 20 * kH}},
+        {"local",
+         rig(R"("local": true, "mixRotate": 1, "mixX": 0.5, "mixScaleX": 0, "mixShearY": 0)"),
+         {25, 0},
+         {0, 1},
+         {-1, 0},
+         {25, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        expectAxes(*s, "b", c.b, c.bx, c.by);
+        const Vec2 at = pointOf(*s, "c", {0, 0});
+        EXPECT_NEAR(at.x, c.c.x, 1e-3);
+        EXPECT_NEAR(at.y, c.c.y, 1e-3);
+        drop(s);
+    }
+}
+
 // A parent mirrored in x (scale -1) and one turned 90 degrees and doubled; children at x = 10 turned 30.
 TEST_F(SkeletonFiles, InheritanceModesTakeOnlyWhatTheySay) {
     SkeletonAnimation* s = add(R"({"bones": [{"name": "root"},
