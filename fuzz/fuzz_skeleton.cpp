@@ -56,6 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(std::is_sorted(t.bones.begin(), t.bones.end()));
     }
+    for (const eng::PathData& p : d->path) {
+        checkIndex(p.target, d->slots.size(), false);
+        for (const int b : p.bones) checkIndex(b, d->bones.size(), false);
+    }
+    for (const eng::PhysicsData& p : d->physics) {
+        checkIndex(p.bone, d->bones.size(), false);
+        FUZZ_CHECK(p.step > 0 && std::isfinite(p.massInverse));
+    }
+    for (const eng::SkinData& skin : d->skins) {
+        for (const int b : skin.bones) checkIndex(b, d->bones.size(), false);
+        for (const int c : skin.ik) checkIndex(c, d->ik.size(), false);
+        for (const int c : skin.transform) checkIndex(c, d->transform.size(), false);
+        for (const int c : skin.path) checkIndex(c, d->path.size(), false);
+        for (const int c : skin.physics) checkIndex(c, d->physics.size(), false);
+    }
     // Every mesh's arrays agree with each other, so that posing it never reads past an end.
     std::map<int, std::size_t> deformable;  // attachment id -> number of vertex values
     for (std::size_t skin = 0; skin < d->skins.size(); ++skin) {
@@ -64,10 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::AttachmentData& a : d->skins[skin].slots[slot]) {
                 checkIndex(a.name, names, false);
                 FUZZ_CHECK(d->attachment(static_cast<int>(skin), static_cast<int>(slot), a.name) != nullptr);
+                FUZZ_CHECK(a.frames.empty() ||
+                           (a.setupFrame >= 0 && static_cast<std::size_t>(a.setupFrame) < a.frames.size()));
                 if (a.kind == eng::AttachmentData::Kind::Region) continue;
                 const eng::MeshData& m = a.mesh;
                 const bool clipping = a.kind == eng::AttachmentData::Kind::Clipping;
-                if (clipping) {
+                if (a.kind == eng::AttachmentData::Kind::Path) {
+                    // Three points a curve end, with a length a curve unless measured at constant speed.
+                    FUZZ_CHECK(m.vertexCount % 3 == 0 && m.vertexCount >= (a.closed ? 3 : 6) &&
+                               m.uvs.empty());
+                    const auto curves = static_cast<std::size_t>(m.vertexCount / 3 - (a.closed ? 0 : 1));
+                    FUZZ_CHECK(a.lengths.size() == curves || (a.constantSpeed && a.lengths.empty()));
+                } else if (clipping) {
                     FUZZ_CHECK(m.vertexCount >= 3 && m.uvs.empty() && m.triangles.empty());
                     checkIndex(a.endSlot, d->slots.size(), true);
                 } else {
@@ -116,6 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const eng::DeformKey& k : t.keys) FUZZ_CHECK(k.offsets.size() == deformable[t.attachmentId]);
         }
         for (const eng::IkTimeline& t : anim.ik) checkIndex(t.constraint, d->ik.size(), false);
+        for (const eng::SequenceTimeline& t : anim.sequence) {
+            checkIndex(t.slot, d->slots.size(), false);
+            for (const int count : {1, 2, 7}) {
+                for (const float time : {0.0f, 0.5f, anim.duration, 1e6f}) {
+                    const int frame = eng::sampleSequence(t.keys, time, count);
+                    FUZZ_CHECK(frame >= -1 && frame < count);
+                }
+            }
+        }
+        for (const eng::PathTimeline& t : anim.path) {
+            checkIndex(t.constraint, d->path.size(), false);
+            FUZZ_CHECK(t.mixRotate.size() == t.mixX.size() && t.mixX.size() == t.mixY.size());
+        }
+        for (const eng::PhysicsTimeline& t : anim.physics) checkIndex(t.constraint, d->physics.size(), true);
         for (const eng::TransformTimeline& t : anim.transform)
             checkIndex(t.constraint, d->transform.size(), false);
         for (const eng::DrawOrderKey& k : anim.drawOrder) {

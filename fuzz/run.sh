@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 read -r -a extra <<< "${FUZZ_CMAKE_ARGS:-}"
-targets=(particle skeleton skeleton_pose atlas)
+targets=(particle skeleton skeleton_pose atlas cgbi)
 
 if [[ "$build" == "build/fuzz" ]]; then
     cmake --preset fuzz "${extra[@]}" >&2

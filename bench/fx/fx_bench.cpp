@@ -141,6 +141,103 @@ void writeRig(const std::filesystem::path& dir) {
     std::ofstream(dir / "rig.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
 }
 
+// The page every rig below draws from: one 64 x 64 region "m"; its size is all they need of it.
+void writePage(const std::filesystem::path& dir, const std::string& name) {
+    std::ostringstream atlas;
+    atlas << '\n'
+          << name << ".png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nm\n"
+          << "  rotate: false\n  xy: 0, 0\n  size: 64, 64\n  orig: 64, 64\n  offset: 0, 0\n  index: -1\n";
+    writeFile(dir / (name + ".atlas"), atlas.str());
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,  0, 0,
+                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    64, 0, 0,
+                                 0,    64,  8,   6,   0,    0,    0,    0,    0,  0, 0};
+    std::ofstream(dir / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png), sizeof png);
+}
+
+// A tread of 24 links laid round a closed path of four curved corners by a path constraint whose
+// position is keyed once round a second; each link draws a region.
+void writeTread(const std::filesystem::path& dir) {
+    std::ostringstream j;
+    j << R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"})";
+    for (int i = 0; i < 24; ++i) j << R"(,{"name":"t)" << i << R"(","parent":"root","length":10})";
+    j << R"(],"slots":[{"name":"track","bone":"root","attachment":"loop"})";
+    for (int i = 0; i < 24; ++i)
+        j << R"(,{"name":"s)" << i << R"(","bone":"t)" << i << R"(","attachment":"m"})";
+    j << R"(],"path":[{"name":"tread","target":"track","spacingMode":"percent","spacing":0.04,"bones":[)";
+    for (int i = 0; i < 24; ++i) j << (i ? "," : "") << "\"t" << i << '"';
+    j << R"(]}],"skins":[{"name":"default","attachments":{"track":{"loop":{"type":"path","closed":true,)"
+         R"("vertexCount":12,"lengths":[250,500,750,1000],"vertices":[)"
+         R"(-40,0,0,0,200,0,  240,0,240,100,240,200,  240,140,200,140,0,140,  -40,140,-40,100,-40,40]}},)";
+    j << R"("s0":{"m":{"width":12,"height":6}})";
+    for (int i = 1; i < 24; ++i) j << R"(,"s)" << i << R"(":{"m":{"width":12,"height":6}})";
+    j << R"(}}],"animations":{"roll":{"path":{"tread":{"position":[{"value":0},{"time":1,"value":1}]}}}}})";
+    writeFile(dir / "tread.json", j.str());
+    writePage(dir, "tread");
+}
+
+// A tail of 12 bones, each a spring (turning, with some of the position) under gravity and a little wind,
+// on a root that the animation swings from side to side.
+void writeTail(const std::filesystem::path& dir) {
+    std::ostringstream j;
+    j << R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"})";
+    for (int i = 0; i < 12; ++i) {
+        j << R"(,{"name":"h)" << i << R"(","parent":")";
+        if (i)
+            j << 'h' << i - 1;
+        else
+            j << "root";
+        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":-8,"length":10})";
+    }
+    j << R"(],"physics":[)";
+    for (int i = 0; i < 12; ++i) {
+        j << (i ? "," : "") << R"({"name":"p)" << i << R"(","bone":"h)" << i
+          << R"(","rotate":1,"x":0.5,"y":0.5,"inertia":0.5,"strength":120,"damping":0.9,"gravity":5,"wind":1})";
+    }
+    j << R"(],"slots":[)";
+    for (int i = 0; i < 12; ++i)
+        j << (i ? "," : "") << R"({"name":"s)" << i << R"(","bone":"h)" << i << R"(","attachment":"m"})";
+    j << R"(],"skins":[{"name":"default","attachments":{)";
+    for (int i = 0; i < 12; ++i) j << (i ? "," : "") << R"("s)" << i << R"(":{"m":{"width":12,"height":6}})";
+    j << R"(}}],"animations":{"swing":{"bones":{"root":{"translate":[{"x":-30},{"time":0.5,"x":30},{"time":1,"x":-30}]}}}}})";
+    writeFile(dir / "tail.json", j.str());
+    writePage(dir, "tail");
+}
+
+// Steps a rig that moves a bone every frame: the time of a step and the heap allocations per frame.
+void stepRig(benchmark::State& state, const char* name, const char* animation, const char* bone) {
+    auto sk = eng::SkeletonAnimation::create(std::string(name) + ".json", std::string(name) + ".atlas");
+    if (!sk->setAnimation(0, animation, true)) {
+        state.SkipWithError("rig not loaded");
+        return;
+    }
+    sk->step(kDt);
+    const auto was = sk->boneTransform(bone);
+    sk->step(kDt);
+    const auto now = sk->boneTransform(bone);
+    if (!was || !now || (was->tx == now->tx && was->ty == now->ty))
+        state.SkipWithError("the rig does not move");
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        sk->step(kDt);
+        benchmark::DoNotOptimize(sk.get());
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_Tread24LinksPathStep(benchmark::State& state) {
+    writeTread(benchAssets());
+    stepRig(state, "tread", "roll", "t5");
+}
+BENCHMARK(BM_Tread24LinksPathStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Tail12SpringsPhysicsStep(benchmark::State& state) {
+    writeTail(benchAssets());
+    stepRig(state, "tail", "swing", "h11");
+}
+BENCHMARK(BM_Tail12SpringsPhysicsStep)->Unit(benchmark::kMicrosecond);
+
 void BM_Particles500Step(benchmark::State& state) {
     const auto dir = benchAssets();
     writeFile(dir / "burst.plist", burst());

@@ -6,9 +6,10 @@
 #include <limits>
 
 namespace eng {
+namespace {
 
-std::optional<std::vector<unsigned char>> inflateAuto(std::span<const unsigned char> packed,
-                                                      std::size_t maxBytes, std::string* error) {
+std::optional<std::vector<unsigned char>> unpack(std::span<const unsigned char> packed, std::size_t maxBytes,
+                                                 std::string* error, int windowBits) {
     auto fail = [&](const char* why) -> std::optional<std::vector<unsigned char>> {
         if (error) *error = why;
         return std::nullopt;
@@ -17,8 +18,7 @@ std::optional<std::vector<unsigned char>> inflateAuto(std::span<const unsigned c
     if (packed.size() > std::numeric_limits<uInt>::max()) return fail("compressed data too large");
 
     z_stream z{};
-    // 15 window bits, +32: detect a zlib or gzip header by itself.
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return fail("cannot start inflating");
+    if (inflateInit2(&z, windowBits) != Z_OK) return fail("cannot start inflating");
     z.next_in = const_cast<Bytef*>(packed.data());
     z.avail_in = static_cast<uInt>(packed.size());
 
@@ -45,6 +45,19 @@ std::optional<std::vector<unsigned char>> inflateAuto(std::span<const unsigned c
     if (rc != Z_STREAM_END) return fail("unpacked data too large");
     if (out.size() > maxBytes) return fail("unpacked data too large");
     return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<unsigned char>> inflateAuto(std::span<const unsigned char> packed,
+                                                      std::size_t maxBytes, std::string* error) {
+    // 15 window bits, +32: detect a zlib or gzip header by itself.
+    return unpack(packed, maxBytes, error, 15 + 32);
+}
+
+std::optional<std::vector<unsigned char>> inflateRaw(std::span<const unsigned char> packed,
+                                                     std::size_t maxBytes, std::string* error) {
+    return unpack(packed, maxBytes, error, -15);  // negative: no header
 }
 
 }  // namespace eng

@@ -13,4 +13,8 @@ namespace eng {
 std::optional<std::vector<unsigned char>> inflateAuto(std::span<const unsigned char> packed,
                                                       std::size_t maxBytes, std::string* error = nullptr);
 
+/// The same for a bare deflate stream, without a zlib or gzip header and trailer.
+std::optional<std::vector<unsigned char>> inflateRaw(std::span<const unsigned char> packed,
+                                                     std::size_t maxBytes, std::string* error = nullptr);
+
 }  // namespace eng

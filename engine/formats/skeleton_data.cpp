@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "engine/base/assets.h"
@@ -13,6 +15,31 @@
 namespace eng {
 
 // ---- evaluation ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The curve's parameter s where x(s) = t, x(s) = 3(1-s)^2 s cx1 + 3(1-s) s^2 cx2 + s^3 being
+// non-decreasing because cx1, cx2 lie in [0, 1]. Bisection always converges; 40 halvings leave s within
+// 1e-12.
+double bezierAt(const Curve& curve, double target) {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double u = 1.0 - mid;
+        if (3.0 * u * u * mid * curve.cx1 + 3.0 * u * mid * mid * curve.cx2 + mid * mid * mid < target)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double bezierY(double s, double y1, double y2, double y3) {
+    const double u = 1.0 - s;
+    return 3.0 * u * u * s * y1 + 3.0 * u * s * s * y2 + s * s * s * y3;
+}
+
+}  // namespace
 
 float curveValue(const Curve& curve, float t) {
     if (!(t > 0.0f)) return 0.0f;  // also catches NaN
@@ -25,30 +52,17 @@ float curveValue(const Curve& curve, float t) {
         case Curve::Type::Bezier:
             break;
     }
-    // B(s) = 3(1-s)^2 s P1 + 3(1-s) s^2 P2 + s^3, with x(s) non-decreasing because cx1, cx2 lie in [0, 1].
-    // Bisection on x(s) = t always converges; 40 halvings leave s within 1e-12.
-    const double x1 = curve.cx1, y1 = curve.cy1, x2 = curve.cx2, y2 = curve.cy2;
-    auto bez = [](double s, double p1, double p2) {
-        const double u = 1.0 - s;
-        return 3.0 * u * u * s * p1 + 3.0 * u * s * s * p2 + s * s * s;
-    };
-    double lo = 0.0, hi = 1.0;
-    const double target = t;
-    for (int i = 0; i < 40; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        if (bez(mid, x1, x2) < target)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return static_cast<float>(bez(0.5 * (lo + hi), y1, y2));
+    return static_cast<float>(bezierY(bezierAt(curve, t), curve.cy1, curve.cy2, curve.offset ? 0.0 : 1.0));
+}
+
+float curveMix(const Curve& curve, float from, float to, float t) {
+    if (!curve.offset || curve.type != Curve::Type::Bezier) return from + (to - from) * curveValue(curve, t);
+    if (!(t > 0.0f)) return from;
+    if (t >= 1.0f) return to;
+    return from + static_cast<float>(bezierY(bezierAt(curve, t), curve.cy1, curve.cy2, to - from));
 }
 
 namespace {
-
-float mix(float a, float b, float p) {
-    return a + (b - a) * p;
-}
 
 // Where `time` falls: the last key at or before it (-1 before the first) and the fraction of the way to
 // the next key (0 at or after the last).
@@ -90,7 +104,7 @@ float sampleRotate(std::span<const RotateKey> keys, float time) {
     const Around<RotateKey> k = around(keys, time);
     if (!k.a) return 0.0f;
     if (!k.b) return k.a->angle;
-    return mix(k.a->angle, k.b->angle, curveValue(k.a->curve, k.t));
+    return curveMix(k.a->curve, k.a->angle, k.b->angle, k.t);
 }
 
 namespace {
@@ -98,8 +112,8 @@ Vec2 sampleVec2(std::span<const Vec2Key> keys, float time, Vec2 neutral) {
     const Around<Vec2Key> k = around(keys, time);
     if (!k.a) return neutral;
     if (!k.b) return k.a->value;
-    return {mix(k.a->value.x, k.b->value.x, curveValue(k.a->curve, k.t)),
-            mix(k.a->value.y, k.b->value.y, curveValue(k.a->curveY, k.t))};
+    return {curveMix(k.a->curve, k.a->value.x, k.b->value.x, k.t),
+            curveMix(k.a->curveY, k.a->value.y, k.b->value.y, k.t)};
 }
 }  // namespace
 
@@ -117,15 +131,15 @@ Color4F sampleColor(std::span<const ColorKey> keys, float time) {
     if (!k.b) return k.a->color;
     const Color4F& x = k.a->color;
     const Color4F& y = k.b->color;
-    return {mix(x.r, y.r, curveValue(k.a->curve, k.t)), mix(x.g, y.g, curveValue(k.a->curveG, k.t)),
-            mix(x.b, y.b, curveValue(k.a->curveB, k.t)), mix(x.a, y.a, curveValue(k.a->curveA, k.t))};
+    return {curveMix(k.a->curve, x.r, y.r, k.t), curveMix(k.a->curveG, x.g, y.g, k.t),
+            curveMix(k.a->curveB, x.b, y.b, k.t), curveMix(k.a->curveA, x.a, y.a, k.t)};
 }
 
 float sampleScalar(std::span<const ScalarKey> keys, float time, float neutral) {
     const Around<ScalarKey> k = around(keys, time);
     if (!k.a) return neutral;
     if (!k.b) return k.a->value;
-    return mix(k.a->value, k.b->value, curveValue(k.a->curve, k.t));
+    return curveMix(k.a->curve, k.a->value, k.b->value, k.t);
 }
 
 std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float time) {
@@ -134,6 +148,45 @@ std::optional<int> sampleAttachment(std::span<const AttachmentKey> keys, float t
                                      [](float t, const AttachmentKey& k) { return t < k.time; });
     if (it == keys.begin()) return std::nullopt;
     return std::prev(it)->name;
+}
+
+int sampleSequence(std::span<const SequenceKey> keys, float time, int count) {
+    const auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float t, const SequenceKey& k) { return t < k.time; });
+    if (it == keys.begin() || count <= 0) return -1;
+    const SequenceKey& k = *std::prev(it);
+    using Mode = SequenceKey::Mode;
+    if (k.mode == Mode::Hold || !(k.delay > 0)) return std::clamp(k.index, 0, count - 1);
+    // Frames passed since the key (a hair over, so that a key's own time counts as reached).
+    const double passed = std::floor(static_cast<double>(time - k.time) / k.delay + 1e-4);
+    const auto index = static_cast<long long>(std::min(passed + k.index, 1e9));
+    const long long n = count, bounce = 2 * n - 2;
+    long long i = index;
+    switch (k.mode) {
+        case Mode::Hold:
+            break;
+        case Mode::Once:
+            i = std::min(n - 1, index);
+            break;
+        case Mode::Loop:
+            i = index % n;
+            break;
+        case Mode::PingPong:
+            i = bounce == 0 ? 0 : index % bounce;
+            if (i >= n) i = bounce - i;
+            break;
+        case Mode::OnceReverse:
+            i = std::max(n - 1 - index, 0LL);
+            break;
+        case Mode::LoopReverse:
+            i = n - 1 - index % n;
+            break;
+        case Mode::PingPongReverse:
+            i = bounce == 0 ? 0 : (index + n - 1) % bounce;
+            if (i >= n) i = bounce - i;
+            break;
+    }
+    return static_cast<int>(std::clamp<long long>(i, 0, n - 1));
 }
 
 // ---- lookups -------------------------------------------------------------------------------------------
@@ -174,6 +227,12 @@ int SkeletonData::findIk(std::string_view name) const {
 int SkeletonData::findTransform(std::string_view name) const {
     return findByName(transform, name);
 }
+int SkeletonData::findPath(std::string_view name) const {
+    return findByName(path, name);
+}
+int SkeletonData::findPhysics(std::string_view name) const {
+    return findByName(physics, name);
+}
 int SkeletonData::findEvent(std::string_view name) const {
     return findByName(events, name);
 }
@@ -206,6 +265,8 @@ constexpr double kMaxMagnitude = 1e6;
 constexpr double kMaxScale = 1000.0;
 constexpr float kMaxCurveY = 100.0f;
 constexpr int kNewestMajor = 4;
+// A dark colour of black draws as a plain tint does; any other is posed but not yet drawn.
+constexpr const char* kDarkTint = "the dark colour of two-colour tint";
 
 using json::Value;
 
@@ -232,16 +293,14 @@ class Loader {
             const std::string* version = nullptr;
             if (!optString(*sk, "spine", version, "skeleton")) return std::nullopt;
             if (version && !readVersion(*version)) return std::nullopt;
+            if (!number(*sk, "referenceScale", d_.referenceScale, 100, "skeleton")) return std::nullopt;
+            d_.referenceScale *= scale_;
         }
         if (!bones(root.find("bones")) || !slots(root.find("slots")) || !ik(root.find("ik")) ||
-            !transforms(root.find("transform")) || !events(root.find("events")) ||
-            !skins(root.find("skins")) || !linkMeshes() || !animations(root.find("animations"))) {
+            !transforms(root.find("transform")) || !paths(root.find("path")) ||
+            !physics(root.find("physics")) || !events(root.find("events")) || !skins(root.find("skins")) ||
+            !linkMeshes() || !animations(root.find("animations"))) {
             return std::nullopt;
-        }
-        for (const char* key : {"path", "physics"}) {
-            const Value* v = root.find(key);
-            if (v && ((v->isArray() && !v->array().empty()) || (v->isObject() && !v->object().empty())))
-                note(std::string(key) + " constraints");
         }
         return std::move(d_);
     }
@@ -262,7 +321,11 @@ class Loader {
             major = major * 10 + (text[i] - '0');
             ++i;
         }
-        if (i == 0) return failBool("skeleton.spine", "unreadable format version \"" + text + "\"");
+        // Editor builds of the 2.x years wrote a word ("Dev") where later ones write the number.
+        if (i == 0) {
+            d_.majorVersion = 2;
+            return true;
+        }
         if (major > kNewestMajor) {
             return failBool("skeleton.spine",
                             "format version " + text + " is not supported (2.x to 4.x are)");
@@ -440,11 +503,13 @@ class Loader {
                 if (it == bones_.end()) return failBool(where, "unknown parent bone \"" + *parent + "\"");
                 bone.parent = it->second;
             }
+            if (b.find("flipX") || b.find("flipY")) note("bone flips");
             if (!number(b, "x", bone.x, 0, where) || !number(b, "y", bone.y, 0, where) ||
                 !number(b, "rotation", bone.rotation, 0, where) ||
                 !number(b, "scaleX", bone.scaleX, 1, where) || !number(b, "scaleY", bone.scaleY, 1, where) ||
                 !number(b, "shearX", bone.shearX, 0, where) || !number(b, "shearY", bone.shearY, 0, where) ||
-                !number(b, "length", bone.length, 0, where) || !inheritMode(b, bone, where)) {
+                !number(b, "length", bone.length, 0, where) || !inheritMode(b, bone, where) ||
+                !boolean(b, "skin", bone.skinRequired, false, where)) {
                 return false;
             }
             bone.x *= scale_;
@@ -490,7 +555,14 @@ class Loader {
                 else if (*blend != "normal")
                     return failBool(where + ".blend", "unknown blend mode \"" + *blend + "\"");
             }
-            if (dark) note("two-colour tint");
+            if (dark) {
+                slot.hasDark = true;
+                if (dark->size() != 6 && dark->size() != 8)
+                    return failBool(where + ".dark", "expected RRGGBB");
+                if (!color(*dark, slot.dark, where + ".dark")) return false;
+                slot.dark.a = 1;
+                if (slot.dark.r != 0 || slot.dark.g != 0 || slot.dark.b != 0) note(kDarkTint);
+            }
             if (!slots_.try_emplace(slot.name, static_cast<int>(i)).second) {
                 return failBool(where, "duplicate slot \"" + slot.name + "\"");
             }
@@ -515,7 +587,8 @@ class Loader {
                 !boolean(c, "bendPositive", k.bendPositive, true, where) ||
                 !boolean(c, "compress", k.compress, false, where) ||
                 !boolean(c, "stretch", k.stretch, false, where) ||
-                !boolean(c, "uniform", k.uniform, false, where)) {
+                !boolean(c, "uniform", k.uniform, false, where) ||
+                !boolean(c, "skin", k.skinRequired, false, where)) {
                 return false;
             }
             k.name = *name;
@@ -561,6 +634,7 @@ class Loader {
             if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
                 !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
                 !boolean(c, "relative", t.relative, false, where) ||
+                !boolean(c, "skin", t.skinRequired, false, where) ||
                 !number(c, "rotation", t.offsetRotation, 0, where) || !number(c, "x", t.offsetX, 0, where) ||
                 !number(c, "y", t.offsetY, 0, where) || !number(c, "scaleX", t.offsetScaleX, 0, where) ||
                 !number(c, "scaleY", t.offsetScaleY, 0, where) ||
@@ -590,11 +664,138 @@ class Loader {
             // Parents before children, so that each is pulled before what hangs from it is posed again.
             std::sort(t.bones.begin(), t.bones.end());
             t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
-            if (t.local || t.relative) note("local and relative transform constraints");
+
             d_.transform.push_back(std::move(t));
         }
         std::stable_sort(d_.transform.begin(), d_.transform.end(),
                          [](const TransformData& a, const TransformData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    // One of a few names, as an index into `names`; `def` when absent.
+    bool choice(const Value& c, std::string_view key, std::span<const std::string_view> names, int def,
+                int& out, const std::string& where) {
+        const std::string* v = nullptr;
+        if (!optString(c, key, v, where)) return false;
+        out = def;
+        if (!v) return true;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (*v == names[i]) {
+                out = static_cast<int>(i);
+                return true;
+            }
+        }
+        return failBool(where + "." + std::string(key), "unknown mode \"" + *v + "\"");
+    }
+
+    bool paths(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "path")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("path", "too many");
+        static constexpr std::string_view kPositions[] = {"fixed", "percent"};
+        static constexpr std::string_view kSpacings[] = {"length", "fixed", "percent", "proportional"};
+        static constexpr std::string_view kRotates[] = {"tangent", "chain", "chainScale"};
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "path[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            PathData p;
+            const std::string *name = nullptr, *target = nullptr;
+            int position = 1, spacing = 0, rotate = 0;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                !integer(c, "order", p.order, 0, where) ||
+                !boolean(c, "skin", p.skinRequired, false, where) ||
+                !choice(c, "positionMode", kPositions, 1, position, where) ||
+                !choice(c, "spacingMode", kSpacings, 0, spacing, where) ||
+                !choice(c, "rotateMode", kRotates, 0, rotate, where) ||
+                !number(c, "rotation", p.offsetRotation, 0, where) ||
+                !number(c, "position", p.position, 0, where) || !number(c, "spacing", p.spacing, 0, where)) {
+                return false;
+            }
+            if (v4()) {
+                if (!number(c, "mixRotate", p.mixRotate, 1, where) || !number(c, "mixX", p.mixX, 1, where) ||
+                    !number(c, "mixY", p.mixY, p.mixX, where)) {
+                    return false;
+                }
+            } else if (!number(c, "rotateMix", p.mixRotate, 1, where) ||
+                       !number(c, "translateMix", p.mixX, 1, where)) {
+                return false;
+            } else {
+                p.mixY = p.mixX;
+            }
+            p.name = *name;
+            p.positionMode = static_cast<PathData::Position>(position);
+            p.spacingMode = static_cast<PathData::Spacing>(spacing);
+            p.rotateMode = static_cast<PathData::Rotate>(rotate);
+            if (p.positionMode == PathData::Position::Fixed) p.position *= scale_;
+            if (p.spacingMode == PathData::Spacing::Length || p.spacingMode == PathData::Spacing::Fixed)
+                p.spacing *= scale_;
+            if (d_.findPath(p.name) >= 0) return failBool(where, "duplicate constraint \"" + p.name + "\"");
+            const auto slot = slots_.find(*target);
+            if (slot == slots_.end()) return failBool(where, "unknown target slot \"" + *target + "\"");
+            p.target = slot->second;
+            const Value* names = c.find("bones");
+            if (!names) return failBool(where + ".bones", "missing");
+            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
+            for (const Value& b : names->array()) {
+                if (!expect(b, Value::Type::String, where + ".bones")) return false;
+                const auto it = bones_.find(b.string());
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+                p.bones.push_back(it->second);
+            }
+            d_.path.push_back(std::move(p));
+        }
+        std::stable_sort(d_.path.begin(), d_.path.end(),
+                         [](const PathData& a, const PathData& b) { return a.order < b.order; });
+        return true;
+    }
+
+    bool physics(const Value* list) {
+        if (!list || list->isNull()) return true;
+        if (!expect(*list, Value::Type::Array, "physics")) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("physics", "too many");
+        for (std::size_t i = 0; i < list->array().size(); ++i) {
+            const Value& c = list->array()[i];
+            const std::string where = "physics[" + std::to_string(i) + "]";
+            if (!expect(c, Value::Type::Object, where)) return false;
+            PhysicsData p;
+            const std::string *name = nullptr, *bone = nullptr;
+            float fps = 60, mass = 1;
+            if (!requiredString(c, "name", name, where) || !requiredString(c, "bone", bone, where) ||
+                !integer(c, "order", p.order, 0, where) ||
+                !boolean(c, "skin", p.skinRequired, false, where) || !number(c, "x", p.x, 0, where) ||
+                !number(c, "y", p.y, 0, where) || !number(c, "rotate", p.rotate, 0, where) ||
+                !number(c, "scaleX", p.scaleX, 0, where) || !number(c, "shearX", p.shearX, 0, where) ||
+                !number(c, "limit", p.limit, 5000, where) || !number(c, "fps", fps, 60, where) ||
+                !number(c, "inertia", p.inertia, 1, where) ||
+                !number(c, "strength", p.strength, 100, where) ||
+                !number(c, "damping", p.damping, 1, where) || !number(c, "mass", mass, 1, where) ||
+                !number(c, "wind", p.wind, 0, where) || !number(c, "gravity", p.gravity, 0, where) ||
+                !number(c, "mix", p.mix, 1, where)) {
+                return false;
+            }
+            static constexpr const char* kGlobal[7] = {"inertiaGlobal", "strengthGlobal", "dampingGlobal",
+                                                       "massGlobal",    "windGlobal",     "gravityGlobal",
+                                                       "mixGlobal"};
+            for (int g = 0; g < 7; ++g) {
+                if (!boolean(c, kGlobal[g], p.global[g], false, where)) return false;
+            }
+            // Below one step a second, or beyond a thousand, the springs would stall or eat the frame.
+            if (!(fps >= 1 && fps <= 1000)) return failBool(where + ".fps", "out of range");
+            if (!(mass > 0)) return failBool(where + ".mass", "must be above 0");
+            p.name = *name;
+            p.step = 1.0f / fps;
+            p.massInverse = 1.0f / mass;
+            p.limit *= scale_;
+            if (d_.findPhysics(p.name) >= 0)
+                return failBool(where, "duplicate constraint \"" + p.name + "\"");
+            const auto it = bones_.find(*bone);
+            if (it == bones_.end()) return failBool(where, "unknown bone \"" + *bone + "\"");
+            p.bone = it->second;
+            d_.physics.push_back(std::move(p));
+        }
+        std::stable_sort(d_.physics.begin(), d_.physics.end(),
+                         [](const PhysicsData& a, const PhysicsData& b) { return a.order < b.order; });
         return true;
     }
 
@@ -648,12 +849,9 @@ class Loader {
                 if (!expect(s, Value::Type::Object, where)) return false;
                 const std::string* name = nullptr;
                 if (!requiredString(s, "name", name, where)) return false;
-                for (const char* key : {"bones", "ik", "transform", "path", "physics"}) {
-                    const Value* v = s.find(key);
-                    if (v && v->isArray() && !v->array().empty()) note("skin-specific bones and constraints");
-                }
                 const Value* atts = s.find("attachments");
-                if (!skin(*name, atts, where + ".attachments")) return false;
+                if (!skin(*name, atts, where + ".attachments") || !skinMembers(s, d_.skins.back(), where))
+                    return false;
             }
         } else if (list->isObject()) {
             if (list->object().size() > SkeletonData::kMaxSkins) return failBool("skins", "too many");
@@ -668,6 +866,35 @@ class Loader {
         const auto def = std::find_if(d_.skins.begin(), d_.skins.end(),
                                       [](const SkinData& s) { return s.name == "default"; });
         if (def != d_.skins.end()) std::rotate(d_.skins.begin(), def, def + 1);
+        return true;
+    }
+
+    // The bones and constraints a skin brings, by name.
+    bool skinMembers(const Value& s, SkinData& into, const std::string& where) {
+        struct List {
+            const char* key;
+            std::vector<int>* out;
+            std::function<int(const std::string&)> find;
+        };
+        const List lists[] = {
+            {"bones", &into.bones, [&](const std::string& n) { return d_.findBone(n); }},
+            {"ik", &into.ik, [&](const std::string& n) { return d_.findIk(n); }},
+            {"transform", &into.transform, [&](const std::string& n) { return d_.findTransform(n); }},
+            {"path", &into.path, [&](const std::string& n) { return d_.findPath(n); }},
+            {"physics", &into.physics, [&](const std::string& n) { return d_.findPhysics(n); }},
+        };
+        for (const List& l : lists) {
+            const Value* v = s.find(l.key);
+            if (!v || v->isNull()) continue;
+            const std::string w = where + "." + l.key;
+            if (!expect(*v, Value::Type::Array, w)) return false;
+            for (const Value& n : v->array()) {
+                if (!expect(n, Value::Type::String, w)) return false;
+                const int i = l.find(n.string());
+                if (i < 0) return failBool(w, "unknown \"" + n.string() + "\"");
+                l.out->push_back(i);
+            }
+        }
         return true;
     }
 
@@ -758,16 +985,20 @@ class Loader {
             return false;
         }
         const std::string kind = type ? *type : "region";
-        // Bounding boxes, points and paths are never drawn.
-        if (kind == "boundingbox" || kind == "point" || kind == "path") return true;
+        const int skinIndex = static_cast<int>(d_.skins.size());
+        // Bounding boxes and points are never drawn.
+        if (kind == "boundingbox" || kind == "point") {
+            skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), kind);
+            return true;
+        }
         // Older files name weighted meshes apart.
         const bool linked = kind == "linkedmesh" || kind == "weightedlinkedmesh";
         if (kind != "region" && kind != "mesh" && !linked && kind != "skinnedmesh" &&
-            kind != "weightedmesh" && kind != "clipping") {
+            kind != "weightedmesh" && kind != "clipping" && kind != "path") {
             note("\"" + kind + "\" attachments");
+            skipped_.try_emplace(skipKey(skinIndex, slot, internName(m.key)), "\"" + kind + "\"");
             return true;
         }
-        if (a.find("sequence")) note("attachment sequences");
         if (++attachmentCount_ > SkeletonData::kMaxAttachments)
             return failBool(where, "too many attachments");
         AttachmentData att;
@@ -776,6 +1007,9 @@ class Loader {
         att.deformId = att.id;
         att.region = path ? *path : name ? *name : m.key;
         if (hex && !color(*hex, att.color, where + ".color")) return false;
+        if (const Value* seq = a.find("sequence");
+            seq && !seq->isNull() && !sequence(*seq, att, where + ".sequence"))
+            return false;
         if (!number(a, "x", att.x, 0, where) || !number(a, "y", att.y, 0, where) ||
             !number(a, "rotation", att.rotation, 0, where) || !number(a, "scaleX", att.scaleX, 1, where) ||
             !number(a, "scaleY", att.scaleY, 1, where) || !number(a, "width", att.width, 0, where) ||
@@ -787,7 +1021,28 @@ class Loader {
         att.y *= scale_;
         att.width *= scale_;
         att.height *= scale_;
-        if (kind == "clipping") {
+        if (kind == "path") {
+            att.kind = AttachmentData::Kind::Path;
+            int count = 0;
+            std::vector<float> vertices;
+            if (!integer(a, "vertexCount", count, 0, where) ||
+                !boolean(a, "closed", att.closed, false, where) ||
+                !boolean(a, "constantSpeed", att.constantSpeed, true, where) ||
+                !numbers(a, "lengths", att.lengths, SkeletonData::kMaxVertices, where) ||
+                !numbers(a, "vertices", vertices, SkeletonData::kMaxVertices * 4 * 20, where)) {
+                return false;
+            }
+            // A point with its two handles per curve end: at least two points when open, one when closed.
+            if (count % 3 != 0 || count < (att.closed ? 3 : 6) ||
+                static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+                return failBool(where + ".vertexCount", "out of range");
+            const std::size_t curves = static_cast<std::size_t>(count / 3) - (att.closed ? 0 : 1);
+            if (att.lengths.size() != curves && (!att.constantSpeed || !att.lengths.empty()))
+                return failBool(where + ".lengths", "expected one per curve");
+            for (float& l : att.lengths) l *= scale_;
+            att.mesh.vertexCount = count;
+            if (!vertexList(vertices, static_cast<std::size_t>(count), att.mesh, where)) return false;
+        } else if (kind == "clipping") {
             att.kind = AttachmentData::Kind::Clipping;
             int count = 0;
             std::vector<float> vertices;
@@ -824,6 +1079,28 @@ class Loader {
             if (other.name == att.name) return true;  // the first of two equal keys wins
         }
         into.push_back(std::move(att));
+        return true;
+    }
+
+    // The frames of a sequence: the region's name followed by start, start + 1, ... (zero-padded to
+    // `digits`).
+    bool sequence(const Value& seq, AttachmentData& att, const std::string& where) {
+        if (!expect(seq, Value::Type::Object, where)) return false;
+        int count = 0, start = 1, digits = 0;
+        if (!integer(seq, "count", count, 0, where) || !integer(seq, "start", start, 1, where) ||
+            !integer(seq, "digits", digits, 0, where) || !integer(seq, "setup", att.setupFrame, 0, where)) {
+            return false;
+        }
+        if (count < 1 || static_cast<std::size_t>(count) > SkeletonData::kMaxVertices)
+            return failBool(where + ".count", "out of range");
+        if (start < 0 || start > 1000000 || digits < 0 || digits > 20) return failBool(where, "out of range");
+        if (att.setupFrame < 0 || att.setupFrame >= count) return failBool(where + ".setup", "out of range");
+        for (int i = 0; i < count; ++i) {
+            std::string number = std::to_string(start + i);
+            if (number.size() < static_cast<std::size_t>(digits))
+                number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+            att.frames.push_back(att.region + number);
+        }
         return true;
     }
 
@@ -903,12 +1180,20 @@ class Loader {
         if (v4()) {
             const float* q = raw.points.data() + channel * 4;
             const float dt = t1 - t0, dv = v1 - v0;
-            // A channel that stays put looks the same whatever its curve.
-            if (!(dt > 0.0f) || dv == 0.0f) return Curve{};
+            if (!(dt > 0.0f)) return Curve{};
             p[0] = (q[0] - t0) / dt;
-            p[1] = (q[1] - v0) / dv;
             p[2] = (q[2] - t0) / dt;
+            p[1] = (q[1] - v0) / dv;
             p[3] = (q[3] - v0) / dv;
+            // Between equal (or all but equal) values the curve keeps its swing in the value's units.
+            if (!(std::fabs(p[1]) <= kMaxCurveY && std::fabs(p[3]) <= kMaxCurveY)) {
+                out.offset = true;
+                out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
+                out.cx2 = std::clamp(p[2], 0.0f, 1.0f);
+                out.cy1 = q[1] - v0;
+                out.cy2 = q[3] - v0;
+                return out;
+            }
         }
         out.cx1 = std::clamp(p[0], 0.0f, 1.0f);
         out.cy1 = std::clamp(p[1], -kMaxCurveY, kMaxCurveY);
@@ -924,7 +1209,7 @@ class Loader {
         k.curve[std::min<std::size_t>(ch, 5)] = c;
     }
     static void setCurve(IkKey& k, std::size_t ch, const Curve& c) {
-        if (ch == 0) k.curve = c;  // softness follows the mix's curve
+        (ch == 0 ? k.curve : k.curveSoftness) = c;
     }
     static void setCurve(Vec2Key& k, std::size_t ch, const Curve& c) { (ch == 0 ? k.curve : k.curveY) = c; }
     static void setCurve(ColorKey& k, std::size_t ch, const Curve& c) {
@@ -1078,6 +1363,52 @@ class Loader {
         return timeline<4>(owner, name, out, duration, where, read);
     }
 
+    struct TwoColorKey {
+        float time = 0;
+        Color4F light, dark;
+        Curve curve[7];
+    };
+    static void setCurve(TwoColorKey& k, std::size_t ch, const Curve& c) {
+        k.curve[std::min<std::size_t>(ch, 6)] = c;
+    }
+
+    // Light and dark colours keyed together ("light" RRGGBB(AA), "dark" RRGGBB): the light goes to the
+    // slot's colour keys, the dark to its own.
+    bool twoColorKeys(const Value& owner, std::string_view name, bool withAlpha, SlotTimeline& t,
+                      float& duration, const std::string& where) {
+        std::vector<TwoColorKey> keys;
+        auto read = [&](const Value& k, TwoColorKey& key, auto& v, const std::string& kw) {
+            const std::string *light = nullptr, *dark = nullptr;
+            if (!optString(k, "light", light, kw) || !optString(k, "dark", dark, kw)) return false;
+            if (light && (light->size() != (withAlpha ? 8u : 6u) || !color(*light, key.light, kw + ".light")))
+                return failBool(kw + ".light", withAlpha ? "expected RRGGBBAA" : "expected RRGGBB");
+            if (dark && (dark->size() != 6 || !color(*dark, key.dark, kw + ".dark")))
+                return failBool(kw + ".dark", "expected RRGGBB");
+            const float c[7] = {key.light.r, key.light.g, key.light.b, key.light.a,
+                                key.dark.r,  key.dark.g,  key.dark.b};
+            const std::size_t lightChannels = withAlpha ? 4 : 3;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = i < lightChannels ? c[i] : c[4 + i - lightChannels];
+            return true;
+        };
+        const bool ok = withAlpha ? timeline<7>(owner, name, keys, duration, where, read)
+                                  : timeline<6>(owner, name, keys, duration, where, read);
+        if (!ok) return false;
+        // Channels in the file's order: light r, g, b (, a), then dark r, g, b.
+        const std::size_t d0 = withAlpha ? 4 : 3;
+        for (const TwoColorKey& k : keys) {
+            ColorKey light{k.time,     k.light,    k.curve[0],
+                           k.curve[1], k.curve[2], withAlpha ? k.curve[3] : Curve{}};
+            ColorKey dark{k.time,          {k.dark.r, k.dark.g, k.dark.b, 1},
+                          k.curve[d0],     k.curve[d0 + 1],
+                          k.curve[d0 + 2], Curve{}};
+            t.color.push_back(light);
+            t.dark.push_back(dark);
+            if (dark.color.r != 0 || dark.color.g != 0 || dark.color.b != 0) note(kDarkTint);
+        }
+        return true;
+    }
+
     bool slotTimeline(const json::Member& m, AnimationData& anim, std::vector<bool>& seen,
                       const std::string& where) {
         const auto it = slots_.find(m.key);
@@ -1111,7 +1442,13 @@ class Loader {
                 t.colorSetsAlpha = false;
             }
             ok = ok && scalarKeys(m.value, "alpha", 0, 1, t.alpha, anim.duration, where);
-            if (m.value.find("rgba2") || m.value.find("rgb2")) note("two-colour tint");
+            if (ok && t.color.empty() && m.value.find("rgba2")) {
+                ok = twoColorKeys(m.value, "rgba2", true, t, anim.duration, where);
+                t.colorSetsAlpha = true;
+            } else if (ok && t.color.empty() && m.value.find("rgb2")) {
+                ok = twoColorKeys(m.value, "rgb2", false, t, anim.duration, where);
+                t.colorSetsAlpha = false;
+            }
         } else {
             ok = timeline<4>(
                 m.value, "color", t.color, anim.duration, where,
@@ -1122,10 +1459,12 @@ class Loader {
                     v = {key.color.r, key.color.g, key.color.b, key.color.a};
                     return true;
                 });
-            if (m.value.find("twoColor")) note("two-colour tint");
+            if (ok && t.color.empty() && m.value.find("twoColor"))
+                ok = twoColorKeys(m.value, "twoColor", true, t, anim.duration, where);
         }
         if (!ok) return false;
-        if (!t.attachment.empty() || !t.color.empty() || !t.alpha.empty()) anim.slots.push_back(std::move(t));
+        if (!t.attachment.empty() || !t.color.empty() || !t.alpha.empty() || !t.dark.empty())
+            anim.slots.push_back(std::move(t));
         return true;
     }
 
@@ -1179,6 +1518,106 @@ class Loader {
         return true;
     }
 
+    // Keys of one number each, under `field` ("value" from 4.x).
+    bool valueKeys(const Value& owner, std::string_view name, const char* field, float def, float mul,
+                   std::vector<ScalarKey>& out, float& duration, const std::string& where) {
+        return timeline<1>(
+            owner, name, out, duration, where,
+            [&](const Value& k, ScalarKey& key, std::array<float, 1>& v, const std::string& kw) {
+                if (!number(k, v4() ? "value" : field, key.value, def, kw)) return false;
+                key.value *= mul;
+                v = {key.value};
+                return true;
+            });
+    }
+
+    bool pathTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            const int c = d_.findPath(m.key);
+            if (c < 0) return failBool(w, "unknown constraint");
+            if (!expect(m.value, Value::Type::Object, w)) return false;
+            const PathData& data = d_.path[static_cast<std::size_t>(c)];
+            const bool fixedPosition = data.positionMode == PathData::Position::Fixed;
+            const bool fixedSpacing =
+                data.spacingMode == PathData::Spacing::Length || data.spacingMode == PathData::Spacing::Fixed;
+            PathTimeline t;
+            t.constraint = c;
+            std::vector<TransformKey> mixes;
+            bool ok =
+                valueKeys(m.value, "position", "position", 0, fixedPosition ? scale_ : 1, t.position,
+                          anim.duration, w) &&
+                valueKeys(m.value, "spacing", "spacing", 0, fixedSpacing ? scale_ : 1, t.spacing,
+                          anim.duration, w) &&
+                timeline<3>(
+                    m.value, "mix", mixes, anim.duration, w,
+                    [&](const Value& k, TransformKey& key, std::array<float, 3>& v, const std::string& kw) {
+                        float* x = key.mix;
+                        if (v4()) {
+                            if (!number(k, "mixRotate", x[0], 1, kw) || !number(k, "mixX", x[1], 1, kw) ||
+                                !number(k, "mixY", x[2], x[1], kw))
+                                return false;
+                        } else if (!number(k, "rotateMix", x[0], 1, kw) ||
+                                   !number(k, "translateMix", x[1], 1, kw)) {
+                            return false;
+                        } else {
+                            x[2] = x[1];
+                        }
+                        v = {x[0], x[1], x[2]};
+                        return true;
+                    });
+            if (!ok) return false;
+            for (const TransformKey& k : mixes) {
+                t.mixRotate.push_back({k.time, k.mix[0], k.curve[0]});
+                t.mixX.push_back({k.time, k.mix[1], k.curve[1]});
+                t.mixY.push_back({k.time, k.mix[2], k.curve[v4() ? 2 : 1]});
+            }
+            if (!t.position.empty() || !t.spacing.empty() || !t.mixRotate.empty())
+                anim.path.push_back(std::move(t));
+        }
+        return true;
+    }
+
+    // Keyed per constraint, or under "" for all of them at once.
+    bool physicsTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+        if (!expect(map, Value::Type::Object, where)) return false;
+        for (const json::Member& m : map.object()) {
+            const std::string w = where + "." + m.key;
+            PhysicsTimeline t;
+            if (!m.key.empty()) {
+                t.constraint = d_.findPhysics(m.key);
+                if (t.constraint < 0) return failBool(w, "unknown constraint");
+            }
+            if (!expect(m.value, Value::Type::Object, w)) return false;
+            const bool ok = valueKeys(m.value, "inertia", "value", 0, 1, t.inertia, anim.duration, w) &&
+                            valueKeys(m.value, "strength", "value", 0, 1, t.strength, anim.duration, w) &&
+                            valueKeys(m.value, "damping", "value", 0, 1, t.damping, anim.duration, w) &&
+                            valueKeys(m.value, "mass", "value", 0, 1, t.mass, anim.duration, w) &&
+                            valueKeys(m.value, "wind", "value", 0, 1, t.wind, anim.duration, w) &&
+                            valueKeys(m.value, "gravity", "value", 0, 1, t.gravity, anim.duration, w) &&
+                            valueKeys(m.value, "mix", "value", 0, 1, t.mix, anim.duration, w);
+            if (!ok) return false;
+            for (const ScalarKey& k : t.mass) {
+                if (!(k.value > 0)) return failBool(w + ".mass", "must be above 0");
+            }
+            if (const Value::Array* keys = keyList(m.value, "reset", w)) {
+                float previous = 0;
+                for (std::size_t i = 0; i < keys->size(); ++i) {
+                    float time = 0;
+                    if (!keyTime((*keys)[i], time, previous, anim.duration,
+                                 w + ".reset[" + std::to_string(i) + "]"))
+                        return false;
+                    previous = time;
+                    t.resets.push_back(time);
+                }
+            }
+            if (!error_.empty()) return false;
+            anim.physics.push_back(std::move(t));
+        }
+        return true;
+    }
+
     // One mesh's deform keys: offsets to its vertex values, "offset" values in, the rest zero.
     bool deformKeys(const Value& keys, int slot, const AttachmentData& mesh, AnimationData& anim,
                     const std::string& where) {
@@ -1208,8 +1647,35 @@ class Loader {
         return true;
     }
 
-    // skin -> slot -> attachment -> keys (or, from 4.x, -> {"deform": keys}).
-    bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where) {
+    bool sequenceKeys(const Value& keys, int slot, const AttachmentData& att, AnimationData& anim,
+                      const std::string& where) {
+        static constexpr std::string_view kModes[] = {
+            "hold", "once", "loop", "pingpong", "onceReverse", "loopReverse", "pingpongReverse"};
+        if (!expect(keys, Value::Type::Array, where)) return false;
+        SequenceTimeline t;
+        t.slot = slot;
+        t.attachmentId = att.deformId;
+        float previous = 0;
+        for (std::size_t i = 0; i < keys.array().size(); ++i) {
+            const Value& k = keys.array()[i];
+            const std::string kw = where + "[" + std::to_string(i) + "]";
+            SequenceKey key;
+            int mode = 0;
+            if (!keyTime(k, key.time, previous, anim.duration, kw) ||
+                !choice(k, "mode", kModes, 0, mode, kw) || !integer(k, "index", key.index, 0, kw) ||
+                !number(k, "delay", key.delay, 0, kw)) {
+                return false;
+            }
+            previous = key.time;
+            key.mode = static_cast<SequenceKey::Mode>(mode);
+            t.keys.push_back(key);
+        }
+        if (!t.keys.empty()) anim.sequence.push_back(std::move(t));
+        return true;
+    }
+
+    // skin -> slot -> attachment -> keys; `nested` (4.1 on): -> {"deform": keys, "sequence": keys}.
+    bool deformTimelines(const Value& map, AnimationData& anim, const std::string& where, bool nested) {
         if (!expect(map, Value::Type::Object, where)) return false;
         for (const json::Member& sk : map.object()) {
             const std::string ws = where + "." + sk.key;
@@ -1228,15 +1694,28 @@ class Loader {
                         name < 0 ? nullptr
                                  : d_.skins[static_cast<std::size_t>(skin)].find(slot->second, name);
                     const Value* keys = &at.value;
-                    if (v4()) {
+                    if (nested) {
                         if (!expect(at.value, Value::Type::Object, wa)) return false;
-                        if (at.value.find("sequence")) note("attachment sequences");
+                        if (const Value* seq = at.value.find("sequence"); seq && !seq->isNull()) {
+                            if (!mesh || mesh->frames.empty())
+                                return failBool(wa, "sequence keys for an attachment without a sequence");
+                            if (!sequenceKeys(*seq, slot->second, *mesh, anim, wa + ".sequence"))
+                                return false;
+                        }
                         keys = at.value.find("deform");
                         if (!keys) continue;
                     }
+                    if (const auto left = skipped_.find(skipKey(skin, slot->second, name));
+                        !mesh && name >= 0 && left != skipped_.end()) {
+                        // Keys of an attachment left out at load go with it; those of shapes that are
+                        // never drawn change nothing on screen.
+                        if (left->second != "boundingbox" && left->second != "point")
+                            note(left->second + " attachments' deform keys");
+                        continue;
+                    }
                     if (!mesh || mesh->kind == AttachmentData::Kind::Region)
                         return failBool(wa, "no mesh of that name in the skin");
-                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (v4() ? ".deform" : "")))
+                    if (!deformKeys(*keys, slot->second, *mesh, anim, wa + (nested ? ".deform" : "")))
                         return false;
                 }
             }
@@ -1349,10 +1828,12 @@ class Loader {
                 return false;
             }
             for (const char* key : {"deform", "ffd", "attachments"}) {
-                // 4.x keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
-                if ((std::string_view(key) == "attachments") != v4()) continue;
-                if (const Value* v = am.value.find(key); v && !deformTimelines(*v, anim, where + "." + key))
+                // 4.1 on keeps deform keys under "attachments"; before, under "deform" (2.x: "ffd").
+                const bool nested = std::string_view(key) == "attachments";
+                if (const Value* v = am.value.find(key);
+                    v && !deformTimelines(*v, anim, where + "." + key, nested)) {
                     return false;
+                }
             }
             for (const char* key : {"drawOrder", "draworder"}) {
                 if (const Value* v = am.value.find(key); v && !drawOrderKeys(*v, anim, where + "." + key))
@@ -1360,12 +1841,13 @@ class Loader {
             }
             if (const Value* v = am.value.find("events"); v && !eventKeys(*v, anim, where + ".events"))
                 return false;
-            for (const char* key : {"path", "paths", "physics"}) {
-                const Value* v = am.value.find(key);
-                if (v && v->isObject() && !v->object().empty())
-                    note(std::string(key == std::string_view("paths") ? "path" : key) +
-                         " constraint timelines");
+            for (const char* key : {"path", "paths"}) {
+                if (const Value* v = am.value.find(key); v && !pathTimelines(*v, anim, where + "." + key))
+                    return false;
             }
+            if (const Value* v = am.value.find("physics");
+                v && !physicsTimelines(*v, anim, where + ".physics"))
+                return false;
             d_.animations.push_back(std::move(anim));
         }
         return true;
@@ -1380,8 +1862,16 @@ class Loader {
         std::string where;
     };
 
+    static std::uint64_t skipKey(int skin, int slot, int name) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(skin)) << 40) ^
+               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 20) ^
+               static_cast<std::uint32_t>(name);
+    }
+
     float scale_;
     std::string& error_;
+    // Attachments read and left out (never drawn, or of a kind not known here), with their kind.
+    std::unordered_map<std::uint64_t, std::string> skipped_;
     SkeletonData d_;
     std::unordered_map<std::string, int> bones_, slots_, names_;
     std::vector<Link> links_;

@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/formats/cgbi_png.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/images.h"
 
@@ -22,13 +24,39 @@ SDL_Surface* toArgb(SDL_Surface* surface, std::string* error) {
     return argb;
 }
 
+bool startsAsCgbi(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[16] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in.gcount() == sizeof head && isCgbiPng(head);
+}
+
 SDL_Surface* decodeFile(const std::string& name, std::string* error) {
     const auto path = assets::path(name);
     if (!path) {
         *error = "not a plain asset name";
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(path->c_str());
+    SDL_Surface* s = nullptr;
+    if (startsAsCgbi(*path)) {
+        const auto bytes = assets::read(name);
+        if (!bytes) {
+            *error = "cannot be read";
+            return nullptr;
+        }
+        // Phone-optimised PNG: rewritten as an ordinary one first.
+        std::string why;
+        const auto png = cgbiToPng(*bytes, &why);
+        if (!png) {
+            *error = "a phone-optimised (CgBI) PNG that cannot be read (" + why +
+                     "); export the page again as a plain PNG";
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(png->data(), static_cast<int>(png->size()));
+        s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    } else {
+        s = IMG_Load(path->c_str());
+    }
     if (!s) {
         *error = std::string("cannot be decoded: ") + IMG_GetError();
         return nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
+#include "engine/formats/cgbi_png.h"
 #include "engine/formats/png_alpha.h"
 
 namespace eng::images {
@@ -37,19 +38,23 @@ Info probe(std::string_view file) {
         log::missingAsset(file, "cannot be opened");
         return info;
     }
-    std::array<unsigned char, 24> h{};
+    // Room for the header chunk behind the small chunk that phone-optimised files put first.
+    std::array<unsigned char, 64> h{};
     in.read(reinterpret_cast<char*>(h.data()), h.size());
-    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() != static_cast<std::streamsize>(h.size()) || !std::equal(kSig, kSig + 8, h.begin()) ||
-        h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') {
-        log::missingAsset(file, "not a PNG image");
-        return info;
-    }
+    const auto got = static_cast<std::size_t>(in.gcount());
     auto be32 = [&](std::size_t o) {
         return (std::uint32_t{h[o]} << 24) | (std::uint32_t{h[o + 1]} << 16) |
                (std::uint32_t{h[o + 2]} << 8) | std::uint32_t{h[o + 3]};
     };
-    const std::uint32_t w = be32(16), ht = be32(20);
+    std::size_t at = 8;  // the first chunk
+    if (isCgbiPng(std::span<const unsigned char>(h.data(), got)) && be32(at) <= got) at += 12 + be32(at);
+    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < at + 16 || !std::equal(kSig, kSig + 8, h.begin()) || h[at + 4] != 'I' || h[at + 5] != 'H' ||
+        h[at + 6] != 'D' || h[at + 7] != 'R') {
+        log::missingAsset(file, "not a PNG image");
+        return info;
+    }
+    const std::uint32_t w = be32(at + 8), ht = be32(at + 12);
     if (w == 0 || ht == 0 || w > 16384 || ht > 16384) {
         log::missingAsset(file, "PNG size out of range");
         return info;

@@ -83,8 +83,11 @@ struct ParticleSystem::Impl {
         const Linear lin = local ? Linear{} : linearOf(world);
         Particle p;
         p.timeToLive = std::max(0.0f, d.particleLifespan + d.particleLifespanVariance * random::minus1To1());
-        const float vx = d.sourcePositionVariance.x * random::minus1To1();
-        const float vy = d.sourcePositionVariance.y * random::minus1To1();
+        // Radius mode circles the emitter itself; the draws are still made so that both modes take the
+        // same numbers from the generator.
+        const float spread = d.emitterType == EmitterType::Gravity ? 1.0f : 0.0f;
+        const float vx = d.sourcePositionVariance.x * random::minus1To1() * spread;
+        const float vy = d.sourcePositionVariance.y * random::minus1To1() * spread;
         p.origin = lin.apply({vx, vy});
         p.start = p.origin;
         if (type == PositionType::Free) p.origin += Vec2{world.tx, world.ty};

@@ -22,6 +22,7 @@ constexpr const char* kStepKey = "skeleton.step";
 constexpr int kMaxTracks = 16;
 constexpr std::size_t kEventRoom = 64;  // events one frame may pass before the buffer has to grow
 constexpr int kMaxLoopsPerStep = 1000;
+constexpr float kMaxSpringCatchUp = 1.0f;  // seconds
 
 float wrap180(float degrees) {
     while (degrees > 180.0f) degrees -= 360.0f;
@@ -37,9 +38,9 @@ float sampleRotation(const std::vector<RotateKey>& keys, float time, bool shortW
                                        [](float t, const RotateKey& k) { return t < k.time; });
     const RotateKey& prev = *std::prev(next);
     const float span = next->time - prev.time;
-    const float progress = span > 0 ? curveValue(prev.curve, (time - prev.time) / span) : 1.0f;
-    const float turn = next->angle - prev.angle;
-    return prev.angle + (shortWay ? wrap180(turn) : turn) * progress;
+    const float t = span > 0 ? (time - prev.time) / span : 1.0f;
+    if (!shortWay) return curveMix(prev.curve, prev.angle, next->angle, t);
+    return prev.angle + wrap180(next->angle - prev.angle) * curveValue(prev.curve, t);
 }
 
 Affine boneLocal(float x, float y, float rotation, float sx, float sy) {
@@ -88,12 +89,16 @@ struct SkeletonAnimation::Impl {
     };
     struct SlotPose {
         Color4F color;
+        Color4F dark{0, 0, 0, 1};
         int attachment = -1;
         const AttachmentData* att = nullptr;
         const Prepared* prepared = nullptr;
         // The deform keys that apply this frame (the last track's), checked against the attachment.
         const DeformTimeline* deform = nullptr;
         float deformTime = 0;
+        // Likewise the sequence keys that say which frame of a sequence shows.
+        const SequenceTimeline* sequence = nullptr;
+        float sequenceTime = 0;
         std::vector<float> deformed;           // the mesh's vertex values with the deform offsets added
         std::vector<Vec2> vertices;            // mesh vertices in the node's space
         std::vector<int> clipTriangles, ring;  // a clipping polygon cut into triangles, and the scratch
@@ -110,8 +115,22 @@ struct SkeletonAnimation::Impl {
     };
     /// One constraint in the order they apply: an IK or a transform constraint.
     struct Constraint {
-        bool ik = true;
+        enum class Kind : std::uint8_t { Ik, Transform, Path, Physics };
+        Kind kind = Kind::Ik;
         std::size_t index = 0;
+        bool active = true;  // false while it belongs to a skin that is not shown
+    };
+    struct PathPose {
+        float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+    };
+    /// A spring's settings (keyable) and its state, carried from frame to frame.
+    struct PhysicsPose {
+        float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
+        bool reset = true;
+        float remaining = 0;
+        float ux = 0, uy = 0, cx = 0, cy = 0, tx = 0, ty = 0;
+        float xOffset = 0, xVelocity = 0, yOffset = 0, yVelocity = 0;
+        float rotateOffset = 0, rotateVelocity = 0, scaleOffset = 0, scaleVelocity = 0;
     };
     struct Track {
         int animation = -1;
@@ -128,13 +147,27 @@ struct SkeletonAnimation::Impl {
     std::shared_ptr<const SkeletonData> data;  // shared by every node of the same files
     std::shared_ptr<const Atlas> atlas;
     std::unordered_map<const AttachmentData*, Prepared> prepared;
+    std::unordered_map<const AttachmentData*, std::vector<Prepared>> sequences;  // a Prepared per frame
     std::vector<BonePose> bones;
     std::vector<Affine> world;
+    /// 2.x files: each bone's world rotation and scales, as that version keeps them.
+    struct Legacy {
+        float rotation = 0, scaleX = 1, scaleY = 1;
+    };
+    mutable std::vector<Legacy> legacy;
     std::vector<char> moved;  // scratch: bones to pose again after a constraint
     std::vector<SlotPose> slots;
     std::vector<IkPose> ik;
     std::vector<TransformPose> transform;
+    std::vector<PathPose> path;
+    std::vector<PhysicsPose> physics;
     std::vector<Constraint> constraints;
+    std::vector<char> activeBone;  // false for skin bones the shown skin does not name
+    // Scratch of the path constraints, sized at creation so that posing never allocates.
+    std::vector<Vec2> pathPoints;
+    std::vector<float> pathSpaces, pathLengths, pathCurves, pathPositions;
+    std::vector<char> pathMoved;
+    float frameDelta = 0;  // seconds the frame being posed moves on (0 when posed in place)
     std::vector<int> drawOrder;
     std::vector<Track> tracks = std::vector<Track>(kMaxTracks);
     std::vector<Pending> pending;
@@ -174,20 +207,32 @@ struct SkeletonAnimation::Impl {
         return {(static_cast<float>(r.x) + x) / pw, (static_cast<float>(r.y) + y) / ph};
     }
 
+    // A picture, or each frame of a sequence (a frame whose region is missing draws nothing).
     void prepare(const AttachmentData& att, float scale) {
-        const AtlasRegion* region = atlas->findRegion(att.region);
-        if (!region || region->page < 0 || static_cast<std::size_t>(region->page) >= atlas->pages.size())
+        if (att.kind == AttachmentData::Kind::Path) return;  // never drawn
+        if (att.frames.empty()) {
+            if (auto q = prepareRegion(att, att.region, scale)) prepared.emplace(&att, std::move(*q));
             return;
+        }
+        std::vector<Prepared>& frames = sequences[&att];
+        for (const std::string& name : att.frames)
+            frames.push_back(prepareRegion(att, name, scale).value_or(Prepared{}));
+    }
+
+    std::optional<Prepared> prepareRegion(const AttachmentData& att, const std::string& name, float scale) {
+        const AtlasRegion* region = atlas->findRegion(name);
+        if (!region || region->page < 0 || static_cast<std::size_t>(region->page) >= atlas->pages.size())
+            return std::nullopt;
         const AtlasPage& page = atlas->pages[static_cast<std::size_t>(region->page)];
         const images::Info& info = images::get(page.file);
         float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
         if (pw <= 0 || ph <= 0) pw = info.size.width, ph = info.size.height;
-        if (pw <= 0 || ph <= 0) return;
+        if (pw <= 0 || ph <= 0) return std::nullopt;
 
         const float rw = static_cast<float>(region->width), rh = static_cast<float>(region->height);
         const float ow = region->originalWidth > 0 ? static_cast<float>(region->originalWidth) : rw;
         const float oh = region->originalHeight > 0 ? static_cast<float>(region->originalHeight) : rh;
-        if (ow <= 0 || oh <= 0) return;
+        if (ow <= 0 || oh <= 0) return std::nullopt;
 
         Prepared q;
         q.texture = info.ok ? info.id : -1;
@@ -197,8 +242,7 @@ struct SkeletonAnimation::Impl {
             q.meshUv.resize(uvs.size() / 2);
             for (std::size_t i = 0; i < q.meshUv.size(); ++i)
                 q.meshUv[i] = pageUv(*region, uvs[i * 2] * ow, uvs[i * 2 + 1] * oh, pw, ph);
-            prepared.emplace(&att, std::move(q));
-            return;
+            return q;
         }
 
         const float w = att.width > 0 ? att.width : ow * scale;
@@ -225,7 +269,7 @@ struct SkeletonAnimation::Impl {
                          : region->rotation == 270 ? 3
                                                    : 0;
         for (int i = 0; i < 4; ++i) q.uv[i] = page4[(i + turn) % 4];
-        prepared.emplace(&att, std::move(q));
+        return q;
     }
 
     void setupPose() {
@@ -235,8 +279,10 @@ struct SkeletonAnimation::Impl {
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             slots[i].color = data->slots[i].color;
+            slots[i].dark = data->slots[i].dark;
             slots[i].attachment = data->slots[i].attachment;
             slots[i].deform = nullptr;
+            slots[i].sequence = nullptr;
         }
         for (std::size_t i = 0; i < ik.size(); ++i) {
             const IkData& k = data->ik[i];
@@ -246,7 +292,59 @@ struct SkeletonAnimation::Impl {
             const TransformData& t = data->transform[i];
             transform[i] = {{t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY}};
         }
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const PathData& d = data->path[i];
+            path[i] = {d.position, d.spacing, d.mixRotate, d.mixX, d.mixY};
+        }
+        for (std::size_t i = 0; i < physics.size(); ++i) {
+            const PhysicsData& d = data->physics[i];
+            PhysicsPose& p = physics[i];
+            p.inertia = d.inertia, p.strength = d.strength, p.damping = d.damping;
+            p.massInverse = d.massInverse, p.wind = d.wind, p.gravity = d.gravity, p.mix = d.mix;
+        }
         for (std::size_t i = 0; i < drawOrder.size(); ++i) drawOrder[i] = static_cast<int>(i);
+    }
+
+    // Which bones and constraints the shown skin brings: bones it names (and their ancestors), and the
+    // constraints it names whose target is there too.
+    void activate() {
+        const SkinData* shown = skin >= 0 ? &data->skins[static_cast<std::size_t>(skin)] : nullptr;
+        for (std::size_t i = 0; i < activeBone.size(); ++i) activeBone[i] = !data->bones[i].skinRequired;
+        if (shown) {
+            for (int b : shown->bones) {
+                for (; b >= 0; b = data->bones[static_cast<std::size_t>(b)].parent)
+                    activeBone[static_cast<std::size_t>(b)] = 1;
+            }
+        }
+        auto named = [&](const std::vector<int>& list, std::size_t i) {
+            return shown && std::find(list.begin(), list.end(), static_cast<int>(i)) != list.end();
+        };
+        auto boneOn = [&](int b) { return activeBone[static_cast<std::size_t>(b)] != 0; };
+        for (Constraint& c : constraints) {
+            switch (c.kind) {
+                case Constraint::Kind::Ik: {
+                    const IkData& d = data->ik[c.index];
+                    c.active = boneOn(d.target) && (!d.skinRequired || named(shown->ik, c.index));
+                    break;
+                }
+                case Constraint::Kind::Transform: {
+                    const TransformData& d = data->transform[c.index];
+                    c.active = boneOn(d.target) && (!d.skinRequired || named(shown->transform, c.index));
+                    break;
+                }
+                case Constraint::Kind::Path: {
+                    const PathData& d = data->path[c.index];
+                    c.active = boneOn(data->slots[static_cast<std::size_t>(d.target)].bone) &&
+                               (!d.skinRequired || named(shown->path, c.index));
+                    break;
+                }
+                case Constraint::Kind::Physics: {
+                    const PhysicsData& d = data->physics[c.index];
+                    c.active = boneOn(d.bone) && (!d.skinRequired || named(shown->physics, c.index));
+                    break;
+                }
+            }
+        }
     }
 
     // Timelines leave the setup pose before their first key.
@@ -287,6 +385,10 @@ struct SkeletonAnimation::Impl {
                 s.color = {c.r, c.g, c.b, tl.colorSetsAlpha ? c.a : s.color.a};
             }
             if (!before(tl.alpha, time)) s.color.a = sampleScalar(tl.alpha, time, 1);
+            if (!before(tl.dark, time)) {
+                const Color4F c = sampleColor(tl.dark, time);
+                s.dark = {c.r, c.g, c.b, 1};
+            }
         }
         for (const IkTimeline& tl : anim.ik) {
             if (before(tl.keys, time)) continue;
@@ -296,9 +398,9 @@ struct SkeletonAnimation::Impl {
             const IkKey& a = *std::prev(next);
             p = {a.mix, a.softness, a.bendPositive, a.compress, a.stretch};
             if (next != tl.keys.end() && next->time > a.time) {
-                const float f = curveValue(a.curve, (time - a.time) / (next->time - a.time));
-                p.mix = a.mix + (next->mix - a.mix) * f;
-                p.softness = a.softness + (next->softness - a.softness) * f;
+                const float f = (time - a.time) / (next->time - a.time);
+                p.mix = curveMix(a.curve, a.mix, next->mix, f);
+                p.softness = curveMix(a.curveSoftness, a.softness, next->softness, f);
             }
         }
         for (const TransformTimeline& tl : anim.transform) {
@@ -310,10 +412,49 @@ struct SkeletonAnimation::Impl {
             for (int c = 0; c < 6; ++c) {
                 p.mix[c] = a.mix[c];
                 if (next != tl.keys.end() && next->time > a.time) {
-                    const float f = curveValue(a.curve[c], (time - a.time) / (next->time - a.time));
-                    p.mix[c] += (next->mix[c] - a.mix[c]) * f;
+                    const float f = (time - a.time) / (next->time - a.time);
+                    p.mix[c] = curveMix(a.curve[c], a.mix[c], next->mix[c], f);
                 }
             }
+        }
+        for (const PathTimeline& tl : anim.path) {
+            PathPose& p = path[static_cast<std::size_t>(tl.constraint)];
+            if (!before(tl.position, time)) p.position = sampleScalar(tl.position, time, p.position);
+            if (!before(tl.spacing, time)) p.spacing = sampleScalar(tl.spacing, time, p.spacing);
+            if (!before(tl.mixRotate, time)) {
+                p.mixRotate = sampleScalar(tl.mixRotate, time, p.mixRotate);
+                p.mixX = sampleScalar(tl.mixX, time, p.mixX);
+                p.mixY = sampleScalar(tl.mixY, time, p.mixY);
+            }
+        }
+        for (const PhysicsTimeline& tl : anim.physics) {
+            for (std::size_t i = 0; i < physics.size(); ++i) {
+                if (tl.constraint >= 0 && static_cast<std::size_t>(tl.constraint) != i) continue;
+                PhysicsPose& p = physics[i];
+                // Keys for all of them move only the settings each constraint takes from them.
+                const bool* global = data->physics[i].global;
+                auto keyed = [&](const std::vector<ScalarKey>& keys, int which) {
+                    return !before(keys, time) && (tl.constraint >= 0 || global[which]);
+                };
+                if (keyed(tl.inertia, 0)) p.inertia = sampleScalar(tl.inertia, time, p.inertia);
+                if (keyed(tl.strength, 1)) p.strength = sampleScalar(tl.strength, time, p.strength);
+                if (keyed(tl.damping, 2)) p.damping = sampleScalar(tl.damping, time, p.damping);
+                // A curve may swing below the keys' (positive) masses; a spring never gets one of 0.
+                if (keyed(tl.mass, 3)) p.massInverse = 1.0f / std::max(sampleScalar(tl.mass, time, 1), 1e-3f);
+                if (keyed(tl.wind, 4)) p.wind = sampleScalar(tl.wind, time, p.wind);
+                if (keyed(tl.gravity, 5)) p.gravity = sampleScalar(tl.gravity, time, p.gravity);
+                if (keyed(tl.mix, 6)) p.mix = sampleScalar(tl.mix, time, p.mix);
+                // A reset key passed during this frame starts the spring afresh.
+                for (const float r : tl.resets) {
+                    if (r <= time && r > time - frameDelta) p.reset = true;
+                }
+            }
+        }
+        for (const SequenceTimeline& tl : anim.sequence) {
+            if (before(tl.keys, time)) continue;
+            SlotPose& s = slots[static_cast<std::size_t>(tl.slot)];
+            s.sequence = &tl;
+            s.sequenceTime = time;
         }
         for (const DeformTimeline& tl : anim.deform) {
             if (before(tl.keys, time)) continue;
@@ -333,10 +474,59 @@ struct SkeletonAnimation::Impl {
         }
     }
 
+    // The parent's axes as a bone takes them, x along (pa, pc) and y along (pb, pd): all of them, or with
+    // the turn, the scale or the mirroring taken out as its inheritance says. `turn` (radians) is taken off
+    // the bone's own angles; `shearOnly` means the bone's rotation is already in the axes.
+    struct Basis {
+        float pa = 1, pc = 0, pb = 0, pd = 1, turn = 0;
+        bool shearOnly = false;
+    };
+    Basis basisOf(const BoneData& b, const BonePose& p, const Affine& m) const {
+        Basis q{m.a, m.b, m.c, m.d};
+        switch (b.inherit) {
+            case Inherit::Normal:
+                break;
+            case Inherit::OnlyTranslation:
+                q = Basis{};
+                break;
+            case Inherit::NoRotationOrReflection: {
+                // The parent's scale along its own axes, with its turn taken out and its mirroring undone.
+                const float len2 = q.pa * q.pa + q.pc * q.pc;
+                if (len2 > 1e-4f) {
+                    const float k = std::fabs(q.pa * q.pd - q.pb * q.pc) / len2;
+                    q.pb = -q.pc * k;
+                    q.pd = q.pa * k;
+                    q.turn = std::atan2(q.pc, q.pa);
+                } else {
+                    q.pa = 0, q.pc = 0;
+                    q.turn = std::numbers::pi_v<float> / 2 - std::atan2(q.pd, q.pb);
+                    q.pb = -q.pb;
+                }
+                break;
+            }
+            case Inherit::NoScale:
+            case Inherit::NoScaleOrReflection: {
+                // The parent turns the bone's direction; the axes are then made unit length again.
+                const float r = p.rotation * kDegToRad;
+                float za = q.pa * std::cos(r) + q.pb * std::sin(r);
+                float zc = q.pc * std::cos(r) + q.pd * std::sin(r);
+                const float len = std::sqrt(za * za + zc * zc);
+                if (len > 1e-5f) za /= len, zc /= len;
+                float s = std::sqrt(za * za + zc * zc);
+                if (b.inherit == Inherit::NoScale && q.pa * q.pd - q.pb * q.pc < 0) s = -s;
+                const float up = std::numbers::pi_v<float> / 2 + std::atan2(zc, za);
+                q = {za, zc, std::cos(up) * s, std::sin(up) * s, 0, true};
+                break;
+            }
+        }
+        return q;
+    }
+
     // A bone's transform to the node's space from its pose and its parent's, as its inheritance says.
     Affine boneWorld(std::size_t i) const {
         const BonePose& p = bones[i];
         const BoneData& b = data->bones[i];
+        if (data->majorVersion < 3) return legacyWorld(i);
         const float rx = (p.rotation + p.shearX) * kDegToRad, ry = (p.rotation + p.shearY) * kDegToRad;
         // The local axes: x along (la, lc), y along (lb, ld).
         float la = std::cos(rx) * p.scaleX, lc = std::sin(rx) * p.scaleX;
@@ -344,51 +534,83 @@ struct SkeletonAnimation::Impl {
         if (b.parent < 0) return {la, lc, lb, ld, p.x, p.y};
         const Affine& m = world[static_cast<std::size_t>(b.parent)];
         const Vec2 at = m.apply({p.x, p.y});
-        // The parent's axes: x along (pa, pc), y along (pb, pd).
-        float pa = m.a, pc = m.b, pb = m.c, pd = m.d;
-        switch (b.inherit) {
-            case Inherit::Normal:
-                break;
-            case Inherit::OnlyTranslation:
-                return {la, lc, lb, ld, at.x, at.y};
-            case Inherit::NoRotationOrReflection: {
-                // The parent's scale along its own axes, with its turn taken out and its mirroring undone.
-                const float len2 = pa * pa + pc * pc;
-                float turn = 0;
-                if (len2 > 1e-4f) {
-                    const float k = std::fabs(pa * pd - pb * pc) / len2;
-                    pb = -pc * k;
-                    pd = pa * k;
-                    turn = std::atan2(pc, pa);
-                } else {
-                    pa = 0, pc = 0;
-                    turn = std::numbers::pi_v<float> / 2 - std::atan2(pd, pb);
-                    pb = -pb;
-                }
-                const float rx2 = rx - turn, ry2 = ry - turn;
-                la = std::cos(rx2) * p.scaleX, lc = std::sin(rx2) * p.scaleX;
-                lb = -std::sin(ry2) * p.scaleY, ld = std::cos(ry2) * p.scaleY;
-                break;
-            }
-            case Inherit::NoScale:
-            case Inherit::NoScaleOrReflection: {
-                // The parent turns the bone's direction; the axes are then made unit length again.
-                const float r = p.rotation * kDegToRad;
-                float za = pa * std::cos(r) + pb * std::sin(r);
-                float zc = pc * std::cos(r) + pd * std::sin(r);
-                const float len = std::sqrt(za * za + zc * zc);
-                if (len > 1e-5f) za /= len, zc /= len;
-                float s = std::sqrt(za * za + zc * zc);
-                if (b.inherit == Inherit::NoScale && pa * pd - pb * pc < 0) s = -s;
-                const float up = std::numbers::pi_v<float> / 2 + std::atan2(zc, za);
-                pa = za, pc = zc, pb = std::cos(up) * s, pd = std::sin(up) * s;
-                const float sx = p.shearX * kDegToRad, sy = p.shearY * kDegToRad;
-                la = std::cos(sx) * p.scaleX, lc = std::sin(sx) * p.scaleX;
-                lb = -std::sin(sy) * p.scaleY, ld = std::cos(sy) * p.scaleY;
-                break;
-            }
+        const Basis q = basisOf(b, p, m);
+        if (q.shearOnly) {
+            const float sx = p.shearX * kDegToRad, sy = p.shearY * kDegToRad;
+            la = std::cos(sx) * p.scaleX, lc = std::sin(sx) * p.scaleX;
+            lb = -std::sin(sy) * p.scaleY, ld = std::cos(sy) * p.scaleY;
+        } else if (q.turn != 0) {
+            const float rx2 = rx - q.turn, ry2 = ry - q.turn;
+            la = std::cos(rx2) * p.scaleX, lc = std::sin(rx2) * p.scaleX;
+            lb = -std::sin(ry2) * p.scaleY, ld = std::cos(ry2) * p.scaleY;
         }
-        return {pa * la + pb * lc, pc * la + pd * lc, pa * lb + pb * ld, pc * lb + pd * ld, at.x, at.y};
+        return {q.pa * la + q.pb * lc,
+                q.pc * la + q.pd * lc,
+                q.pa * lb + q.pb * ld,
+                q.pc * lb + q.pd * ld,
+                at.x,
+                at.y};
+    }
+
+    // 2.x files pose bones by world angle and world scale alone: a bone adds its rotation to its parent's
+    // world rotation and multiplies its scales into the parent's world scales (each as its two switches
+    // allow), so an unevenly scaled parent stretches a child along the child's own axes, never skewing it.
+    Affine legacyWorld(std::size_t i) const {
+        const BonePose& p = bones[i];
+        const BoneData& b = data->bones[i];
+        Legacy w{p.rotation, p.scaleX, p.scaleY};
+        Vec2 at{p.x, p.y};
+        if (b.parent >= 0) {
+            const auto parent = static_cast<std::size_t>(b.parent);
+            const Legacy& up = legacy[parent];
+            if (b.inherit == Inherit::Normal || b.inherit == Inherit::NoScale) w.rotation += up.rotation;
+            if (b.inherit == Inherit::Normal || b.inherit == Inherit::NoRotationOrReflection) {
+                w.scaleX *= up.scaleX;
+                w.scaleY *= up.scaleY;
+            }
+            at = world[parent].apply(at);
+        }
+        legacy[i] = w;
+        const float c = std::cos(w.rotation * kDegToRad), s = std::sin(w.rotation * kDegToRad);
+        return {c * w.scaleX, s * w.scaleX, -s * w.scaleY, c * w.scaleY, at.x, at.y};
+    }
+
+    // After a constraint has moved a bone in the world, finds the pose that puts it there under its
+    // parent, so that bones posed again later (when a constraint moves an ancestor) keep what it did.
+    void adoptWorld(std::size_t i) {
+        const BoneData& b = data->bones[i];
+        BonePose& p = bones[i];
+        const Affine& w = world[i];
+        Basis q;
+        Vec2 at{w.tx, w.ty};
+        if (b.parent >= 0) {
+            const Affine& m = world[static_cast<std::size_t>(b.parent)];
+            const Affine inv = m.inverse();
+            at = inv.apply(at);
+            q = basisOf(b, p, m);
+        }
+        const float det = q.pa * q.pd - q.pb * q.pc;
+        if (std::fabs(det) < 1e-12f) return;  // a collapsed parent: no pose can say it
+        // The world axes in the bone's basis.
+        const float la = (q.pd * w.a - q.pb * w.b) / det, lc = (q.pa * w.b - q.pc * w.a) / det;
+        const float lb = (q.pd * w.c - q.pb * w.d) / det, ld = (q.pa * w.d - q.pc * w.c) / det;
+        const float sx = std::hypot(la, lc);
+        const float rot = sx > 1e-5f ? std::atan2(lc, la) : 0.0f;
+        const float flip = la * ld - lb * lc < 0 ? -1.0f : 1.0f;
+        const float sy = std::hypot(lb, ld) * flip;
+        const float ry = std::atan2(-lb * flip, ld * flip);
+        p.x = at.x;
+        p.y = at.y;
+        p.scaleX = sx;
+        p.scaleY = sy;
+        if (q.shearOnly) {
+            p.shearX = rot * kRadToDeg;
+            p.shearY = ry * kRadToDeg;
+        } else {
+            p.rotation = (rot + q.turn) * kRadToDeg;
+            p.shearX = 0;
+            p.shearY = wrap180((ry - rot) * kRadToDeg);
+        }
     }
 
     // Poses bone `from` again (unless told it is already placed) and every bone below it.
@@ -504,6 +726,84 @@ struct SkeletonAnimation::Impl {
 
     // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
     // what hangs from it again.
+    // Relative, in the world: the target's rotation, position (after the offsets), scale and shear are
+    // added to the bone's, each by its mix.
+    void followRelative(const TransformData& t, const TransformPose& p) {
+        const Affine& target = world[static_cast<std::size_t>(t.target)];
+        const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
+        const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
+        const float pi = std::numbers::pi_v<float>;
+        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
+        for (const int index : t.bones) {
+            Affine& m = world[static_cast<std::size_t>(index)];
+            if (p.mix[0] != 0) {
+                const float r = wrapPi(std::atan2(target.b, target.a) + offsetRotation) * p.mix[0];
+                const float c = std::cos(r), s = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
+                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+            }
+            if (p.mix[1] != 0 || p.mix[2] != 0) {
+                const Vec2 by = target.apply({t.offsetX, t.offsetY});
+                m.tx += by.x * p.mix[1];
+                m.ty += by.y * p.mix[2];
+            }
+            if (p.mix[3] != 0) {
+                const float k = (std::hypot(target.a, target.b) - 1 + t.offsetScaleX) * p.mix[3] + 1;
+                m.a *= k, m.b *= k;
+            }
+            if (p.mix[4] != 0) {
+                const float k = (std::hypot(target.c, target.d) - 1 + t.offsetScaleY) * p.mix[4] + 1;
+                m.c *= k, m.d *= k;
+            }
+            if (p.mix[5] > 0) {
+                const float shear = wrapPi(std::atan2(target.d, target.c) - std::atan2(target.b, target.a));
+                const float r = std::atan2(m.d, m.c) + (shear - pi / 2 + offsetShear) * p.mix[5];
+                const float len = std::hypot(m.c, m.d);
+                m.c = std::cos(r) * len, m.d = std::sin(r) * len;
+            }
+            adoptWorld(static_cast<std::size_t>(index));
+            reposeFrom(static_cast<std::size_t>(index), false);
+        }
+    }
+
+    // In the bones' own spaces: towards the target's local pose (plus the offsets), or with it added
+    // (relative), each by its mix; then the bone is posed anew from those values.
+    void followLocal(const TransformData& t, const TransformPose& p) {
+        const BonePose& target = bones[static_cast<std::size_t>(t.target)];
+        const bool before4 = data->majorVersion < 4;
+        for (const int index : t.bones) {
+            BonePose& b = bones[static_cast<std::size_t>(index)];
+            if (t.relative) {
+                b.rotation += (target.rotation + t.offsetRotation) * p.mix[0];
+                b.x += (target.x + t.offsetX) * p.mix[1];
+                b.y += (target.y + t.offsetY) * p.mix[2];
+                b.scaleX *= (target.scaleX - 1 + t.offsetScaleX) * p.mix[3] + 1;
+                b.scaleY *= (target.scaleY - 1 + t.offsetScaleY) * p.mix[4] + 1;
+                b.shearY += (target.shearY + t.offsetShearY) * p.mix[5];
+            } else {
+                if (p.mix[0] != 0) {
+                    float r = target.rotation - b.rotation + t.offsetRotation;
+                    if (before4) r = wrap180(r);
+                    b.rotation += r * p.mix[0];
+                }
+                b.x += (target.x - b.x + t.offsetX) * p.mix[1];
+                b.y += (target.y - b.y + t.offsetY) * p.mix[2];
+                // As the format's runtimes have it: the blended scale over the bone's own.
+                if (p.mix[3] != 0 && b.scaleX != 0)
+                    b.scaleX = (b.scaleX + (target.scaleX - b.scaleX + t.offsetScaleX) * p.mix[3]) / b.scaleX;
+                if (p.mix[4] != 0 && b.scaleY != 0)
+                    b.scaleY = (b.scaleY + (target.scaleY - b.scaleY + t.offsetScaleY) * p.mix[4]) / b.scaleY;
+                if (p.mix[5] != 0) {
+                    float r = target.shearY - b.shearY + t.offsetShearY;
+                    if (before4) r = wrap180(r);
+                    b.shearY += r * p.mix[5];
+                }
+            }
+            reposeFrom(static_cast<std::size_t>(index));
+        }
+    }
+
     void follow(const TransformData& t, const TransformPose& p) {
         const Affine& target = world[static_cast<std::size_t>(t.target)];
         const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
@@ -548,6 +848,7 @@ struct SkeletonAnimation::Impl {
                 const float len = std::hypot(m.c, m.d);
                 m.c = std::cos(r) * len, m.d = std::sin(r) * len;
             }
+            adoptWorld(static_cast<std::size_t>(index));
             reposeFrom(static_cast<std::size_t>(index), false);
         }
     }
@@ -595,9 +896,27 @@ struct SkeletonAnimation::Impl {
 
     void constrain() {
         for (const Constraint& step : constraints) {
-            if (!step.ik) {
+            if (!step.active) continue;
+            if (step.kind == Constraint::Kind::Path) {
+                layAlong(data->path[step.index], path[step.index]);
+                continue;
+            }
+            if (step.kind == Constraint::Kind::Physics) {
+                spring(data->physics[step.index], physics[step.index]);
+                continue;
+            }
+            if (step.kind == Constraint::Kind::Transform) {
                 const TransformData& t = data->transform[step.index];
-                if (!t.local && !t.relative) follow(t, transform[step.index]);
+                const TransformPose& p = transform[step.index];
+                const bool still =
+                    std::all_of(std::begin(p.mix), std::end(p.mix), [](float m) { return m == 0; });
+                if (still) continue;
+                if (t.local)
+                    followLocal(t, p);
+                else if (t.relative)
+                    followRelative(t, p);
+                else
+                    follow(t, p);
                 continue;
             }
             const std::size_t i = step.index;
@@ -614,6 +933,353 @@ struct SkeletonAnimation::Impl {
                          p.bendPositive ? 1 : -1, p.stretch, p.softness, p.mix);
             }
         }
+    }
+
+    // Poses again every bone below the ones a constraint has just placed (which keep their places).
+    void reposeBelow(const std::vector<int>& placed) {
+        std::fill(pathMoved.begin(), pathMoved.end(), 0);
+        for (const int b : placed) pathMoved[static_cast<std::size_t>(b)] = 2;
+        for (std::size_t i = 0; i < bones.size(); ++i) {
+            const int parent = data->bones[i].parent;
+            if (pathMoved[i] == 2 || parent < 0 || !pathMoved[static_cast<std::size_t>(parent)]) continue;
+            pathMoved[i] = 1;
+            world[i] = boneWorld(i);
+        }
+    }
+
+    static Vec2 bezier(float t, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1) {
+        const float u = 1 - t;
+        return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
+    }
+
+    // A place on curve (p0, c1, c2, p1) at parameter t, and the curve's direction there.
+    static void curvePlace(float t, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1, float* out, bool tangent) {
+        if (!(t >= 1e-5f)) {
+            out[0] = p0.x, out[1] = p0.y, out[2] = std::atan2(c1.y - p0.y, c1.x - p0.x);
+            return;
+        }
+        const Vec2 at = bezier(t, p0, c1, c2, p1);
+        out[0] = at.x, out[1] = at.y;
+        if (!tangent) return;
+        if (t < 0.001f) {
+            out[2] = std::atan2(c1.y - p0.y, c1.x - p0.x);
+            return;
+        }
+        // The point of the quadratic one degree down lies on the tangent behind.
+        const float u = 1 - t;
+        const Vec2 back = p0 * (u * u) + c1 * (2 * u * t) + c2 * (t * t);
+        out[2] = std::atan2(at.y - back.y, at.x - back.x);
+    }
+
+    // Before the path's start or past its end, bones carry on straight along its first or last handle.
+    static void straightOn(float by, Vec2 from, Vec2 towards, float* out) {
+        const float r = std::atan2(towards.y - from.y, towards.x - from.x);
+        out[0] = from.x + by * std::cos(r), out[1] = from.y + by * std::sin(r), out[2] = r;
+    }
+
+    // Where along the path each space lands: x, y and direction per space, into pathPositions.
+    void placeAlong(const AttachmentData& att, const SlotPose& s, const PathData& d, const PathPose& pose,
+                    std::size_t spaceCount, bool tangents) {
+        const auto n = static_cast<std::size_t>(att.mesh.vertexCount);
+        const std::size_t curveCount = n / 3 - (att.closed ? 0 : 1);
+        // The points the curves run through: each curve is pts[3i .. 3i+3].
+        const std::size_t last = att.closed ? n : n - 3;
+        for (std::size_t j = 0; j <= last; ++j) pathPoints[j] = s.vertices[(j + 1) % n];
+        const Vec2* pts = pathPoints.data();
+        float total = 0;
+        if (att.constantSpeed) {
+            for (std::size_t i = 0; i < curveCount; ++i) {
+                // Four chords, as the editor measures.
+                Vec2 prev = pts[3 * i];
+                for (int k = 1; k <= 4; ++k) {
+                    const Vec2 at = bezier(static_cast<float>(k) * 0.25f, pts[3 * i], pts[3 * i + 1],
+                                           pts[3 * i + 2], pts[3 * i + 3]);
+                    total += (at - prev).length();
+                    prev = at;
+                }
+                pathCurves[i] = total;
+            }
+        } else {
+            for (std::size_t i = 0; i < curveCount; ++i) pathCurves[i] = att.lengths[i];
+            total = att.lengths[curveCount - 1];
+        }
+        float position = pose.position;
+        if (d.positionMode == PathData::Position::Percent) position *= total;
+        float multiplier = 1;
+        if (d.spacingMode == PathData::Spacing::Percent) multiplier = total;
+        if (d.spacingMode == PathData::Spacing::Proportional)
+            multiplier = total / static_cast<float>(spaceCount);
+        for (std::size_t i = 0; i < spaceCount; ++i) {
+            float* out = &pathPositions[i * 3];
+            const float space = pathSpaces[i] * multiplier;
+            position += space;
+            float p = position;
+            if (att.closed) {
+                p = total > 0 ? std::fmod(p, total) : 0;
+                if (p < 0) p += total;
+            } else if (p < 0) {
+                straightOn(p, pts[0], pts[1], out);
+                continue;
+            } else if (p > total) {
+                straightOn(p - total, pts[last], pts[last] + (pts[last] - pts[last - 1]), out);
+                continue;
+            }
+            std::size_t curve = 0;
+            while (curve + 1 < curveCount && p > pathCurves[curve]) ++curve;
+            const float start = curve == 0 ? 0 : pathCurves[curve - 1], length = pathCurves[curve] - start;
+            p = length > 0 ? (p - start) / length : 0;
+            const Vec2 p0 = pts[3 * curve], c1 = pts[3 * curve + 1], c2 = pts[3 * curve + 2],
+                       p1 = pts[3 * curve + 3];
+            if (att.constantSpeed) {
+                // Ten chords within the curve turn a distance along it into the curve's parameter.
+                float segments[10];
+                float sum = 0;
+                Vec2 prev = p0;
+                for (int k = 0; k < 10; ++k) {
+                    const Vec2 at = bezier(static_cast<float>(k + 1) * 0.1f, p0, c1, c2, p1);
+                    sum += (at - prev).length();
+                    segments[k] = sum;
+                    prev = at;
+                }
+                p *= sum;
+                int k = 0;
+                while (k < 9 && p > segments[k]) ++k;
+                const float from = k == 0 ? 0 : segments[k - 1], span = segments[k] - from;
+                p = (static_cast<float>(k) + (span > 0 ? (p - from) / span : 0)) * 0.1f;
+            }
+            curvePlace(p, p0, c1, c2, p1, out, tangents || (i > 0 && space < 1e-5f));
+        }
+    }
+
+    // A path constraint: bones laid along the target slot's path, each turned towards the next.
+    void layAlong(const PathData& d, const PathPose& pose) {
+        if (pose.mixRotate == 0 && pose.mixX == 0 && pose.mixY == 0) return;
+        const auto slot = static_cast<std::size_t>(d.target);
+        SlotPose& s = slots[slot];
+        const AttachmentData* att = data->attachment(skin, static_cast<int>(slot), s.attachment);
+        if (!att || att->kind != AttachmentData::Kind::Path || d.bones.empty()) return;
+        s.att = att;
+        bendMesh(s, slot);
+        const bool tangents = d.rotateMode == PathData::Rotate::Tangent;
+        const bool scale = d.rotateMode == PathData::Rotate::ChainScale;
+        const std::size_t boneCount = d.bones.size(), spaceCount = tangents ? boneCount : boneCount + 1;
+        pathSpaces[0] = 0;
+        float sum = 0;
+        for (std::size_t i = 0; i + 1 < spaceCount; ++i) {
+            const auto b = static_cast<std::size_t>(d.bones[i]);
+            const float setup = data->bones[b].length;
+            const float length = setup * std::hypot(world[b].a, world[b].b);
+            pathLengths[i] = setup < 1e-5f ? 0 : length;
+            switch (d.spacingMode) {
+                case PathData::Spacing::Percent:
+                    pathSpaces[i + 1] = pose.spacing;
+                    break;
+                case PathData::Spacing::Proportional:
+                    pathSpaces[i + 1] = setup < 1e-5f ? pose.spacing : length;
+                    if (setup >= 1e-5f) sum += length;
+                    break;
+                case PathData::Spacing::Length:
+                case PathData::Spacing::Fixed: {
+                    const bool byLength = d.spacingMode == PathData::Spacing::Length;
+                    pathSpaces[i + 1] =
+                        setup < 1e-5f ? pose.spacing
+                                      : (byLength ? setup + pose.spacing : pose.spacing) * length / setup;
+                    break;
+                }
+            }
+        }
+        if (d.spacingMode == PathData::Spacing::Proportional && sum > 0) {
+            const float k = static_cast<float>(spaceCount) / sum * pose.spacing;
+            for (std::size_t i = 1; i < spaceCount; ++i) pathSpaces[i] *= k;
+        }
+        placeAlong(*att, s, d, pose, spaceCount, tangents);
+        const float* positions = pathPositions.data();
+        float boneX = positions[0], boneY = positions[1], offset = d.offsetRotation;
+        bool tip = false;
+        if (offset == 0) {
+            tip = d.rotateMode == PathData::Rotate::Chain;
+        } else {
+            const Affine& m = world[static_cast<std::size_t>(data->slots[slot].bone)];
+            offset *= m.a * m.d - m.c * m.b > 0 ? kDegToRad : -kDegToRad;
+        }
+        const float pi = std::numbers::pi_v<float>;
+        for (std::size_t i = 0, p = 3; i < boneCount; ++i, p += 3) {
+            const auto b = static_cast<std::size_t>(d.bones[i]);
+            Affine& m = world[b];
+            m.tx += (boneX - m.tx) * pose.mixX;
+            m.ty += (boneY - m.ty) * pose.mixY;
+            const float x = positions[p], y = positions[p + 1], dx = x - boneX, dy = y - boneY;
+            if (scale && pathLengths[i] >= 1e-5f) {
+                const float k = (std::sqrt(dx * dx + dy * dy) / pathLengths[i] - 1) * pose.mixRotate + 1;
+                m.a *= k, m.b *= k;
+            }
+            boneX = x, boneY = y;
+            if (pose.mixRotate > 0) {
+                float r = tangents                    ? positions[p - 1]
+                          : pathSpaces[i + 1] < 1e-5f ? positions[p + 2]
+                                                      : std::atan2(dy, dx);
+                r -= std::atan2(m.b, m.a);
+                if (tip) {
+                    // A chain's bones end where the next begins: the next starts from this one's tip.
+                    const float c = std::cos(r), sn = std::sin(r), length = data->bones[b].length;
+                    boneX += (length * (c * m.a - sn * m.b) - dx) * pose.mixRotate;
+                    boneY += (length * (sn * m.a + c * m.b) - dy) * pose.mixRotate;
+                } else {
+                    r += offset;
+                }
+                if (r > pi)
+                    r -= 2 * pi;
+                else if (r < -pi)
+                    r += 2 * pi;
+                r *= pose.mixRotate;
+                const float c = std::cos(r), sn = std::sin(r);
+                const Affine was = m;
+                m.a = c * was.a - sn * was.b, m.b = sn * was.a + c * was.b;
+                m.c = c * was.c - sn * was.d, m.d = sn * was.c + c * was.d;
+            }
+            adoptWorld(b);
+        }
+        reposeBelow(d.bones);
+    }
+
+    // A physics constraint: the bone's place, turn and stretch lag behind its pose as springs, stepped at
+    // the constraint's own rate from the time the frame moves on (nothing when posed in place).
+    void spring(const PhysicsData& d, PhysicsPose& q) {
+        const float mix = q.mix;
+        if (mix == 0) return;
+        const bool x = d.x > 0, y = d.y > 0, rotateOrShear = d.rotate > 0 || d.shearX > 0,
+                   scaleX = d.scaleX > 0;
+        const auto bi = static_cast<std::size_t>(d.bone);
+        Affine& m = world[bi];
+        const float l = data->bones[bi].length;
+        const float pi = std::numbers::pi_v<float>;
+        const bool stepping = frameDelta > 0 || q.reset;
+        if (stepping) {
+            const float delta = std::max(frameDelta, 0.0f);
+            // A frame long past (a stall, a jump in time) catches up at most a second of springing.
+            q.remaining = std::min(q.remaining + delta, kMaxSpringCatchUp);
+            if (q.reset) {
+                q.reset = false;
+                q.ux = m.tx, q.uy = m.ty;
+            } else {
+                float a = q.remaining, damp = -1;
+                const float i = q.inertia, t = d.step, f = data->referenceScale;
+                const float limit = d.limit * delta;
+                if (x || y) {
+                    if (x) {
+                        const float u = (q.ux - m.tx) * i;
+                        q.xOffset += std::clamp(u, -limit, limit);
+                        q.ux = m.tx;
+                    }
+                    if (y) {
+                        const float u = (q.uy - m.ty) * i;
+                        q.yOffset += std::clamp(u, -limit, limit);
+                        q.uy = m.ty;
+                    }
+                    if (a >= t) {
+                        damp = std::pow(q.damping, 60 * t);
+                        const float mass = q.massInverse * t, e = q.strength, w = q.wind * f,
+                                    g = q.gravity * f;
+                        do {
+                            if (x) {
+                                q.xVelocity += (w - q.xOffset * e) * mass;
+                                q.xOffset += q.xVelocity * t;
+                                q.xVelocity *= damp;
+                            }
+                            if (y) {
+                                q.yVelocity -= (g + q.yOffset * e) * mass;
+                                q.yOffset += q.yVelocity * t;
+                                q.yVelocity *= damp;
+                            }
+                            a -= t;
+                        } while (a >= t);
+                    }
+                    if (x) m.tx += q.xOffset * mix * d.x;
+                    if (y) m.ty += q.yOffset * mix * d.y;
+                }
+                if (rotateOrShear || scaleX) {
+                    const float ca = std::atan2(m.b, m.a);
+                    float c = 0, sn = 0, mr = 0;
+                    const float dx = std::clamp(q.cx - m.tx, -limit, limit),
+                                dy = std::clamp(q.cy - m.ty, -limit, limit);
+                    const float reach = l * std::hypot(m.a, m.b);
+                    if (rotateOrShear) {
+                        mr = (d.rotate + d.shearX) * mix;
+                        float r = std::atan2(dy + q.ty, dx + q.tx) - ca - q.rotateOffset * mr;
+                        q.rotateOffset += (r - std::ceil(r / (2 * pi) - 0.5f) * 2 * pi) * i;
+                        r = q.rotateOffset * mr + ca;
+                        c = std::cos(r), sn = std::sin(r);
+                        if (scaleX && reach > 0) q.scaleOffset += (dx * c + dy * sn) * i / reach;
+                    } else {
+                        c = std::cos(ca), sn = std::sin(ca);
+                        if (reach > 0) q.scaleOffset += (dx * c + dy * sn) * i / reach;
+                    }
+                    a = q.remaining;
+                    if (a >= t) {
+                        if (damp == -1) damp = std::pow(q.damping, 60 * t);
+                        const float mass = q.massInverse * t, e = q.strength, w = q.wind * f,
+                                    g = q.gravity * f;
+                        const float h = l / f;
+                        while (true) {
+                            a -= t;
+                            if (scaleX) {
+                                q.scaleVelocity += (w * c - g * sn - q.scaleOffset * e) * mass;
+                                q.scaleOffset += q.scaleVelocity * t;
+                                q.scaleVelocity *= damp;
+                            }
+                            if (rotateOrShear) {
+                                q.rotateVelocity -= ((w * sn + g * c) * h + q.rotateOffset * e) * mass;
+                                q.rotateOffset += q.rotateVelocity * t;
+                                q.rotateVelocity *= damp;
+                                if (a < t) break;
+                                const float r = q.rotateOffset * mr + ca;
+                                c = std::cos(r), sn = std::sin(r);
+                            } else if (a < t) {
+                                break;
+                            }
+                        }
+                    }
+                }
+                q.remaining = a;
+            }
+            q.cx = m.tx, q.cy = m.ty;
+        } else {
+            if (x) m.tx += q.xOffset * mix * d.x;
+            if (y) m.ty += q.yOffset * mix * d.y;
+        }
+        auto turn = [](float& ax, float& ay, float r) {
+            const float c = std::cos(r), sn = std::sin(r), was = ax;
+            ax = c * was - sn * ay;
+            ay = sn * was + c * ay;
+        };
+        if (rotateOrShear) {
+            const float o = q.rotateOffset * mix;
+            if (d.shearX > 0) {
+                float r = 0;
+                if (d.rotate > 0) {
+                    r = o * d.rotate;
+                    turn(m.c, m.d, r);
+                }
+                r += o * d.shearX;
+                turn(m.a, m.b, r);
+            } else {
+                turn(m.a, m.b, o * d.rotate);
+                turn(m.c, m.d, o * d.rotate);
+            }
+        }
+        if (scaleX) {
+            const float k = 1 + q.scaleOffset * mix * d.scaleX;
+            m.a *= k, m.b *= k;
+        }
+        if (stepping) q.tx = l * m.a, q.ty = l * m.b;
+        // A bone pushed far enough for the maths to break stays where its pose put it.
+        if (!std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) {
+            q = PhysicsPose{};
+            world[bi] = boneWorld(bi);
+            return;
+        }
+        adoptWorld(bi);
+        reposeFrom(bi, false);
     }
 
     void bendMesh(SlotPose& s, std::size_t slot) {
@@ -666,9 +1332,20 @@ struct SkeletonAnimation::Impl {
         constrain();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SlotPose& s = slots[i];
-            s.att = data->attachment(skin, static_cast<int>(i), s.attachment);
-            const auto it = s.att ? prepared.find(s.att) : prepared.end();
-            s.prepared = it != prepared.end() ? &it->second : nullptr;
+            s.att = activeBone[static_cast<std::size_t>(data->slots[i].bone)]
+                        ? data->attachment(skin, static_cast<int>(i), s.attachment)
+                        : nullptr;
+            if (s.att && !s.att->frames.empty()) {
+                const std::vector<Prepared>& frames = sequences.find(s.att)->second;
+                int frame = -1;
+                if (s.sequence && s.sequence->attachmentId == s.att->deformId)
+                    frame = sampleSequence(s.sequence->keys, s.sequenceTime, static_cast<int>(frames.size()));
+                if (frame < 0) frame = s.att->setupFrame;
+                s.prepared = &frames[static_cast<std::size_t>(frame)];
+            } else {
+                const auto it = s.att ? prepared.find(s.att) : prepared.end();
+                s.prepared = it != prepared.end() ? &it->second : nullptr;
+            }
             if (s.att && s.prepared && s.att->kind == AttachmentData::Kind::Mesh) bendMesh(s, i);
             if (s.att && s.att->kind == AttachmentData::Kind::Clipping) {
                 bendMesh(s, i);
@@ -920,18 +1597,48 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::create(std::string_view js
     }
     m.bones.resize(m.data->bones.size());
     m.world.resize(m.data->bones.size());
+    if (m.data->majorVersion < 3) m.legacy.resize(m.data->bones.size());
     m.moved.resize(m.data->bones.size());
     m.ik.resize(m.data->ik.size());
     m.transform.resize(m.data->transform.size());
-    // Both kinds of constraint in one order; each list is already sorted.
-    for (std::size_t i = 0, j = 0; i < m.data->ik.size() || j < m.data->transform.size();) {
-        const bool ik = j >= m.data->transform.size() ||
-                        (i < m.data->ik.size() && m.data->ik[i].order <= m.data->transform[j].order);
-        m.constraints.push_back({ik, ik ? i++ : j++});
+    // Every constraint in one order: by `order`, and on a tie IK, transform, path, physics.
+    using Kind = Impl::Constraint::Kind;
+    std::vector<std::pair<int, Impl::Constraint>> order;
+    for (std::size_t i = 0; i < m.data->ik.size(); ++i) order.push_back({m.data->ik[i].order, {Kind::Ik, i}});
+    for (std::size_t i = 0; i < m.data->transform.size(); ++i)
+        order.push_back({m.data->transform[i].order, {Kind::Transform, i}});
+    std::size_t pathBones = 0, pathPoints = 0;
+    for (std::size_t i = 0; i < m.data->path.size(); ++i) {
+        order.push_back({m.data->path[i].order, {Kind::Path, i}});
+        pathBones = std::max(pathBones, m.data->path[i].bones.size());
     }
+    for (std::size_t i = 0; i < m.data->physics.size(); ++i)
+        order.push_back({m.data->physics[i].order, {Kind::Physics, i}});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.kind < b.second.kind;
+    });
+    for (const auto& [o, c] : order) m.constraints.push_back(c);
+    for (const SkinData& skin : m.data->skins) {
+        for (const auto& list : skin.slots) {
+            for (const AttachmentData& att : list) {
+                if (att.kind == AttachmentData::Kind::Path)
+                    pathPoints = std::max(pathPoints, static_cast<std::size_t>(att.mesh.vertexCount) + 1);
+            }
+        }
+    }
+    m.path.resize(m.data->path.size());
+    m.physics.resize(m.data->physics.size());
+    m.pathPoints.resize(pathPoints);
+    m.pathCurves.resize(pathPoints / 3 + 1);
+    m.pathSpaces.resize(pathBones + 1);
+    m.pathLengths.resize(pathBones + 1);
+    m.pathPositions.resize(3 * (pathBones + 1) + 2);
+    m.pathMoved.resize(m.data->bones.size());
+    m.activeBone.resize(m.data->bones.size());
     m.drawOrder.resize(m.data->slots.size());
     m.pending.reserve(kEventRoom);
     m.skin = m.data->initialSkin();
+    m.activate();
     m.pose();
     node->schedule([raw = node.get()](float dt) { raw->step(dt); }, kStepKey, 0.0f);
     return node;
@@ -965,6 +1672,7 @@ bool SkeletonAnimation::setSkin(std::string_view name) {
     const int index = m.data->findSkin(name);
     if (index < 0) return false;
     m.skin = index;
+    m.activate();
     m.pose();
     return true;
 }
@@ -1007,6 +1715,13 @@ Color4F SkeletonAnimation::slotColor(std::string_view slot) const {
     return i < 0 ? Color4F{} : m.slots[static_cast<std::size_t>(i)].color;
 }
 
+Color4F SkeletonAnimation::slotDarkColor(std::string_view slot) const {
+    const Impl& m = *impl_;
+    if (!m.ok()) return {0, 0, 0, 1};
+    const int i = m.data->findSlot(slot);
+    return i < 0 ? Color4F{0, 0, 0, 1} : m.slots[static_cast<std::size_t>(i)].dark;
+}
+
 std::span<const int> SkeletonAnimation::drawOrder() const {
     return impl_->drawOrder;
 }
@@ -1018,7 +1733,9 @@ void SkeletonAnimation::step(float dt) {
         Impl::Track& t = m.tracks[i];
         if (t.animation >= 0) m.advance(static_cast<int>(i), t, dt);
     }
+    m.frameDelta = std::max(dt, 0.0f);
     m.pose();
+    m.frameDelta = 0;
     m.deliver();
 }
 

@@ -18,9 +18,12 @@ namespace eng {
 /// Bones are posed once per frame through the node's own schedule (so the pose pauses with its scene),
 /// in the data's convention: y up, degrees counter-clockwise. The node's own transform applies on top.
 /// Each frame applies the tracks' timelines over the setup pose, then the bones' inheritance, then the
-/// IK and transform constraints in their order; then meshes and clipping polygons are bent by their
-/// bones and deform keys. Slots draw in the (animated) draw order with their blend modes; a clipping
-/// polygon cuts the slots after it up to its end slot.
+/// IK, transform, path and physics constraints in their order (each keeping what the earlier ones did to
+/// the bones it moves); then meshes and clipping polygons are bent by their bones and deform keys. Slots
+/// draw in the (animated) draw order with their blend modes; a clipping polygon cuts the slots after it
+/// up to its end slot. Bones and constraints that belong to a skin act, and their slots draw, only while
+/// a skin that names them is shown. Physics springs step at their own fixed rate from the time step()
+/// moves on, so a given series of steps always poses the same.
 class SkeletonAnimation : public Node {
   public:
     /// An event key passed on the way: its name, the values it carries and its time in the animation.
@@ -60,6 +63,8 @@ class SkeletonAnimation : public Node {
     /// The attachment a slot shows now (empty for none or an unknown slot), and its colour.
     std::string_view slotAttachment(std::string_view slot) const;
     Color4F slotColor(std::string_view slot) const;
+    /// A two-colour slot's dark colour as posed (black for other slots). It is posed, not drawn yet.
+    Color4F slotDarkColor(std::string_view slot) const;
     /// Slot indices (as the data orders them) back to front, as the last pose draws them.
     std::span<const int> drawOrder() const;
 

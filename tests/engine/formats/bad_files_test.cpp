@@ -148,8 +148,6 @@ std::vector<BadFile> badFiles() {
 
         {"format version from the future", Kind::Skeleton, R"({"skeleton": {"spine": "5.0.1"}})",
          "skeleton.spine: format version 5.0.1 is not supported (2.x to 4.x are)"},
-        {"unreadable version", Kind::Skeleton, R"({"skeleton": {"spine": "new"}})",
-         "unreadable format version"},
         {"4.x curve with too few numbers", Kind::Skeleton,
          R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "b"}], "animations": {"a": {"bones": {"b":
              {"translate": [{"curve": [0.1, 0, 0.9, 1]}, {"time": 1}]}}}}})",
@@ -334,15 +332,17 @@ TEST(BadFiles, WhatIsLeftOutIsLoggedOnceAFile) {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "formats_left_out";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "paths.json", std::ios::binary)
-        << R"({"bones": [{"name": "root"}], "path": [{"name": "p", "bones": ["root"], "target": "s"}]})";
+        << R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+               "skins": {"default": {"s": {"h": {"type": "hologram"}}}}})";
     assets::setRoot(dir.string());
     log::setQuiet(false);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(loadSkeletonData("paths.json"));
     const std::string out = testing::internal::GetCapturedStderr();
     log::setQuiet(true);
-    EXPECT_EQ(out,
-              "[skeleton] paths.json: drawn without what this engine does not support: path constraints\n");
+    EXPECT_EQ(
+        out,
+        "[skeleton] paths.json: drawn without what this engine does not support: \"hologram\" attachments\n");
     EXPECT_TRUE(log::takeMissing().empty());  // it did load
 }
 

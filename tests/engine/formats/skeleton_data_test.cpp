@@ -398,7 +398,9 @@ TEST(SkeletonData, ConstraintsMeshesEventsAndDrawOrderAreRead) {
     EXPECT_EQ(clip->kind, AttachmentData::Kind::Clipping);
     EXPECT_EQ(clip->endSlot, 1);
     EXPECT_EQ(clip->mesh.vertices, (std::vector<float>{0, 0, 2, 0, 2, 2}));
-    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"two-colour tint"}));
+    // A black dark colour draws as a plain tint does: nothing is left out.
+    EXPECT_TRUE(d.slots[1].hasDark);
+    EXPECT_TRUE(d.unsupported.empty());
 }
 
 TEST(SkeletonData, FourXLayoutIsRead) {
@@ -425,6 +427,44 @@ TEST(SkeletonData, FourXLayoutIsRead) {
     EXPECT_EQ(sampleScalar(s.alpha, 0, 1), 0.5f);
     ASSERT_EQ(a.deform.size(), 1u);
     EXPECT_EQ(a.deform[0].keys.at(0).offsets, (std::vector<float>{3, 0}));
+}
+
+// Keys of what the reader leaves out go with it: a deform timeline of a path is skipped with one note,
+// and one of a bounding box (never drawn) without any; the rest of the file is read.
+TEST(SkeletonData, KeysOfLeftOutAttachmentsAreSkippedWithThem) {
+    const SkeletonData d = load(R"({
+      "skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
+      "skins": [{"name": "default", "attachments": {"s": {
+        "r": {"width": 4, "height": 4},
+        "track": {"type": "unknownkind"},
+        "box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 1, 0, 0, 1]}}}}],
+      "animations": {"a": {
+        "bones": {"root": {"rotate": [{"value": 10}]}},
+        "attachments": {"default": {"s": {"box": {"deform": [{"vertices": [1]}]},
+                                          "track": {"deform": [{"vertices": [1]}]}}}}
+      }}
+    })");
+    ASSERT_EQ(d.animations.size(), 1u);
+    EXPECT_TRUE(d.animations[0].deform.empty());
+    EXPECT_EQ(d.animations[0].bones.size(), 1u);
+    EXPECT_EQ(d.unsupported, (std::vector<std::string>{"\"unknownkind\" attachments",
+                                                       "\"unknownkind\" attachments' deform keys"}));
+    // A mesh that is not there is still an error.
+    std::string error;
+    EXPECT_FALSE(readSkeletonData(bytes(R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root"}], "skins": [{"name": "default"}],
+      "animations": {"a": {"attachments": {"default": {"s": {"m": {"deform": [{}]}}}}}}})"),
+                                  1.0f, &error));
+    EXPECT_NE(error.find("no mesh of that name"), std::string::npos) << error;
+}
+
+// Editor builds of the 2.x years wrote a word for the version; those files are 2.x.
+TEST(SkeletonData, AVersionWordMeansTwoX) {
+    EXPECT_EQ(load(R"({"skeleton": {"spine": "Dev"}})").majorVersion, 2);
+    EXPECT_EQ(load(R"({"skeleton": {"spine": "2.1.27"}})").majorVersion, 2);
+    EXPECT_EQ(load(R"({"skeleton": {"spine": "4.0.64"}})").majorVersion, 4);
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ TEST_F(ParticleTest, RadiusModeCirclesTheSource) {
     k["minRadius"] = "50";
     k["rotatePerSecond"] = "90";
     k["angle"] = "0";
+    // Radius mode circles the emitter itself: a position variance is not that mode's to use.
+    k["sourcePositionVariancex"] = "40";
+    k["sourcePositionVariancey"] = "40";
     ParticleSystem* sys = add(k);
     frames(60);  // a quarter turn from angle 0, where the particle starts at -radius on x
     ASSERT_EQ(sys->particleCount(), 1);

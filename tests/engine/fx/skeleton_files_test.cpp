@@ -14,14 +14,18 @@
 namespace eng {
 namespace {
 
-// One 64 x 32 page: three 16 x 8 pictures along the top row and a 32 x 24 one below.
+// One 64 x 32 page: three 16 x 8 pictures along the top row, a 32 x 24 one below, and beside it three
+// 8 x 8 frames of a sequence.
 std::string atlas(bool premultiplied) {
     return std::string("\nrig.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n") +
            (premultiplied ? "pma: true\n" : "") +
            "a\n  xy: 0, 0\n  size: 16, 8\n"
            "girl\n  xy: 16, 0\n  size: 16, 8\n"
            "boy\n  xy: 32, 0\n  size: 16, 8\n"
-           "m\n  xy: 0, 8\n  size: 32, 24\n";
+           "m\n  xy: 0, 8\n  size: 32, 24\n"
+           "f1\n  xy: 32, 8\n  size: 8, 8\n"
+           "f2\n  xy: 40, 8\n  size: 8, 8\n"
+           "f3\n  xy: 48, 8\n  size: 8, 8\n";
 }
 
 constexpr float kCos30 = 0.8660254f;
@@ -314,6 +318,402 @@ TEST_F(SkeletonFiles, TransformConstraintsPullBonesTowardsTheTarget) {
             ASSERT_TRUE(s->setAnimation(0, "a", false));
             s->step(0.5f);
         }
+        expectAxes(*s, "b", c.b, c.bx, c.by);
+        const Vec2 at = pointOf(*s, "c", {0, 0});
+        EXPECT_NEAR(at.x, c.c.x, 1e-3);
+        EXPECT_NEAR(at.y, c.c.y, 1e-3);
+        drop(s);
+    }
+}
+
+// Two constraints in the file's order: "turn" gives d (10 along a) the 90-degree world rotation of its
+// target; "move" then pulls d's parent a towards a target at (100, 0). d keeps what "turn" gave it in a's
+// space: with "move" at rest (all mixes 0) d stays at (10, 0) turned 90; with full translation a goes to
+// (100, 0) and d with it to (110, 0), still turned 90.
+TEST_F(SkeletonFiles, ALaterConstraintOnAnAncestorKeepsWhatAnEarlierOneDid) {
+    auto rig = [](const char* moveMixes) {
+        return std::string(R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "t1", "parent": "root", "y": 50, "rotation": 90}, {"name": "t2", "parent": "root", "x": 100},
+            {"name": "a", "parent": "root"}, {"name": "d", "parent": "a", "x": 10}],
+          "transform": [
+            {"name": "turn", "order": 0, "bones": ["d"], "target": "t1", "mixRotate": 1, "mixX": 0, "mixScaleX": 0, "mixShearY": 0},
+            {"name": "move", "order": 1, "bones": ["a"], "target": "t2", )") +
+               moveMixes + "}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 a, d;
+    };
+    const Case cases[] = {
+        {"at rest", rig(R"("mixRotate": 0, "mixX": 0, "mixScaleX": 0, "mixShearY": 0)"), {0, 0}, {10, 0}},
+        {"moving the parent",
+         rig(R"("mixRotate": 0, "mixX": 1, "mixScaleX": 0, "mixShearY": 0)"),
+         {100, 0},
+         {110, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        expectAxes(*s, "a", c.a, {1, 0}, {0, 1});
+        expectAxes(*s, "d", c.d, {0, 1}, {-1, 0});
+        drop(s);
+    }
+}
+
+// A 4.x bezier between two keys of 0 degrees that swings to -20 at both control points: x(s) = s for
+// controls at a third and two thirds of the time, and y(s) = 3(1-s)^2 s (-20) + 3(1-s) s^2 (-20), which at
+// s = 1/2 is -7.5 - 7.5 = -15. At a quarter: 3 (9/16)(1/4)(-20) + 3 (3/4)(1/16)(-20) = -8.4375 - 2.8125.
+TEST_F(SkeletonFiles, AFourXCurveBetweenEqualKeysSwingsAsWritten) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+      "animations": {"dip": {"bones": {"arm": {
+        "rotate": [{"value": 0, "curve": [0.3333333, -20, 0.6666667, -20]}, {"time": 1, "value": 0}],
+        "translate": [{"x": 5, "y": 0, "curve": [0.3333333, 5, 0.6666667, 5, 0.3333333, 8, 0.6666667, 8]},
+                      {"time": 1, "x": 5, "y": 0}]}}}}})");
+    ASSERT_TRUE(s->setAnimation(0, "dip", false));
+    s->step(0.25f);
+    EXPECT_NEAR(angleOf(*s, "arm"), -11.25f, 2e-3);
+    s->step(0.25f);
+    EXPECT_NEAR(angleOf(*s, "arm"), -15, 2e-3);
+    // The x channel stays at 5 whatever its curve; the y channel swings to 8 * 3/4 = 6 at half time.
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).x, 5, 1e-4);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 6, 2e-3);
+    s->step(0.5f);
+    EXPECT_NEAR(angleOf(*s, "arm"), 0, 1e-4);
+}
+
+// 4.0 files keep deform keys under "deform", as 3.x did, with 4.x curves; 4.1 moved them under
+// "attachments". Both offset the mesh's second vertex (10, 0) by (5, 5), fading out over a second.
+TEST_F(SkeletonFiles, FourZeroDeformKeysAreRead) {
+    const std::string rig =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
+      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1],
+        "triangles": [0, 1, 2], "vertices": [0, 0, 10, 0, 0, 10]}}}}], )";
+    const std::string keys = R"([{"offset": 2, "vertices": [5, 5]}, {"time": 1}])";
+    const std::string files[] = {
+        R"({"skeleton": {"spine": "4.0.64"}, )" + rig +
+            R"("animations": {"wave": {"deform": {"default": {"s": {"m": )" + keys + "}}}}}}",
+        R"({"skeleton": {"spine": "4.1.20"}, )" + rig +
+            R"("animations": {"wave": {"attachments": {"default": {"s": {"m": {"deform": )" + keys +
+            "}}}}}}}",
+    };
+    for (const std::string& json : files) {
+        SkeletonAnimation* s = add(json);
+        ASSERT_TRUE(s->setAnimation(0, "wave", false));
+        s->step(0.5f);
+        DrawList list;
+        s->draw(list, Affine{}, 1);
+        ASSERT_EQ(list.vertices().size(), 3u);
+        EXPECT_NEAR(list.vertices()[1].position.x, 12.5f, 1e-4);
+        EXPECT_NEAR(list.vertices()[1].position.y, 2.5f, 1e-4);
+        drop(s);
+    }
+}
+
+// 2.x poses by world angle and world scale: a child adds its rotation to the parent's world rotation and
+// multiplies the parent's world scales into its own (as its switches allow), never skewed by the parent.
+// The parent is turned 90 and scaled (2, 1): its x axis is (0, 2), its y axis (-1, 0), so a child 10
+// along it sits at (0, 20). Turned 45 more, the child's axes are 2 (cos 135, sin 135) and
+// (-sin 135, cos 135); without the parent's scale, unit ones; without its rotation, at 30: 2 (cos 30,
+// sin 30) and (-sin 30, cos 30). The later maths would skew the first and turn the second to 26.57.
+TEST_F(SkeletonFiles, TwoXFilesInheritAsTwoXDid) {
+    const std::string rig = R"("bones": [{"name": "root"},
+        {"name": "p", "parent": "root", "rotation": 90, "scaleX": 2, "scaleY": 1},
+        {"name": "n", "parent": "p", "x": 10, "rotation": 45},
+        {"name": "s", "parent": "p", "x": 10, "rotation": 45, "inheritScale": false},
+        {"name": "r", "parent": "p", "x": 10, "rotation": 30, "inheritRotation": false}]})";
+    constexpr float kH = 0.70710678f;
+    // An editor build of those years wrote "Dev" for its version.
+    for (const char* version : {"2.1.27", "Dev"}) {
+        SCOPED_TRACE(version);
+        SkeletonAnimation* s = add(std::string(R"({"skeleton": {"spine": ")") + version + "\"}, " + rig);
+        expectAxes(*s, "n", {0, 20}, {-2 * kH, 2 * kH}, {-kH, -kH});
+        expectAxes(*s, "s", {0, 20}, {-kH, kH}, {-kH, -kH});
+        expectAxes(*s, "r", {0, 20}, {2 * kCos30, 1}, {-0.5f, kCos30});
+        drop(s);
+    }
+}
+
+// A sword bone and a lift constraint that only the knight skin brings: with the default skin shown the
+// blade (whose picture the default skin holds) is not drawn and the arm stays at the origin; with the
+// knight's, the blade draws and the arm is lifted to its target at (0, 50).
+TEST_F(SkeletonFiles, SkinBonesAndConstraintsActOnlyWithTheirSkin) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}, {"name": "sword", "parent": "root", "x": 10, "skin": true},
+                {"name": "arm", "parent": "root"}, {"name": "t", "parent": "root", "y": 50}],
+      "slots": [{"name": "body", "bone": "root", "attachment": "a"}, {"name": "blade", "bone": "sword", "attachment": "a"}],
+      "transform": [{"name": "lift", "bones": ["arm"], "target": "t", "skin": true,
+                     "mixRotate": 0, "mixX": 1, "mixScaleX": 0, "mixShearY": 0}],
+      "skins": [{"name": "default", "attachments": {"body": {"a": {"width": 16, "height": 8}},
+                                                   "blade": {"a": {"width": 16, "height": 8}}}},
+                {"name": "knight", "bones": ["sword"], "transform": ["lift"]}]})");
+    EXPECT_EQ(quadUs(*s).size(), 1u);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 0, 1e-4);
+    ASSERT_TRUE(s->setSkin("knight"));
+    EXPECT_EQ(quadUs(*s).size(), 2u);
+    EXPECT_NEAR(pointOf(*s, "arm", {0, 0}).y, 50, 1e-4);
+    ASSERT_TRUE(s->setSkin("default"));
+    EXPECT_EQ(quadUs(*s).size(), 1u);
+}
+
+// Three bones 50 long, end to end along x, laid along a straight path up the y axis from (0, 0) to
+// (0, 300) (handles a third of the way along, so distance and the curve's parameter agree).
+//  - tangent, fixed position 20, length spacing 10: each next bone (50 + 10) further: 20, 80, 140, all
+//    turned to the path's 90 degrees;
+//  - chain: turned towards the next place (also 90), and each next bone starts at the tip of the one
+//    before: 20, 70, 120;
+//  - percent position 0.5 and percent spacing 0.1 of the 300: 150, 180, 210;
+//  - before the start (-30, fixed spacing 40): straight on back along the first handle: -30, 10, 50;
+//  - the position keyed from 0 to 100 over a second, at half a second: 50, 110, 170;
+//  - the path moved 10 to the right by deform keys: the same as tangent, at x 10.
+// Then a path that turns right at (0, 300) and runs on to (300, 300): fixed position 350 and length
+// spacing 10 put the bones on the second curve at x 50, 110, 170, turned to 0 degrees. Without constant
+// speed the file's lengths say where each curve ends (here 150 and 300): 175 is a sixth of the way along
+// the second curve (x 50), 235 is 85/150 of it (170) and 295 is 145/150 (290).
+TEST_F(SkeletonFiles, PathConstraintsLayBonesAlongThePath) {
+    const std::string line =
+        R"("vertexCount": 6, "lengths": [300], "vertices": [0, -100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400])";
+    const std::string corner =
+        R"("vertexCount": 9, "vertices": [0, -100, 0, 0, 0, 100, 0, 200, 0, 300, 100, 300, 200, 300, 300, 300, 400, 300])";
+    auto rig = [&](const std::string& modes, const std::string& animations = "{}",
+                   const std::string* shape = nullptr) {
+        return R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "b1", "parent": "root", "length": 50}, {"name": "b2", "parent": "b1", "x": 50, "length": 50},
+            {"name": "b3", "parent": "b2", "x": 50, "length": 50}],
+          "slots": [{"name": "track", "bone": "root", "attachment": "line"}],
+          "skins": [{"name": "default", "attachments": {"track": {"line": {"type": "path", )" +
+               (shape ? *shape : line) + R"(}}}}],
+          "path": [{"name": "lay", "bones": ["b1", "b2", "b3"], "target": "track", )" +
+               modes + "}], \"animations\": " + animations + "}";
+    };
+    const std::string measured = corner + R"(, "lengths": [150, 300], "constantSpeed": false)";
+    const std::string even = corner + R"(, "lengths": [300, 600])";
+    struct Case {
+        const char* what;
+        std::string json;
+        float y[3];
+        float x[3] = {0, 0, 0};
+        bool across = false;
+    };
+    const Case cases[] = {
+        {"second curve",
+         rig(R"("positionMode": "fixed", "position": 350, "spacing": 10)", "{}", &even),
+         {300, 300, 300},
+         {50, 110, 170},
+         true},
+        {"measured lengths",
+         rig(R"("positionMode": "fixed", "position": 175, "spacing": 10)", "{}", &measured),
+         {300, 300, 300},
+         {50, 170, 290},
+         true},
+        {"tangent", rig(R"("positionMode": "fixed", "position": 20, "spacing": 10)"), {20, 80, 140}},
+        {"chain",
+         rig(R"("positionMode": "fixed", "position": 20, "spacing": 10, "rotateMode": "chain")"),
+         {20, 70, 120}},
+        {"percent", rig(R"("position": 0.5, "spacingMode": "percent", "spacing": 0.1)"), {150, 180, 210}},
+        {"before the start",
+         rig(R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 40)"),
+         {-30, 10, 50}},
+        // Deform keys move the path itself: 10 to the right.
+        {"deformed path",
+         rig(R"("positionMode": "fixed", "position": 20, "spacing": 10)",
+             R"({"a": {"attachments": {"default": {"track": {"line": {"deform": [{"vertices": [10, 0, 10, 0, 10, 0, 10, 0, 10, 0, 10, 0]}]}}}}}})"),
+         {20, 80, 140},
+         {10, 10, 10}},
+        {"keyed position",
+         rig(R"("positionMode": "fixed", "spacing": 10)",
+             R"({"a": {"path": {"lay": {"position": [{"value": 0}, {"time": 1, "value": 100}]}}}})"),
+         {50, 110, 170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
+        if (s->hasAnimation("a")) {
+            ASSERT_TRUE(s->setAnimation(0, "a", false));
+            s->step(0.5f);
+        }
+        const char* names[3] = {"b1", "b2", "b3"};
+        for (int i = 0; i < 3; ++i) {
+            if (c.across)
+                expectAxes(*s, names[i], {c.x[i], c.y[i]}, {1, 0}, {0, 1});
+            else
+                expectAxes(*s, names[i], {c.x[i], c.y[i]}, {0, 1}, {-1, 0});
+        }
+        drop(s);
+    }
+}
+
+// A spring with no strength under gravity 10 (in the skeleton's reference scale of 100: 1000 a second
+// squared), stepped at 60 a second from the pose it was made in. Each step adds -1000/60 to the speed and
+// then the speed / 60 to the offset: after one frame -1000/3600, after two -3000/3600, after three
+// -6000/3600. Two frames in one step of 1/30 pose the same as two of 1/60. A bone with half the inertia
+// and no spring, moved 1 a frame by its animation, lags half of it behind: n/2 after n frames.
+TEST_F(SkeletonFiles, PhysicsSpringsStepAtTheirOwnRate) {
+    const std::string rig = R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"},
+        {"name": "tail", "parent": "root", "length": 10}, {"name": "tip", "parent": "tail", "x": 10},
+        {"name": "ear", "parent": "root"}],
+      "physics": [{"name": "fall", "bone": "tail", "y": 1, "strength": 0, "gravity": 10},
+                  {"name": "lag", "bone": "ear", "x": 1, "strength": 0, "inertia": 0.5}],
+      "animations": {"walk": {"bones": {"ear": {"translate": [{"x": 0}, {"time": 1, "x": 60}]}}}}})";
+    SkeletonAnimation* s = add(rig);
+    ASSERT_TRUE(s->setAnimation(0, "walk", false));
+    const float fall[3] = {-1000.0f / 3600, -3000.0f / 3600, -6000.0f / 3600};
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f + 1);
+        s->step(fx_test::kDt);
+        EXPECT_NEAR(pointOf(*s, "tail", {0, 0}).y, fall[f], 1e-4);
+        EXPECT_NEAR(pointOf(*s, "tip", {0, 0}).y, fall[f], 1e-4);  // what hangs from it goes with it
+        EXPECT_NEAR(pointOf(*s, "ear", {0, 0}).x, static_cast<float>(f + 1) * 0.5f, 1e-3);
+    }
+    drop(s);
+    SkeletonAnimation* once = add(rig);
+    once->step(2 * fx_test::kDt);
+    EXPECT_NEAR(pointOf(*once, "tail", {0, 0}).y, fall[1], 1e-4);
+    // Posing in place (a new animation) moves no spring on.
+    ASSERT_TRUE(once->setAnimation(0, "walk", false));
+    EXPECT_NEAR(pointOf(*once, "tail", {0, 0}).y, fall[1], 1e-4);
+}
+
+// A sequence of three frames f1, f2, f3 (at u 0.5, 0.625, 0.75 of the page) shows its setup frame (the
+// second) until keyed. Looping a frame every half second: f1, f2, f3, f1 at 0, 0.5, 1, 1.5; back and forth
+// from the first: f1, f2, f3, f2, f1 at 0 to 2; once, in reverse, from the second: f2, f1 and then f1.
+// (A key at 3 seconds gives each animation its length: time stops at an animation's end.)
+TEST_F(SkeletonFiles, AttachmentSequencesShowTheirFrames) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "f"}],
+      "skins": [{"name": "default", "attachments": {"s": {"f": {"width": 8, "height": 8,
+        "sequence": {"count": 3, "start": 1, "setup": 1}}}}}],
+      "animations": {
+        "loop": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "loop", "delay": 0.5}]}}}}},
+        "bounce": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "pingpong", "delay": 0.5}]}}}}},
+        "back": {"bones": {"root": {"rotate": [{"time": 3, "value": 0}]}}, "attachments": {"default": {"s": {"f": {"sequence": [{"mode": "onceReverse", "index": 1, "delay": 0.5}]}}}}}
+      }})");
+    EXPECT_EQ(quadUs(*s), (std::vector<float>{0.625f}));
+    struct Case {
+        const char* animation;
+        std::vector<float> us;  // at 0, 0.5, 1, ...
+    };
+    const Case cases[] = {
+        {"loop", {0.5f, 0.625f, 0.75f, 0.5f}},
+        {"bounce", {0.5f, 0.625f, 0.75f, 0.625f, 0.5f}},
+        {"back", {0.625f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        ASSERT_TRUE(s->setAnimation(0, c.animation, false));
+        for (std::size_t i = 0; i < c.us.size(); ++i) {
+            EXPECT_EQ(quadUs(*s), (std::vector<float>{c.us[i]})) << "at " << 0.5 * static_cast<double>(i);
+            s->step(0.5f);
+        }
+    }
+}
+
+// Two-colour keys move the light colour (the slot's tint) and the dark one together: from light red and
+// dark green to light blue at alpha 128 and dark blue, half way is light (0.5, 0, 0.5) at alpha
+// (1 + 128/255) / 2 and dark (0, 0.5, 0.5), written the 4.x way (rgba2; rgb2 leaves the alpha alone)
+// or the 3.x way (twoColor).
+TEST_F(SkeletonFiles, TwoColourKeysMoveTheLightAndTheDarkColour) {
+    const std::string slots =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "ffffff40", "dark": "000000"}], )";
+    const std::string files[] = {
+        R"({"skeleton": {"spine": "4.1.20"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"rgba2": [{"light": "ff0000ff", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff80", "dark": "0000ff"}]}}}}})",
+        R"({"skeleton": {"spine": "4.1.20"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"rgb2": [{"light": "ff0000", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff", "dark": "0000ff"}]}}}}})",
+        R"({"skeleton": {"spine": "3.8.99"}, )" + slots +
+            R"("animations": {"a": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ff0000ff", "dark": "00ff00"},
+              {"time": 1, "light": "0000ff80", "dark": "0000ff"}]}}}}})",
+    };
+    const float alphas[] = {(1 + 128.0f / 255) / 2, 64.0f / 255, (1 + 128.0f / 255) / 2};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SkeletonAnimation* s = add(files[i]);
+        EXPECT_EQ(s->slotDarkColor("s").g, 0);
+        ASSERT_TRUE(s->setAnimation(0, "a", false));
+        s->step(0.5f);
+        const Color4F light = s->slotColor("s"), dark = s->slotDarkColor("s");
+        EXPECT_NEAR(light.r, 0.5f, 1e-5);
+        EXPECT_NEAR(light.g, 0, 1e-5);
+        EXPECT_NEAR(light.b, 0.5f, 1e-5);
+        EXPECT_NEAR(light.a, alphas[i], 1e-5);
+        EXPECT_NEAR(dark.r, 0, 1e-5);
+        EXPECT_NEAR(dark.g, 0.5f, 1e-5);
+        EXPECT_NEAR(dark.b, 0.5f, 1e-5);
+        drop(s);
+    }
+}
+
+// Keys for every spring at once (under "") move only the settings a spring takes from them: gravity keyed
+// to 0 stills the spring that takes global gravity, the other falls -1000/3600 in its first frame as
+// above; keys under a spring's own name (strength 0 to 6000 in a second on "held", with gravity 10) reach
+// it whatever its flags.
+TEST_F(SkeletonFiles, PhysicsKeysForAllMoveWhatEachTakesFromThem) {
+    SkeletonAnimation* s = add(R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"},
+        {"name": "a", "parent": "root"}, {"name": "b", "parent": "root"}, {"name": "c", "parent": "root"}],
+      "physics": [{"name": "still", "bone": "a", "y": 1, "strength": 0, "gravity": 10, "gravityGlobal": true},
+                  {"name": "falls", "bone": "b", "y": 1, "strength": 0, "gravity": 10},
+                  {"name": "held", "bone": "c", "y": 1, "strength": 50, "gravity": 10}],
+      "animations": {"calm": {"physics": {"": {"gravity": [{"value": 0}]},
+                                          "held": {"strength": [{"value": 0}, {"time": 1, "value": 6000}]}}}}})");
+    ASSERT_TRUE(s->setAnimation(0, "calm", false));
+    s->step(fx_test::kDt);
+    EXPECT_NEAR(pointOf(*s, "a", {0, 0}).y, 0, 1e-6);
+    EXPECT_NEAR(pointOf(*s, "b", {0, 0}).y, -1000.0f / 3600, 1e-4);
+    // At 1/60 s the strength is 100, but the offset is still 0 when the pull is reckoned: it falls as the
+    // free one does.
+    EXPECT_NEAR(pointOf(*s, "c", {0, 0}).y, -1000.0f / 3600, 1e-4);
+    s->step(fx_test::kDt);
+    // Second frame: the strength is 200; the speed gains -(1000 + (-1000/3600) 200) / 60.
+    const float off = -1000.0f / 3600, speed = -1000.0f / 60 - (1000 + off * 200) / 60;
+    EXPECT_NEAR(pointOf(*s, "c", {0, 0}).y, off + speed / 60, 1e-4);
+}
+
+// The target sits at (50, 0) turned 90 with scale x 2; the bone b at the origin, its child c 10 along it.
+//  - relative, in the world: the target's 90 degrees and its place are added: b at (50, 0) turned 90,
+//    c at (50, 10);
+//  - relative, local: half the target's rotation (45) and all of its x are added, and its scale x (2)
+//    multiplies b's: b at (50, 0), x axis 2 (cos 45, sin 45), c at (50, 0) + 10 of that;
+//  - local: all of the rotation (90) and half the position: b at (25, 0) turned 90, c at (25, 10).
+TEST_F(SkeletonFiles, LocalAndRelativeTransformConstraints) {
+    auto rig = [](const std::string& constraint) {
+        return R"({"skeleton": {"spine": "4.1.20"}, "bones": [{"name": "root"},
+            {"name": "t", "parent": "root", "x": 50, "rotation": 90, "scaleX": 2},
+            {"name": "b", "parent": "root"}, {"name": "c", "parent": "b", "x": 10}],
+          "transform": [{"name": "follow", "bones": ["b"], "target": "t", )" +
+               constraint + "}]}";
+    };
+    constexpr float kH = 0.70710678f;
+    struct Case {
+        const char* what;
+        std::string json;
+        Vec2 b, bx, by, c;
+    };
+    const Case cases[] = {
+        {"relative",
+         rig(R"("relative": true, "mixRotate": 1, "mixX": 1, "mixScaleX": 0, "mixShearY": 0)"),
+         {50, 0},
+         {0, 1},
+         {-1, 0},
+         {50, 10}},
+        {"relative local",
+         rig(R"("local": true, "relative": true, "mixRotate": 0.5, "mixX": 1, "mixScaleX": 1, "mixScaleY": 0, "mixShearY": 0)"),
+         {50, 0},
+         {2 * kH, 2 * kH},
+         {-kH, kH},
+         {50 + 20 * kH, 20 * kH}},
+        {"local",
+         rig(R"("local": true, "mixRotate": 1, "mixX": 0.5, "mixScaleX": 0, "mixShearY": 0)"),
+         {25, 0},
+         {0, 1},
+         {-1, 0},
+         {25, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkeletonAnimation* s = add(c.json);
         expectAxes(*s, "b", c.b, c.bx, c.by);
         const Vec2 at = pointOf(*s, "c", {0, 0});
         EXPECT_NEAR(at.x, c.c.x, 1e-3);

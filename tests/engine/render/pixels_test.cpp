@@ -18,6 +18,7 @@
 #include "engine/scene/images.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
+#include "tests/engine/formats/helpers.h"
 #include "tools/alloc_count/allocation_counter.h"
 
 using namespace eng;
@@ -57,6 +58,18 @@ class Pixels : public ::testing::Test {
         writePng(dir_ / "quad.png", 64, 64, [](int x, int y) { return quarter(x, y, 64, 64); });
         writePng(dir_ / "big.png", 768, 1024, [](int x, int y) { return quarter(x, y, 768, 1024); });
         writePng(dir_ / "white.png", 100, 40, [](int, int) { return kWhite; });
+        // 64 x 64 of (200, 128 * 200 / 255, 0) at alpha 200, premultiplied and blue first, rows unfiltered.
+        std::vector<unsigned char> rows;
+        for (int y = 0; y < 64; ++y) {
+            rows.push_back(0);
+            for (int x = 0; x < 64; ++x) rows.insert(rows.end(), {0, 100, 200, 200});
+        }
+        const std::vector<unsigned char> phone = formats_test::cgbiPng(64, 64, rows);
+        std::ofstream(dir_ / "phone.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(phone.data()), static_cast<std::streamsize>(phone.size()));
+        const std::vector<unsigned char> deep = formats_test::cgbiPng(1, 1, rows, 6, 16);
+        std::ofstream(dir_ / "deep.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(deep.data()), static_cast<std::streamsize>(deep.size()));
         std::ofstream(dir_ / "broken.png", std::ios::binary)
             << std::string_view("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10garbage", 31);
     }
@@ -320,6 +333,21 @@ TEST_F(Pixels, MissingAndBrokenPicturesDrawNothingAndAreReportedOnce) {
     EXPECT_TRUE(near(at(500 + 16, 500 - 16), kWhite));  // the rest still draws
     EXPECT_EQ(log::takeMissing(), (std::vector<std::string>{"nothere.png", "broken.png"}));
     EXPECT_EQ(renderer_->textures().size(), 1u);
+}
+
+// A phone-optimised page draws as its ordinary twin would: over black, alpha 200 of (255, 128, 0) is
+// (200, 100, 0). Read as it lies (red and blue swapped, colour already multiplied) it would be blue-ish.
+TEST_F(Pixels, PhoneOptimisedPngsDrawTheirColours) {
+    EXPECT_EQ(images::get("phone.png").size, (Size{64, 64}));
+    auto root = std::make_unique<Node>();
+    root->addChild(Sprite::create("phone.png"))->setPosition(100, 100);
+    root->addChild(Sprite::create("deep.png"))->setPosition(300, 300);
+    draw(*root);
+    EXPECT_TRUE(near(at(100, 100), {200, 100, 0}));
+    EXPECT_TRUE(near(at(300, 300), kBlack));
+    // One the reader cannot take says what it is and what to do.
+    const std::vector<std::string> missing = log::takeMissing();
+    ASSERT_EQ(missing, (std::vector<std::string>{"deep.png"}));
 }
 
 TEST_F(Pixels, PicturesFromMemoryDraw) {
