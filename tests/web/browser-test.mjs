@@ -42,7 +42,8 @@
 //   {"do": "backing", "scale": s}                     the canvas's pixels are its CSS size times s (default:
 //        the viewport's "backing", else 1)
 // Checks-wide: "deviceScaleFactor" (the device pixel ratio; also per viewport), "storage": "refused" (the
-// page's localStorage throws, as in a private window that refuses it).
+// page's localStorage throws, as in a private window that refuses it), "serviceWorkers": "block" (none
+// runs: what a worker serves from its cache never shows among the page's bytes).
 // With --url URL the page is opened there (a server already running on PAGE_DIR, as ./web.sh serve is)
 // instead of on a server of this script's own.
 // Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page;
@@ -258,6 +259,7 @@ async function runIn(server, checks, { shots, verbose }) {
         deviceScaleFactor: checks.viewport.deviceScaleFactor || checks.deviceScaleFactor || 1,
         hasTouch: true,
         isMobile: false,
+        serviceWorkers: checks.serviceWorkers || 'allow',
     };
     // A profile of its own on disk where the checks need one (Chromium installs nothing from incognito).
     const profile = checks.profile ? mkdtempSync(join(tmpdir(), 'ld-browser-')) : null;
