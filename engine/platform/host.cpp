@@ -260,27 +260,30 @@ void Host::fitView() {
     Director::instance().setFrameSize(place_.size);
 }
 
-// The bars continue the picture: each takes the row or column of pixels at the canvas's edge beside it
-// and draws it on outwards to the window's edge, and each corner the canvas's corner pixel, so that floors,
-// rails and walls run on into the bars without a seam.
+// The bars continue the picture: each takes a row or column of pixels just inside the canvas's edge beside
+// it and draws it on outwards to the window's edge, and each corner a pixel near the canvas's corner, so
+// that floors, rails and walls run on into the bars without a seam. Just inside, not the outermost: art
+// that stops at the edge often closes there with an outline, which stretched would become a dark band.
 void Host::compose() {
     SDL_SetRenderTarget(sdl_, nullptr);
     const Size out = renderer_->outputSize();
     const auto x = static_cast<int>(place_.origin.x), y = static_cast<int>(place_.origin.y);
     const auto w = static_cast<int>(place_.size.width), h = static_cast<int>(place_.size.height);
     const int right = static_cast<int>(out.width) - x - w, below = static_cast<int>(out.height) - y - h;
+    const int ix = std::clamp(static_cast<int>(std::lround(w * 0.006)), 0, w - 1);
+    const int iy = std::clamp(static_cast<int>(std::lround(h * 0.006)), 0, h - 1);
     struct Piece {
         SDL_Rect from, to;
     };
     const Piece pieces[] = {
-        {{0, 0, 1, h}, {0, y, x, h}},              // left
-        {{w - 1, 0, 1, h}, {x + w, y, right, h}},  // right
-        {{0, 0, w, 1}, {x, 0, w, y}},              // top
-        {{0, h - 1, w, 1}, {x, y + h, w, below}},  // bottom
-        {{0, 0, 1, 1}, {0, 0, x, y}},              // the corners
-        {{w - 1, 0, 1, 1}, {x + w, 0, right, y}},
-        {{0, h - 1, 1, 1}, {0, y + h, x, below}},
-        {{w - 1, h - 1, 1, 1}, {x + w, y + h, right, below}},
+        {{ix, 0, 1, h}, {0, y, x, h}},                  // left
+        {{w - 1 - ix, 0, 1, h}, {x + w, y, right, h}},  // right
+        {{0, iy, w, 1}, {x, 0, w, y}},                  // top
+        {{0, h - 1 - iy, w, 1}, {x, y + h, w, below}},  // bottom
+        {{ix, iy, 1, 1}, {0, 0, x, y}},                 // the corners
+        {{w - 1 - ix, iy, 1, 1}, {x + w, 0, right, y}},
+        {{ix, h - 1 - iy, 1, 1}, {0, y + h, x, below}},
+        {{w - 1 - ix, h - 1 - iy, 1, 1}, {x + w, y + h, right, below}},
         {{0, 0, w, h}, {x, y, w, h}},  // the canvas itself
     };
     for (const Piece& p : pieces) {
