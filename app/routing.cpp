@@ -74,27 +74,8 @@ std::unique_ptr<eng::Scene> levelScene(int level) {
             return nullptr;
     }
 }
-}  // namespace
 
-void RunFirstScene() {
-    director().runWithScene(LoadingScreen::createScene());
-    // The rest of the front end comes while the loading screen shows.
-    for (const std::string& pack : frontPacks()) eng::assets::requestPack(pack);
-}
-
-void PrepareLevel(int level) {
-    for (const std::string& pack : levelPacks(level)) eng::assets::requestPack(pack);
-}
-
-void RouteFromLoading() {
-    if (LEVEL_NO >= 0 && LEVEL_NO <= 5) {
-        whenReady(frontPacks(), RouteFromLoadingNow);
-    } else if (LEVEL_NO == 6) {
-        whenReady(levelPacks(6), RouteFromLoadingNow);
-    }
-}
-
-void RouteFromLoadingNow() {
+void routeFromLoadingNow() {
     switch (LEVEL_NO) {
         case 0:
             ReplaceWithTitle(0.5);
@@ -116,19 +97,38 @@ void RouteFromLoadingNow() {
     }
 }
 
-void RouteFromXray() {
-    if (LEVEL_NO == 0) {
-        whenReady(frontPacks(), RouteFromXrayNow);
-    } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
-        whenReady(levelPacks(LEVEL_NO), RouteFromXrayNow);
-    }
-}
-
-void RouteFromXrayNow() {
+void routeFromXrayNow() {
     if (LEVEL_NO == 0) {
         ReplaceWithLevelSelection(0);
     } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
         replace(levelScene(LEVEL_NO), 0);
+    }
+}
+}  // namespace
+
+void RunFirstScene() {
+    director().runWithScene(LoadingScreen::createScene());
+    // The rest of the front end comes while the loading screen shows.
+    for (const std::string& pack : frontPacks()) eng::assets::requestPack(pack);
+}
+
+void PrepareLevel(int level) {
+    for (const std::string& pack : levelPacks(level)) eng::assets::requestPack(pack);
+}
+
+void RouteFromLoading() {
+    if (LEVEL_NO >= 0 && LEVEL_NO <= 5) {
+        whenReady(frontPacks(), routeFromLoadingNow);
+    } else if (LEVEL_NO == 6) {
+        whenReady(levelPacks(6), routeFromLoadingNow);
+    }
+}
+
+void RouteFromXray() {
+    if (LEVEL_NO == 0) {
+        whenReady(frontPacks(), routeFromXrayNow);
+    } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
+        whenReady(levelPacks(LEVEL_NO), routeFromXrayNow);
     }
 }
 

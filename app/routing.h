@@ -13,9 +13,6 @@ void RouteFromLoading();
 /// The X-ray room's route by LEVEL_NO (0 level selection, 1..6 the level), replacing at once; any other
 /// value changes nothing. Waits, as the loading screen's route does, for the level's packs.
 void RouteFromXray();
-/// The same routes at once, whatever has come.
-void RouteFromLoadingNow();
-void RouteFromXrayNow();
 /// A level was chosen: its pictures and sounds start coming (during the lift ride and the X-ray room).
 void PrepareLevel(int level);
 

@@ -1,6 +1,7 @@
-// The page around the game: loads the asset package and the game, starts the game at the first tap (browsers
-// let audio start only after a gesture), keeps audio going with the page, and forwards the game's output
-// to the console. The game's URL query `args` (space-separated) becomes its command line.
+// The page around the game: loads the game and its first asset pack, writes the packs the game asks for into
+// its file system, starts the game at the first tap (browsers let audio start only after a gesture), keeps audio
+// going with the page, and forwards the game's output to the console. The URL query `args` (space-separated)
+// becomes the game's command line.
 //
 // The picture keeps its shape. The window's shape picks the layout, as the phone build's screen does: the
 // plain one (a 3 : 4 canvas) or, on windows narrower than about 2 : 3, the tall-screen one (`--phone`, whose
