@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -83,10 +83,18 @@ test('each asset goes to the pack of the code that names it', () => {
             }
         }
 
-        // A rebuild without a level's files drops its old pack from the site.
+        // A pack is named by its content: a changed level gets a new name, and its old pack leaves the
+        // site, as does a level without files.
+        const before = index.packs;
+        writeFileSync(join(assets, 'V1Leg.png'), 'leg one, redrawn');
         rmSync(join(assets, 'V2Leg03.png'));
         execFileSync('python3', [tool, assets, site, '/assets', src], { stdio: 'pipe' });
-        assert.throws(() => readFileSync(join(site, 'pack-level2.data')));
+        const after = packsOf(site).index.packs;
+        assert.match(after.level1.file, /^pack-level1\.[0-9a-f]{12}\.data$/);
+        assert.notEqual(after.level1.file, before.level1.file);
+        assert.equal(after.front.file, before.front.file);
+        assert.equal(after.level2, undefined);
+        assert.deepEqual(readdirSync(site).filter((f) => f.endsWith('.data')).sort(), Object.values(after).map((p) => p.file).sort());
 
         // Without the sources, everything comes first.
         const bare = join(dir, 'bare');

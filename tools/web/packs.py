@@ -3,7 +3,8 @@
 
 Every asset goes into one pack: "start" (what the page fetches before the game starts: the shell's and the
 loading screen's), "front" (the rest of the front end, fetched while the loading screen shows), "levels"
-(what more than one level uses) or "levelN" (one level's own), written to SITE_DIR as pack-<name>.data,
+(what more than one level uses) or "levelN" (one level's own), written to SITE_DIR as
+pack-<name>.<hash of its content>.data,
 with SITE_DIR/packs.json naming each pack's files, their offsets and sizes, the packs the page writes
 before the game starts ("first") and MOUNT, the folder the game reads them from.
 
@@ -15,6 +16,7 @@ make, a literal without an extension the files of that stem (a skeleton's .json 
 pages and a particle description's texture go with the file that names them. A file named nowhere goes to
 the front, before any level needs it; everything goes to the start when no SOURCE_ROOT is given.
 """
+import hashlib
 import json
 import os
 import re
@@ -125,22 +127,27 @@ def write(site, mount, packs, assets):
     index = {"mount": mount, "first": [START], "packs": {}}
     for pack in order:
         names = sorted(n for n, p in packs.items() if p == pack)
-        data = f"pack-{pack}.data"
         entries = []
         offset = 0
-        tmp = os.path.join(site, data + ".tmp")
+        digest = hashlib.sha256()
+        tmp = os.path.join(site, f"pack-{pack}.tmp")
         with open(tmp, "wb") as out:
             for name in names:
                 with open(os.path.join(assets, name), "rb") as f:
                     blob = f.read()
                 out.write(blob)
+                digest.update(name.encode() + b"\0" + blob)
                 entries.append([name, offset, len(blob)])
                 offset += len(blob)
+        # Named by content: a pack never changes under its name, so no cache (the browser's, a host's, the
+        # service worker's) can hand a page the bytes of another build.
+        data = f"pack-{pack}.{digest.hexdigest()[:12]}.data"
         os.replace(tmp, os.path.join(site, data))
         index["packs"][pack] = {"file": data, "size": offset, "files": entries}
-    # Packs of an earlier build that this one no longer makes.
+    # Packs of an earlier build that this one no longer has.
+    current = {p["file"] for p in index["packs"].values()}
     for old in os.listdir(site):
-        if old.startswith("pack-") and old.endswith(".data") and old not in {f"pack-{p}.data" for p in order}:
+        if old.startswith("pack-") and old.endswith(".data") and old not in current:
             os.remove(os.path.join(site, old))
     text = json.dumps(index, separators=(",", ":"))
     with open(os.path.join(site, "packs.json.tmp"), "w", encoding="utf-8") as f:
