@@ -27,7 +27,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Device_Resosultion_Height = ResolutionSize.height;
     director.setDesignResolution({768, 1024});
     if (eng::platform::isPhone()) iPhone5 = true;
-    soundID = eng::audio().play("BG_MUSIC.mp3", true, 1.0f);
+    // The sound switch as the player left it; switched off, the music plays on silently, as after a press
+    // of the switch.
+    const bool kept = RestoreSoundSwitch();
+    soundID = eng::audio().play("BG_MUSIC.mp3", true, kept && MUSIC == 0 ? 0.0f : 1.0f);
     RunFirstScene();
     return true;
 }

@@ -1,6 +1,10 @@
 #include "app/routing.h"
 
+#include <string>
+#include <vector>
+
 #include "app/globals.h"
+#include "engine/base/asset_packs.h"
 #include "engine/runtime/director.h"
 #include "levels/level1/view1.h"
 #include "levels/level2/view2.h"
@@ -26,6 +30,31 @@ void replace(std::unique_ptr<eng::Scene> scene, double fade) {
     director().replaceAllScenes(std::move(scene), fade);
 }
 
+// Where pictures and sounds come late (the browser), a scene is made only once its packs are in place:
+// until then the scene that routes stays, animating as it was, and asks again every tenth of a second.
+// The first pack, the loading screen's, is there before the game starts.
+std::vector<std::string> frontPacks() {
+    return {"front"};
+}
+std::vector<std::string> levelPacks(int level) {
+    return {"front", "levels", "level" + std::to_string(level)};
+}
+
+void whenReady(const std::vector<std::string>& packs, void (*route)()) {
+    bool ready = true;
+    for (const std::string& pack : packs) {
+        eng::assets::requestPack(pack);
+        ready = eng::assets::packReady(pack) && ready;
+    }
+    if (ready) {
+        route();
+        return;
+    }
+    if (eng::Scene* waiting = director().runningScene()) {
+        waiting->scheduleOnce([packs, route](float) { whenReady(packs, route); }, "packs", 0.1f);
+    }
+}
+
 // The level scenes by number; none for a number outside the six.
 std::unique_ptr<eng::Scene> levelScene(int level) {
     switch (level) {
@@ -45,13 +74,8 @@ std::unique_ptr<eng::Scene> levelScene(int level) {
             return nullptr;
     }
 }
-}  // namespace
 
-void RunFirstScene() {
-    director().runWithScene(LoadingScreen::createScene());
-}
-
-void RouteFromLoading() {
+void routeFromLoadingNow() {
     switch (LEVEL_NO) {
         case 0:
             ReplaceWithTitle(0.5);
@@ -73,11 +97,38 @@ void RouteFromLoading() {
     }
 }
 
-void RouteFromXray() {
+void routeFromXrayNow() {
     if (LEVEL_NO == 0) {
         ReplaceWithLevelSelection(0);
     } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
         replace(levelScene(LEVEL_NO), 0);
+    }
+}
+}  // namespace
+
+void RunFirstScene() {
+    director().runWithScene(LoadingScreen::createScene());
+    // The rest of the front end comes while the loading screen shows.
+    for (const std::string& pack : frontPacks()) eng::assets::requestPack(pack);
+}
+
+void PrepareLevel(int level) {
+    for (const std::string& pack : levelPacks(level)) eng::assets::requestPack(pack);
+}
+
+void RouteFromLoading() {
+    if (LEVEL_NO >= 0 && LEVEL_NO <= 5) {
+        whenReady(frontPacks(), routeFromLoadingNow);
+    } else if (LEVEL_NO == 6) {
+        whenReady(levelPacks(6), routeFromLoadingNow);
+    }
+}
+
+void RouteFromXray() {
+    if (LEVEL_NO == 0) {
+        whenReady(frontPacks(), routeFromXrayNow);
+    } else if (LEVEL_NO >= 1 && LEVEL_NO <= 6) {
+        whenReady(levelPacks(LEVEL_NO), routeFromXrayNow);
     }
 }
 

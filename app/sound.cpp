@@ -1,11 +1,13 @@
 #include "app/sound.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/platform/settings.h"
 
 namespace {
 // Every loop object alive, so that the sound switch reaches them.
@@ -65,8 +67,20 @@ void ResumeAllButHeld() {
     }
 }
 
+namespace {
+constexpr std::string_view kSoundKey = "sound";
+}
+
+bool RestoreSoundSwitch() {
+    const std::optional<std::string> kept = eng::platform::setting(kSoundKey);
+    if (kept != "off" && kept != "on") return false;
+    MUSIC = kept == "on" ? 1 : 0;
+    return true;
+}
+
 void ToggleSound() {
     MUSIC = MUSIC == 1 ? 0 : 1;
+    eng::platform::keepSetting(kSoundKey, MUSIC == 1 ? "on" : "off");
     const float volume = MUSIC == 1 ? 1.0f : 0.0f;
     eng::audio().setVolume(MuteSnd2, volume);
     eng::audio().setVolume(soundID, volume);

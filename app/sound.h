@@ -31,8 +31,12 @@ void ForgetHeldSound(int id);
 /// The app's return from the background: every paused sound resumes, but held effects and the loops of a
 /// scene covered by another stay paused.
 void ResumeAllButHeld();
-/// The title screen's sound switch: flips MUSIC and sets every playing sound to the new volume.
+/// The title screen's sound switch: flips MUSIC and sets every playing sound to the new volume. The new
+/// state is kept for the next run (eng::platform settings, key "sound").
 void ToggleSound();
+/// At start-up: MUSIC as the switch was left in an earlier run; false (MUSIC unchanged) when nothing
+/// was kept.
+bool RestoreSoundSwitch();
 
 /// A looping sound under its own id, kept as an invisible node of the scene that owns it, so that it
 /// pauses when a scene is pushed over its own, resumes when that one pops, and stops when its scene goes.

@@ -129,6 +129,7 @@ void LevelScreen::PickLevel(int level) {
     PlaySound(kTapSound);
     button->runAction(PressBounce());
     LEVEL_NO = level;
+    PrepareLevel(level);
     PlaySound(NumberedName("QRV_120521_Lvl_Lvl%dSfx.mp3", level));
     patient->setVisible(false);
     lift->setVisible(true);

@@ -21,25 +21,4 @@ Rect fitCanvas(Size view, float aspect, float stretch) {
     return {std::floor((view.width - w) / 2), std::floor((view.height - h) / 2), w, h};
 }
 
-Color4B mostCommonColour(const std::uint8_t* rgba, int count) {
-    if (!rgba || count <= 0) return {0, 0, 0, 255};
-    constexpr int kLooks = 32;
-    const int n = std::min(count, kLooks);
-    std::uint32_t seen[kLooks];
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t* p = rgba + 4 * (n == 1 ? 0 : static_cast<long>(i) * (count - 1) / (n - 1));
-        seen[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-    int best = 0, bestCount = 0;
-    for (int i = 0; i < n; ++i) {
-        const int c = static_cast<int>(std::count(seen, seen + n, seen[i]));
-        if (c > bestCount) {
-            best = i;
-            bestCount = c;
-        }
-    }
-    return {static_cast<std::uint8_t>(seen[best] >> 16), static_cast<std::uint8_t>(seen[best] >> 8),
-            static_cast<std::uint8_t>(seen[best]), 255};
-}
-
 }  // namespace eng::platform

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-#include "engine/base/color.h"
 #include "engine/base/rect.h"
 
 namespace eng::platform {
@@ -11,9 +8,5 @@ namespace eng::platform {
 /// (width / height) is `aspect`, or the view's own shape where that is within `stretch` of it either way,
 /// in whole pixels, origin the view's top-left corner. An `aspect` of 0 fills the view.
 Rect fitCanvas(Size view, float aspect, float stretch);
-
-/// The colour most of `count` RGBA pixels have (looked at in up to 32 evenly spaced places; a tie goes to
-/// the first seen); opaque black for none.
-Color4B mostCommonColour(const std::uint8_t* rgba, int count);
 
 }  // namespace eng::platform

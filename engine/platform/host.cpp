@@ -93,12 +93,24 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
         sdl_ = SDL_CreateSoftwareRenderer(target_);
         if (!sdl_) return bail("no software renderer");
     } else {
+#ifdef __EMSCRIPTEN__
+        // The page gives the canvas the whole window; the bars are drawn here (compose()).
+        emscripten_run_script(
+            "window.legdoctorShell && window.legdoctorShell.drawRoom && window.legdoctorShell.drawRoom()");
+#endif
         setContextAttributes(hooks_.contextAttributes ? hooks_.contextAttributes() : ContextAttributes{});
         int ww = w, wh = h;
         fitToDisplay(ww, wh);
         const std::string title = hooks_.title.empty() ? "Leg Doctor" : hooks_.title;
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                   SDL_WINDOW_RESIZABLE);
+#ifdef __EMSCRIPTEN__
+        // A phone's screen has two or three device pixels to a CSS pixel: drawn at CSS pixels every picture
+        // is soft. SDL draws at the ratio the page reports (which the page caps, platform/web/shell.js).
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+        const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
+        window_ =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
         if (!window_) return bail("no window");
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -218,12 +230,6 @@ void Host::draw() {
     if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
     renderer_->begin(d.visibleSize());
     if (Scene* s = d.sceneToDraw()) renderer_->drawScene(*s);
-        // The bars take the scene's colours, not the fade's or the overlay's. A page draws its own bars.
-#ifdef __EMSCRIPTEN__
-    sampleEdges();
-#else
-    if (canvas_) sampleEdges();
-#endif
     renderer_->fade(d.blackness());
     if (hooks_.overlay) {
         render::Canvas c = renderer_->canvas();
@@ -252,59 +258,37 @@ void Host::fitView() {
         }
     }
     Director::instance().setFrameSize(place_.size);
-    sampleIn_ = 0;
 }
 
-void Host::sampleEdges() {
-    // Reading back stalls the graphics pipeline a little: a few times a second is enough.
-    if (sampleIn_-- > 0) return;
-    sampleIn_ = 14;
-    const Size size = renderer_->outputSize();
-    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    if (w <= 0 || h <= 0) return;
-    const SDL_Rect strips[4] = {{0, 0, w, 1}, {0, h - 1, w, 1}, {0, 0, 1, h}, {w - 1, 0, 1, h}};
-    strip_.resize(4 * static_cast<std::size_t>(std::max(w, h)));
-    bool changed = false;
-    for (int i = 0; i < 4; ++i) {
-        const SDL_Rect& r = strips[i];
-        // A column comes back one pixel a row.
-        if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, strip_.data(), 4 * r.w) != 0) continue;
-        const Color4B c = mostCommonColour(strip_.data(), r.w * r.h);
-        changed = changed || c != edges_[i];
-        edges_[i] = c;
-    }
-#ifdef __EMSCRIPTEN__
-    // The page fills the room around the canvas.
-    if (changed) {
-        auto rgb = [](Color4B c) { return (c.r << 16) | (c.g << 8) | c.b; };
-        char js[200];
-        std::snprintf(js, sizeof js,
-                      "window.legdoctorShell && window.legdoctorShell.edges && "
-                      "window.legdoctorShell.edges(%d, %d, %d, %d)",
-                      rgb(edges_[0]), rgb(edges_[1]), rgb(edges_[2]), rgb(edges_[3]));
-        emscripten_run_script(js);
-    }
-#else
-    (void)changed;
-#endif
-}
-
+// The bars continue the picture: each takes a row or column of pixels just inside the canvas's edge beside
+// it and draws it on outwards to the window's edge, and each corner a pixel near the canvas's corner, so
+// that floors, rails and walls run on into the bars without a seam. Just inside, not the outermost: art
+// that stops at the edge often closes there with an outline, which stretched would become a dark band.
 void Host::compose() {
     SDL_SetRenderTarget(sdl_, nullptr);
     const Size out = renderer_->outputSize();
     const auto x = static_cast<int>(place_.origin.x), y = static_cast<int>(place_.origin.y);
     const auto w = static_cast<int>(place_.size.width), h = static_cast<int>(place_.size.height);
-    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
-    const SDL_Rect bars[4] = {
-        {0, 0, ow, y}, {0, y + h, ow, oh - y - h}, {0, 0, x, oh}, {x + w, 0, ow - x - w, oh}};
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    for (int i = 0; i < 4; ++i) {
-        if (bars[i].w <= 0 || bars[i].h <= 0) continue;
-        SDL_SetRenderDrawColor(sdl_, edges_[i].r, edges_[i].g, edges_[i].b, 255);
-        SDL_RenderFillRect(sdl_, &bars[i]);
+    const int right = static_cast<int>(out.width) - x - w, below = static_cast<int>(out.height) - y - h;
+    const int ix = std::clamp(static_cast<int>(std::lround(w * 0.006)), 0, w - 1);
+    const int iy = std::clamp(static_cast<int>(std::lround(h * 0.006)), 0, h - 1);
+    struct Piece {
+        SDL_Rect from, to;
+    };
+    const Piece pieces[] = {
+        {{ix, 0, 1, h}, {0, y, x, h}},                  // left
+        {{w - 1 - ix, 0, 1, h}, {x + w, y, right, h}},  // right
+        {{0, iy, w, 1}, {x, 0, w, y}},                  // top
+        {{0, h - 1 - iy, w, 1}, {x, y + h, w, below}},  // bottom
+        {{ix, iy, 1, 1}, {0, 0, x, y}},                 // the corners
+        {{w - 1 - ix, iy, 1, 1}, {x + w, 0, right, y}},
+        {{ix, h - 1 - iy, 1, 1}, {0, y + h, x, below}},
+        {{w - 1 - ix, h - 1 - iy, 1, 1}, {x + w, y + h, right, below}},
+        {{0, 0, w, h}, {x, y, w, h}},  // the canvas itself
+    };
+    for (const Piece& p : pieces) {
+        if (p.to.w > 0 && p.to.h > 0) SDL_RenderCopy(sdl_, canvas_, &p.from, &p.to);
     }
-    const SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(sdl_, canvas_, nullptr, &dst);
 }
 
 void Host::present() {
@@ -315,7 +299,6 @@ bool Host::shot(const std::string& file, std::string* error) {
     // A picture of the frame shows everything, even right after a change of scene in a window.
     watchScenes();
     renderer_->textures().finish();
-    sampleIn_ = 0;  // the bars from the finished picture, not from a frame drawn before it had come
     draw();
     return renderer_->savePng(file, error);
 }

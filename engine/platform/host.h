@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -35,8 +34,10 @@ namespace eng::platform {
 ///
 /// A window (or a browser) calls frame() once per display refresh; a headless run calls runFrames().
 /// Touches come from the mouse and from fingers as one touch; Escape and the platform Back key are Back.
-/// A window whose shape the game is not drawn for (AppHooks::canvasAspect) shows the canvas centred in it,
-/// drawn through a picture of its own size, and the bars around it in the colours at the canvas's edges.
+/// A window (or page) whose shape the game is not drawn for (AppHooks::canvasAspect) shows the canvas
+/// centred in it, drawn through a picture of its own size, and the bars around it continue the canvas's
+/// edge pixels outwards. In the browser the canvas is drawn at the device's pixels (as the page reports
+/// them).
 class Host final : public ControlHost {
   public:
     Host();
@@ -75,8 +76,6 @@ class Host final : public ControlHost {
     SDL_Window* window() const { return window_; }
     /// Where the canvas sits in the view, in pixels from its top-left corner (all of it headless).
     const Rect& canvasPlace() const { return place_; }
-    /// The colours of the bars beside the canvas: top, bottom, left, right.
-    const std::array<Color4B, 4>& edgeColours() const { return edges_; }
     /// Whether a new scene's pictures are decoded ahead, off the frame. On in a window; off headless,
     /// where pictures are needed only for shots (which decode what they draw).
     void setPrefetching(bool on) { prefetching_ = on; }
@@ -96,7 +95,6 @@ class Host final : public ControlHost {
 
   private:
     void fitView();
-    void sampleEdges();
     void compose();
     void handle(const SDL_Event& e);
     void deliver(const InputEvent& e);
@@ -117,9 +115,6 @@ class Host final : public ControlHost {
     std::unique_ptr<render::Renderer> renderer_;
     SDL_Texture* canvas_ = nullptr;  // the canvas when it does not fill the window
     Rect place_;
-    std::array<Color4B, 4> edges_{};
-    std::vector<std::uint8_t> strip_;  // one edge of the frame, read back
-    int sampleIn_ = 0;                 // frames until the edges are looked at again
     FrameClock clock_;
     double last_ = 0;
     std::uint64_t framesRun_ = 0;

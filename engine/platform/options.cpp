@@ -53,6 +53,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--assets") {
             if (!value(v) || v.empty()) return fail("--assets takes a folder");
             o.assets = v;
+        } else if (a == "--config") {
+            if (!value(v) || v.empty()) return fail("--config takes a folder");
+            o.config = v;
         } else if (a == "--size") {
             int w = 0, h = 0;
             const auto x = value(v) ? v.find('x') : std::string::npos;

@@ -18,6 +18,7 @@ struct Options {
     int banner = 0;         // banner height in pixels reported by the desktop ad side
     bool demoAds = false;   // the desktop ad side shows its marked stand-in cards and banners
     std::string assets;     // asset folder; empty: the built-in default
+    std::string config;     // folder of the settings file; empty: the user's (a window) or none (headless)
     Size frame{768, 1024};  // the view's pixels (--size WxH); a window is shrunk to fit the display
     std::optional<std::uint64_t> frames;  // run this many frames, then end (--frames N)
 };

@@ -12,18 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/asset_packs.h"
 #include "engine/base/assets.h"
 #include "engine/base/random.h"
 #include "engine/platform/control_driver.h"
 #include "engine/platform/host.h"
 #include "engine/platform/options.h"
+#include "engine/platform/settings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
 #ifndef LD_ASSETS_DIR
+#ifdef __EMSCRIPTEN__
+// Where the page writes the packs' files (platform/web/shell.js).
+#define LD_ASSETS_DIR "/assets"
+#else
 #define LD_ASSETS_DIR "assets"
+#endif
 #endif
 
 namespace eng::platform {
@@ -122,8 +129,50 @@ void runWindow(Host& host, const Options& o) {
     }
 }
 
+void chooseSettings(const Options& o) {
+    std::string file = settingsPathFor(o.headless, o.config);
+    useSettings(file.empty() ? nullptr : std::make_unique<SettingsFile>(std::move(file)));
+}
+
 #else
 Host* g_webHost = nullptr;
+
+// The page's storage (platform/web/shell.js), which falls back on something smaller where the browser
+// refuses it. Keys and values are plain words, so they go into the script as they are.
+class PageSettings final : public SettingsStore {
+  public:
+    std::optional<std::string> get(std::string_view key) const override {
+        if (!plainSettingWord(key)) return std::nullopt;
+        const std::string js =
+            "(window.legdoctorShell && window.legdoctorShell.setting && "
+            "window.legdoctorShell.setting('" +
+            std::string(key) + "')) || ''";
+        std::string value = emscripten_run_script_string(js.c_str());
+        if (!plainSettingWord(value)) return std::nullopt;
+        return value;
+    }
+    bool set(std::string_view key, std::string_view value) override {
+        if (!plainSettingWord(key) || !plainSettingWord(value)) return false;
+        const std::string js =
+            "window.legdoctorShell && window.legdoctorShell.keepSetting && "
+            "window.legdoctorShell.keepSetting('" +
+            std::string(key) + "', '" + std::string(value) + "') ? 1 : 0";
+        return emscripten_run_script_int(js.c_str()) == 1;
+    }
+};
+
+// The page fetches packs that come late and says when one is in place (ld_pack_arrived). A page
+// without that (the probe's) has written everything before the program starts.
+void usePagePacks() {
+    if (emscripten_run_script_int("window.legdoctorShell && window.legdoctorShell.fetchPack ? 1 : 0") == 0)
+        return;
+    assets::setPackFetcher([](const std::string& pack) {
+        // Pack names are the build's own plain words (tools/web/packs.py).
+        const std::string js = "window.legdoctorShell.fetchPack('" + pack + "')";
+        emscripten_run_script(js.c_str());
+    });
+}
+
 void webFrame() {
     g_webHost->frame();
     if (g_webHost->done()) {
@@ -142,7 +191,7 @@ int run(int argc, char** argv, const AppHooks& hooks) {
     if (!o) {
         std::fprintf(stderr,
                      "%s\nusage: %s [--headless] [--control] [--seed N] [--phone] [--banner PX] "
-                     "[--demo-ads] [--assets DIR] [--size WxH] [--frames N]\n",
+                     "[--demo-ads] [--assets DIR] [--config DIR] [--size WxH] [--frames N]\n",
                      error.c_str(), argc > 0 ? argv[0] : "game");
         return 2;
     }
@@ -153,6 +202,8 @@ int run(int argc, char** argv, const AppHooks& hooks) {
                                                    : LD_ASSETS_DIR);
 
 #ifdef __EMSCRIPTEN__
+    usePagePacks();
+    useSettings(std::make_unique<PageSettings>());
     static Host host;
     if (!host.open(*o, hooks, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -162,6 +213,7 @@ int run(int argc, char** argv, const AppHooks& hooks) {
     emscripten_set_main_loop(webFrame, 0, 1);
     return 0;
 #else
+    chooseSettings(*o);
     Host host;
     if (!host.open(*o, hooks, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -180,3 +232,9 @@ int run(int argc, char** argv, const AppHooks& hooks) {
 }
 
 }  // namespace eng::platform
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void ld_pack_arrived(const char* pack) {
+    eng::assets::packArrived(pack);
+}
+#endif

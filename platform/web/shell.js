@@ -1,12 +1,14 @@
-// The page around the game: loads the asset package and the game, starts the game at the first tap (browsers
-// let audio start only after a gesture), keeps audio going with the page, and forwards the game's output
-// to the console. The game's URL query `args` (space-separated) becomes its command line.
+// The page around the game: loads the game and its first asset pack, writes the packs the game asks for into
+// its file system, starts the game at the first tap (browsers let audio start only after a gesture), keeps audio
+// going with the page, and forwards the game's output to the console. The URL query `args` (space-separated)
+// becomes the game's command line.
 //
 // The picture keeps its shape. The window's shape picks the layout, as the phone build's screen does: the
 // plain one (a 3 : 4 canvas) or, on windows narrower than about 2 : 3, the tall-screen one (`--phone`, whose
-// scenes look right at 0.6 : 1). The canvas takes the window's shape where that is within 5 % of the
-// layout's, else the nearest shape that is, centred; the room around it takes the colours the game
-// reports at the canvas's edges. The desktop window follows the same rule (AppHooks::canvasAspect).
+// scenes look right at 0.6 : 1). The canvas element fills the window, drawn at the device's pixels (up to
+// pixelRatioCap); the game draws the picture in it at the window's shape where that is within 5 % of the
+// layout's, else at the nearest shape that is, centred, and continues the picture's edges into the room
+// around it, as a desktop window does (AppHooks::canvasAspect). shell.box is where the picture lies.
 (function () {
     'use strict';
 
@@ -14,10 +16,34 @@
     const canvas = document.getElementById('canvas');
     const overlay = document.getElementById('overlay');
     const overlayText = document.getElementById('overlay-text');
-    const scripts = [me.dataset.assets, me.dataset.game].filter(Boolean);
+    const scripts = [me.dataset.game].filter(Boolean);
 
-    const shell = { state: 'loading', error: null, audio: [], tall: false, edgeColours: null };
+    // Each step past a device pixel ratio of 2 fills over twice the pixels again per frame; a phone's
+    // screen at 3 shows little more, so the game draws at 2 at most (?ratio=N to try another).
+    const askedRatio = Number(new URLSearchParams(window.location.search).get('ratio'));
+    const shell = {
+        state: 'loading',
+        error: null,
+        audio: [],
+        tall: false,
+        packs: {},
+        drawsRoom: false,
+        pixelRatioCap: askedRatio >= 1 ? askedRatio : 2,
+    };
     window.legdoctorShell = shell;
+
+    // The game (SDL) draws at the ratio the page reports; past the cap it is told the cap.
+    const ratioProperty = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    if (ratioProperty && ratioProperty.get && ratioProperty.configurable) {
+        const deviceRatio = () => ratioProperty.get.call(window) || 1;
+        shell.deviceRatio = deviceRatio;
+        Object.defineProperty(window, 'devicePixelRatio', {
+            get: () => Math.min(deviceRatio(), shell.pixelRatioCap),
+            configurable: true,
+        });
+    } else {
+        shell.deviceRatio = () => window.devicePixelRatio || 1;
+    }
 
     // --- the canvas's shape ---------------------------------------------------------------------------
     const PLAIN = 768 / 1024;
@@ -40,22 +66,6 @@
         return { x: Math.floor((w - cw) / 2), y: Math.floor((h - ch) / 2), w: cw, h: ch };
     }
 
-    function css(rgb) {
-        return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
-    }
-
-    function paintRoom() {
-        const c = shell.edgeColours;
-        const box = shell.box;
-        if (!c || !box) return;
-        const [top, bottom, left, right] = c.map(css);
-        // Bars beside the canvas take its side edges, bars above and below its top and bottom.
-        document.body.style.background =
-            box.w < window.innerWidth
-                ? `linear-gradient(to right, ${left} 50%, ${right} 50%)`
-                : `linear-gradient(to bottom, ${top} 50%, ${bottom} 50%)`;
-    }
-
     function layout() {
         // The layout is chosen once, when the game starts; until then it follows the window.
         if (shell.state !== 'running') shell.tall = windowShape() < Math.sqrt(PLAIN * TALL);
@@ -63,21 +73,21 @@
         const h = window.innerHeight;
         const box = fitCanvas(w, h, shell.tall ? TALL : PLAIN);
         shell.box = box;
-        canvas.style.left = box.x + 'px';
-        canvas.style.top = box.y + 'px';
-        canvas.style.width = box.w + 'px';
-        canvas.style.height = box.h + 'px';
-        paintRoom();
+        // A program that draws no room of its own (the probe) gets a canvas of the picture's size.
+        const place = shell.drawsRoom ? { x: 0, y: 0, w, h } : box;
+        canvas.style.left = place.x + 'px';
+        canvas.style.top = place.y + 'px';
+        canvas.style.width = place.w + 'px';
+        canvas.style.height = place.h + 'px';
     }
+    // Called by the game as it opens its view: it draws the room around the picture itself.
+    shell.drawRoom = () => {
+        shell.drawsRoom = true;
+        layout();
+    };
     // Registered before the game's own listener, so the game reads the new size.
     window.addEventListener('resize', layout);
     layout();
-
-    // Called by the game with the scene's colours at the canvas's top, bottom, left and right edges.
-    shell.edges = (top, bottom, left, right) => {
-        shell.edgeColours = [top, bottom, left, right];
-        paintRoom();
-    };
 
     function setState(state, text) {
         shell.state = state;
@@ -170,36 +180,193 @@
         }
     });
 
+    // --- the game's settings (the sound switch) ----------------------------------------------------------
+    // Kept in the page's storage. A private window may refuse it (every call throws); then the tab's own
+    // name keeps them, which lasts across reloads of the tab, and failing that they last for this page.
+    const SETTINGS = 'legdoctor.';
+    const inMemory = {};
+    function fromName() {
+        try {
+            const kept = JSON.parse(window.name || '{}');
+            return kept && typeof kept === 'object' && kept.legdoctor && typeof kept.legdoctor === 'object' ? kept.legdoctor : {};
+        } catch {
+            return {};
+        }
+    }
+    shell.setting = (key) => {
+        try {
+            const value = window.localStorage.getItem(SETTINGS + key);
+            if (value !== null) return value;
+        } catch {
+            // refused: look elsewhere
+        }
+        const named = fromName()[key];
+        if (typeof named === 'string') return named;
+        return inMemory[key] || '';
+    };
+    shell.keepSetting = (key, value) => {
+        inMemory[key] = value;
+        try {
+            window.localStorage.setItem(SETTINGS + key, value);
+            return true;
+        } catch (e) {
+            console.warn('shell: storage refused (' + e.name + '); keeping the settings with this tab');
+        }
+        try {
+            const kept = fromName();
+            kept[key] = value;
+            window.name = JSON.stringify({ legdoctor: kept });
+            return true;
+        } catch {
+            return false;
+        }
+    };
+
+    // --- the asset packs (tools/web/packs.py) ----------------------------------------------------------
+    // The first ones come with the game's module, before the game may start; the game asks for the others
+    // (fetchPack) when a scene needs them, and the service worker keeps them all for offline play.
+    let index = null;
+    let runtimeUp = false;
+    const firstPacks = [];
+
+    async function download(name) {
+        const pack = index.packs[name];
+        const response = await fetch(pack.file);
+        if (!response.ok) throw new Error('Could not load ' + pack.file + ' (' + response.status + ').');
+        const data = new Uint8Array(await response.arrayBuffer());
+        if (data.length !== pack.size) throw new Error(pack.file + ' is ' + data.length + ' bytes, not ' + pack.size + '.');
+        return data;
+    }
+
+    function write(name, data) {
+        const FS = window.Module.FS;
+        FS.mkdirTree(index.mount);
+        for (const [file, offset, size] of index.packs[name].files) {
+            FS.writeFile(index.mount + '/' + file, data.subarray(offset, offset + size));
+        }
+        shell.packs[name] = 'here';
+    }
+
+    function arrived(name) {
+        window.Module.ccall('ld_pack_arrived', null, ['string'], [name]);
+    }
+
+    // Called by the game. A pack the index does not know holds nothing: it is there at once.
+    shell.fetchPack = (name) => {
+        if (!index.packs[name] || shell.packs[name] === 'here') {
+            Promise.resolve().then(() => arrived(name));
+            return;
+        }
+        if (shell.packs[name]) return;
+        shell.packs[name] = 'coming';
+        const start = performance.now();
+        const attempt = (tries) =>
+            download(name).then(
+                (data) => {
+                    write(name, data);
+                    console.log('shell: pack ' + name + ' in ' + Math.round(performance.now() - start) + ' ms');
+                    arrived(name);
+                },
+                (e) => {
+                    // The game waits for it: try again, a little later each time.
+                    console.warn('shell: pack ' + name + ': ' + e.message);
+                    setTimeout(() => attempt(tries + 1), Math.min(8000, 500 * 2 ** tries));
+                },
+            );
+        attempt(0);
+    };
+
+    function readyWhenAllHere() {
+        if (shell.state !== 'loading' || !runtimeUp || firstPacks.some((p) => !p.data)) return;
+        try {
+            for (const p of firstPacks) write(p.name, p.data);
+        } catch (e) {
+            fail(e);
+            return;
+        }
+        firstPacks.length = 0;
+        setState('ready', 'Tap to start');
+        console.log('shell: ready');
+    }
+
+    function loadPacks() {
+        if (!me.dataset.packs) {
+            shell.fetchPack = undefined;
+            return;
+        }
+        fetch(me.dataset.packs)
+            .then((r) => {
+                if (!r.ok) throw new Error('Could not load ' + me.dataset.packs + '.');
+                return r.json();
+            })
+            .then((json) => {
+                index = json;
+                const names = index.first.filter((n) => index.packs[n]);
+                const total = names.reduce((sum, n) => sum + index.packs[n].size, 0);
+                let got = 0;
+                for (const name of names) {
+                    const entry = { name, data: null };
+                    firstPacks.push(entry);
+                    download(name).then((data) => {
+                        entry.data = data;
+                        got += data.length;
+                        if (shell.state === 'loading') overlayText.textContent = 'Loading ' + Math.floor((100 * got) / total) + ' %';
+                        readyWhenAllHere();
+                    }, fail);
+                }
+                readyWhenAllHere();
+            })
+            .catch(fail);
+    }
+
+    // Installed on a home screen, the game plays offline: the service worker keeps this build's files. It
+    // is set up once the title has shown, so that its downloads never slow the game's first ones, and then
+    // keeps every pack, in the background.
+    function keepEverything() {
+        if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('shell: no offline copy: ' + e));
+        navigator.serviceWorker.ready.then((registration) => {
+            console.log('shell: offline ready');
+            if (registration.active) registration.active.postMessage('fill');
+        });
+    }
+    if ('serviceWorker' in navigator) {
+        navigator.serviceWorker.addEventListener('message', (e) => {
+            if (e.data === 'filled') console.log('shell: offline complete');
+            else console.warn('shell: ' + e.data);
+        });
+    }
+
+    let titleSeen = false;
     window.Module = {
         canvas: canvas,
         noInitialRun: true,
         print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-        setStatus: (text) => {
-            const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-            if (shell.state === 'loading') {
-                overlayText.textContent = m ? 'Loading ' + Math.floor((100 * m[1]) / m[2]) + ' %' : 'Loading';
+        printErr: (text) => {
+            console.warn(text);
+            if (!titleSeen && text === '[scene] MainScreen') {
+                titleSeen = true;
+                keepEverything();
             }
         },
         onRuntimeInitialized: () => {
-            setState('ready', 'Tap to start');
-            console.log('shell: ready');
+            runtimeUp = true;
+            if (!me.dataset.packs) {
+                setState('ready', 'Tap to start');
+                console.log('shell: ready');
+            } else {
+                readyWhenAllHere();
+            }
         },
         onAbort: (what) => fail(what),
         onExit: (status) => console.log('shell: exit ' + status),
     };
-
-    // Installed on a home screen, the game plays offline: the service worker keeps this build's files.
-    if ('serviceWorker' in navigator && window.isSecureContext) {
-        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('shell: no offline copy: ' + e));
-        navigator.serviceWorker.ready.then(() => console.log('shell: offline ready'));
-    }
+    loadPacks();
 
     window.addEventListener('error', (e) => {
         if (shell.state === 'loading') fail(e.message);
     });
 
-    // Scripts run in order: the asset package registers its download before the game starts up.
     for (const src of scripts) {
         const script = document.createElement('script');
         script.src = src;

@@ -16,6 +16,7 @@
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
 #include "engine/platform/options.h"
+#include "engine/platform/settings.h"
 #include "engine/runtime/director.h"
 
 namespace game_test {
@@ -47,6 +48,8 @@ inline void ResetGame() {
     eng::assets::setRoot(LD_TEST_ASSETS);
     eng::setAudio(std::make_unique<eng::SilentAudio>());
     eng::platform::setOptions({});
+    // Nothing a test's sound switch kept reaches the next test.
+    eng::platform::useSettings(nullptr);
     AdmobManager::UseSide(nullptr);
     ResetGlobals();
     eng::takeAudioJournal();

@@ -1,6 +1,6 @@
 // Drives a built page in Debian's Chromium: serves PAGE_DIR on 127.0.0.1, opens it headless, runs the steps
 // of CHECKS (a JSON file) and reports each one.
-//   node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--verbose]
+//   node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--url URL] [--verbose]
 //
 // CHECKS: { "name", "viewport": {"width", "height"} or "viewports": [{"width", "height", "layout"}, ...] (the
 // steps run once in each, in a fresh browser), "design": [w, h] (the canvas units the steps use;
@@ -25,20 +25,33 @@
 //   {"do": "round", "at": [x, y], "rgb": [r, g, b], "reach": d, "within": f, "timeoutMs": ms}
 //        along the row and the column through the point (up to d design units away), the pixels of that
 //        colour span a width and a height within the fraction f of each other: a round face stays round
-//   {"do": "room", "timeoutMs": ms}                   the canvas has its layout's shape (within 5 %), fills
-//        the viewport one way, is drawn at its own size, and every bar beside it has a colour of the
-//        canvas's edge next to it (never black)
+//   {"do": "room", "timeoutMs": ms}                   the picture has its layout's shape (within 5 %), fills
+//        the viewport one way, the canvas is drawn at the device's pixels (up to the page's cap), and every
+//        bar beside the picture continues its edge: a bar's pixels have the colour of the picture's edge
+//        in the same row or column (never black)
 //   {"do": "offline", "offline": bool}                the browser's network off (or on again)
 //   {"do": "reload"}                                  reloads the page (the steps go on from its start)
 //   {"do": "resize", "width": w, "height": h}         the window takes that size (a phone turned round)
 //   {"do": "installable"}                             Chromium finds nothing that keeps the page from being
 //        installed (manifest, icons, service worker)
+//   {"do": "bytes", "max": n}                         the page has fetched at most n bytes so far (as
+//        transferred, by Chromium's network log)
+//   {"do": "onlySite", "files": [path, ...], "site": [file, ...]}
+//        the server answers none of the paths (the build folder's files) and serves the site files; the
+//        site folder holds nothing but them and the packs of packs.json
+//   {"do": "backing", "scale": s}                     the canvas's pixels are its CSS size times s (default:
+//        the viewport's "backing", else 1)
+// Checks-wide: "deviceScaleFactor" (the device pixel ratio; also per viewport), "storage": "refused" (the
+// page's localStorage throws, as in a private window that refuses it), "serviceWorkers": "block" (none
+// runs: what a worker serves from its cache never shows among the page's bytes).
+// With --url URL the page is opened there (a server already running on PAGE_DIR, as ./web.sh serve is)
+// instead of on a server of this script's own.
 // Points are in design units from the canvas's top-left corner, mapped through the canvas's box on the page;
 // a point may be {"plain": [x, y], "tall": [x, y]}, by the layout the page chose.
 // A step may carry "note" (what it is for); it is printed with the step.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -163,15 +176,23 @@ async function pointOf(page, at) {
     return Array.isArray(at) ? at : at[await pageLayout(page)];
 }
 
+// Where the picture lies on the page: the canvas element, or inside it where the game draws the room
+// around the picture itself (shell.box).
 async function canvasBox(page, design) {
     const box = await page.evaluate(() => {
         const c = document.getElementById('canvas');
         const r = c.getBoundingClientRect();
-        return { x: r.left, y: r.top, width: r.width, height: r.height, cw: c.width, ch: c.height };
+        const shell = window.legdoctorShell;
+        const b = shell && shell.drawsRoom && shell.box;
+        const element = { cw: c.width, ch: c.height, ew: r.width, eh: r.height, ex: r.left, ey: r.top };
+        return b ? { x: b.x, y: b.y, width: b.w, height: b.h, ...element } : { x: r.left, y: r.top, width: r.width, height: r.height, ...element };
     });
     const [dw, dh] = design || [box.cw, box.ch];
     return { ...box, dw, dh, map: ([x, y]) => [box.x + (x * box.width) / dw, box.y + (y * box.height) / dh] };
 }
+
+// A screenshot in CSS pixels, whatever the device pixel ratio.
+const screenshot = (page) => page.screenshot({ scale: 'css' });
 
 async function frames(page, n) {
     await page.evaluate(
@@ -207,9 +228,10 @@ class Finger {
     }
 }
 
-export async function run(pageDir, checks, { shots = null, verbose = false } = {}) {
+export async function run(pageDir, checks, { shots = null, verbose = false, url = null } = {}) {
     const viewports = checks.viewports || [checks.viewport || { width: 540, height: 960 }];
-    const server = await serve(pageDir);
+    const server = url ? { url, pageDir, close() {} } : await serve(pageDir);
+    server.pageDir = pageDir;
     let passed = 0;
     let failed = 0;
     try {
@@ -230,11 +252,14 @@ async function runIn(server, checks, { shots, verbose }) {
     const timeoutMs = checks.timeoutMs || 20000;
     const log = new Console(checks.failOn || []);
     const results = [];
-    const url = `http://127.0.0.1:${server.address().port}/${checks.query ? `?${checks.query}` : ''}`;
+    const base = server.url ? server.url.replace(/\/?$/, '/') : `http://127.0.0.1:${server.address().port}/`;
+    const url = `${base}${checks.query ? `?${checks.query}` : ''}`;
     const options = {
         viewport: { width: checks.viewport.width, height: checks.viewport.height },
+        deviceScaleFactor: checks.viewport.deviceScaleFactor || checks.deviceScaleFactor || 1,
         hasTouch: true,
         isMobile: false,
+        serviceWorkers: checks.serviceWorkers || 'allow',
     };
     // A profile of its own on disk where the checks need one (Chromium installs nothing from incognito).
     const profile = checks.profile ? mkdtempSync(join(tmpdir(), 'ld-browser-')) : null;
@@ -253,6 +278,27 @@ async function runIn(server, checks, { shots, verbose }) {
         });
         page.on('pageerror', (error) => log.push(`pageerror: ${error.message}`));
         log.failOn.push(/^pageerror: /, /^shell: failed/);
+        if (checks.storage === 'refused') {
+            await page.addInitScript(() => {
+                const refuse = () => {
+                    throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+                };
+                for (const name of ['getItem', 'setItem', 'removeItem', 'clear', 'key']) Storage.prototype[name] = refuse;
+            });
+        }
+        // Every byte the page's own requests bring, as Chromium counts them on the wire.
+        const network = await page.context().newCDPSession(page);
+        await network.send('Network.enable');
+        page.fetched = { bytes: 0, files: new Map() };
+        const urls = new Map();
+        network.on('Network.responseReceived', (e) => urls.set(e.requestId, e.response.url));
+        network.on('Network.loadingFinished', (e) => {
+            page.fetched.bytes += e.encodedDataLength;
+            const name = new URL(urls.get(e.requestId) || 'http://x/?').pathname;
+            page.fetched.files.set(name, (page.fetched.files.get(name) || 0) + e.encodedDataLength);
+        });
+        page.base = base;
+        page.pageDir = server.pageDir;
         await page.goto(url);
 
         let shotCount = 0;
@@ -292,7 +338,7 @@ async function runIn(server, checks, { shots, verbose }) {
 // Where the colours at the points differ from the expected ones, in a fresh screenshot.
 async function wrongPixels(page, step, checks) {
     await frames(page, 3);
-    const png = await page.screenshot();
+    const png = await screenshot(page);
     const image = decodePng(png);
     const box = await canvasBox(page, checks.design);
     const tolerance = step.tolerance ?? 32;
@@ -315,7 +361,7 @@ const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolera
 // The span of pixels near `rgb` along the row and the column through the point.
 async function roundness(page, step, checks) {
     await frames(page, 3);
-    const png = await page.screenshot();
+    const png = await screenshot(page);
     const image = decodePng(png);
     const box = await canvasBox(page, checks.design);
     const at = await pointOf(page, step.at);
@@ -343,7 +389,7 @@ async function roundness(page, step, checks) {
 // The canvas's shape and place, and the colours of the room around it.
 async function room(page, step, checks) {
     await frames(page, 3);
-    const png = await page.screenshot();
+    const png = await screenshot(page);
     const image = decodePng(png);
     const box = await canvasBox(page, checks.design);
     const { width: vw, height: vh } = page.viewportSize();
@@ -355,29 +401,48 @@ async function room(page, step, checks) {
     const fillsWidth = box.x <= 0.5 && Math.abs(box.x + box.width - vw) <= 1;
     const fillsHeight = box.y <= 0.5 && Math.abs(box.y + box.height - vh) <= 1;
     if (!fillsWidth && !fillsHeight) return { wrong: `${said}: fills the viewport neither way`, png };
-    const ratio = await page.evaluate(() => window.devicePixelRatio || 1);
-    if (Math.abs(box.cw - box.width * ratio) > 1 || Math.abs(box.ch - box.height * ratio) > 1) {
-        return { wrong: `${said}: drawn at ${box.cw} x ${box.ch}, stretched by the page`, png };
+    const ratio = await page.evaluate(() => {
+        const shell = window.legdoctorShell;
+        return Math.min(shell.deviceRatio ? shell.deviceRatio() : window.devicePixelRatio || 1, shell.pixelRatioCap || 2);
+    });
+    if (Math.abs(box.cw - box.ew * ratio) > 1.5 || Math.abs(box.ch - box.eh * ratio) > 1.5) {
+        return { wrong: `${said}: drawn at ${box.cw} x ${box.ch} for ${box.ew} x ${box.eh}, not at ${ratio} pixels a CSS pixel`, png };
     }
-    // Each bar: three points in it, each the colour of some point along the canvas's edge beside it.
+    // Each bar continues the picture's edge beside it: a few pixels out, and half way to the window's
+    // edge, it has the colour of the picture's outermost pixels in the same row (or column), wherever the
+    // edge does not change right there. Never black.
+    const x0 = Math.round(box.x), x1 = Math.round(box.x + box.width), y0 = Math.round(box.y), y1 = Math.round(box.y + box.height);
     const bars = [];
-    const along = (n, from, to) => Array.from({ length: n }, (_, i) => from + ((to - from) * (i + 0.5)) / n);
-    const x0 = box.x, x1 = box.x + box.width, y0 = box.y, y1 = box.y + box.height;
-    if (x0 >= 4) bars.push({ side: 'left', inBar: along(3, 0, vh).map((y) => [x0 / 2, y]), edge: along(24, y0, y1).map((y) => [x0 + 2, y]) });
-    if (vw - x1 >= 4) bars.push({ side: 'right', inBar: along(3, 0, vh).map((y) => [(x1 + vw) / 2, y]), edge: along(24, y0, y1).map((y) => [x1 - 3, y]) });
-    if (y0 >= 4) bars.push({ side: 'top', inBar: along(3, 0, vw).map((x) => [x, y0 / 2]), edge: along(24, x0, x1).map((x) => [x, y0 + 2]) });
-    if (vh - y1 >= 4) bars.push({ side: 'bottom', inBar: along(3, 0, vw).map((x) => [x, (y1 + vh) / 2]), edge: along(24, x0, x1).map((x) => [x, y1 - 3]) });
+    const along = (n, from, to) => Array.from({ length: n }, (_, i) => Math.round(from + ((to - from) * (i + 0.5)) / n));
+    if (x0 >= 4) bars.push({ side: 'left', at: along(16, y0, y1).map((y) => ({ inside: [x0 + 1, y], out: [[x0 - 3, y], [x0 >> 1, y]], step: [0, 1] })) });
+    if (vw - x1 >= 4) bars.push({ side: 'right', at: along(16, y0, y1).map((y) => ({ inside: [x1 - 2, y], out: [[x1 + 2, y], [(x1 + vw) >> 1, y]], step: [0, 1] })) });
+    if (y0 >= 4) bars.push({ side: 'top', at: along(16, x0, x1).map((x) => ({ inside: [x, y0 + 1], out: [[x, y0 - 3], [x, y0 >> 1]], step: [1, 0] })) });
+    if (vh - y1 >= 4) bars.push({ side: 'bottom', at: along(16, x0, x1).map((x) => ({ inside: [x, y1 - 2], out: [[x, y1 + 2], [x, (y1 + vh) >> 1]], step: [1, 0] })) });
     const tolerance = step.tolerance ?? 24;
+    let looked = 0;
     for (const bar of bars) {
-        const edge = bar.edge.map(([x, y]) => pixelAt(image, x, y));
-        for (const [x, y] of bar.inBar) {
-            const got = pixelAt(image, x, y);
-            if (got.reduce((a, b) => a + b, 0) < 90) return { wrong: `${said}: the ${bar.side} bar is black at (${x}, ${y})`, png };
-            if (!edge.some((c) => near(got, c, tolerance))) {
-                return { wrong: `${said}: the ${bar.side} bar at (${x}, ${y}) is ${got}, no colour of the canvas's edge`, png };
+        for (const { inside, out, step: [sx, sy] } of bar.at) {
+            const edge = pixelAt(image, ...inside);
+            // Where the edge changes within a few pixels, along it or into the picture, filtering blends the
+            // bar there: not a fair point.
+            const [ix, iy] = [inside[0] - box.x - box.width / 2, inside[1] - box.y - box.height / 2].map(Math.sign);
+            const steady =
+                [-4, -2, 2, 4].every((k) => near(pixelAt(image, inside[0] + k * sx, inside[1] + k * sy), edge, 8)) &&
+                [1, 2].every((k) => near(pixelAt(image, inside[0] - k * ix * sy, inside[1] - k * iy * sx), edge, 8));
+            for (const [x, y] of out) {
+                const got = pixelAt(image, x, y);
+                if (got.reduce((a, b) => a + b, 0) < 90 && edge.reduce((a, b) => a + b, 0) >= 90) {
+                    return { wrong: `${said}: the ${bar.side} bar is black at (${x}, ${y})`, png };
+                }
+                if (!steady) continue;
+                looked++;
+                if (!near(got, edge, tolerance)) {
+                    return { wrong: `${said}: the ${bar.side} bar at (${x}, ${y}) is ${got}, the picture's edge beside it ${edge}`, png };
+                }
             }
         }
     }
+    if (bars.length && looked < 8) return { wrong: `${said}: the picture's edge changes everywhere; ${looked} points to compare`, png };
     return { wrong: null, png, said: `${said}, bars: ${bars.map((b) => b.side).join(' ') || 'none'}` };
 }
 
@@ -449,7 +514,7 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
         }
         case 'shot':
             await frames(page, 2);
-            await keepShot(await page.screenshot(), step.name);
+            await keepShot(await screenshot(page), step.name);
             return;
         case 'audio': {
             const deadline = Date.now() + (step.timeoutMs || timeoutMs);
@@ -500,6 +565,45 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
             if (errors.length) throw new Error(errors.map((e) => e.errorId).join(', '));
             return;
         }
+        case 'bytes': {
+            const { bytes, files } = page.fetched;
+            const biggest = [...files].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)} MB`);
+            const said = `${(bytes / 1e6).toFixed(2)} MB fetched (${biggest.join(', ')})`;
+            if (bytes > step.max) throw new Error(`${said}, more than ${(step.max / 1e6).toFixed(2)} MB`);
+            console.log(`      ${said}`);
+            return;
+        }
+        case 'onlySite': {
+            for (const path of step.files) {
+                const response = await page.request.get(new URL(path, page.base).href);
+                if (response.status() !== 404) throw new Error(`${path} answered ${response.status()}`);
+            }
+            const index = JSON.parse(readFileSync(join(page.pageDir, 'packs.json'), 'utf8'));
+            const site = new Set([...step.site, 'packs.json', ...Object.values(index.packs).map((p) => p.file)]);
+            for (const file of site) {
+                const response = await page.request.get(new URL(file, page.base).href);
+                if (response.status() !== 200) throw new Error(`the site's ${file} answered ${response.status()}`);
+            }
+            const extra = readdirSync(page.pageDir).filter((f) => !site.has(f));
+            if (extra.length) throw new Error(`the site folder holds more: ${extra.join(', ')}`);
+            return;
+        }
+        case 'backing': {
+            const got = await page.evaluate(() => {
+                const c = document.getElementById('canvas');
+                const r = c.getBoundingClientRect();
+                const shell = window.legdoctorShell;
+                return { cw: c.width, ch: c.height, w: r.width, h: r.height, dpr: shell.deviceRatio ? shell.deviceRatio() : window.devicePixelRatio };
+            });
+            await frames(page, 2);
+            const want = step.scale ?? checks.viewport.backing ?? 1;
+            const said = `canvas ${got.cw} x ${got.ch} for ${got.w} x ${got.h} CSS pixels at a device pixel ratio of ${got.dpr}`;
+            if (Math.abs(got.cw - got.w * want) > 1.5 || Math.abs(got.ch - got.h * want) > 1.5) {
+                throw new Error(`${said}, not ${want} times`);
+            }
+            console.log(`      ${said}`);
+            return;
+        }
         default:
             throw new Error(`unknown step "${step.do}"`);
     }
@@ -510,14 +614,16 @@ async function main(argv) {
     const verbose = argv.includes('--verbose');
     const shotsAt = argv.indexOf('--shots');
     const shots = shotsAt >= 0 ? argv[shotsAt + 1] : null;
-    const positional = args.filter((a) => a !== shots);
+    const urlAt = argv.indexOf('--url');
+    const url = urlAt >= 0 ? argv[urlAt + 1] : null;
+    const positional = args.filter((a) => a !== shots && a !== url);
     if (positional.length !== 2) {
-        console.error('usage: node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--verbose]');
+        console.error('usage: node browser-test.mjs PAGE_DIR CHECKS.json [--shots DIR] [--url URL] [--verbose]');
         return 2;
     }
     const [pageDir, checksFile] = positional;
     const checks = JSON.parse(readFileSync(checksFile, 'utf8'));
-    const { passed, failed } = await run(pageDir, checks, { shots, verbose });
+    const { passed, failed } = await run(pageDir, checks, { shots, verbose, url });
     console.log(`web: ${passed} passed, ${failed} failed`);
     return failed === 0 ? 0 : 1;
 }

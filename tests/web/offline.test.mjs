@@ -16,6 +16,7 @@ function make(dir, files) {
         text,
         version: /const VERSION = '([0-9a-f]+)';/.exec(text)?.[1],
         files: JSON.parse(/const FILES = (\[.*\]);/.exec(text)[1]),
+        later: JSON.parse(/const LATER = (\[.*\]);/.exec(text)[1]),
     };
 }
 
@@ -41,6 +42,37 @@ test('the worker caches the page and every file named, and its version follows t
 
         // A file that the build did not make is an error, not a worker that cannot install.
         assert.throws(() => make(dir, ['index.html', 'missing.data']));
+    } finally {
+        rmSync(dir, { recursive: true, force: true });
+    }
+});
+
+test('the packs the page starts with are cached at once, the others kept for later', () => {
+    const dir = mkdtempSync(join(tmpdir(), 'ld-offline-'));
+    try {
+        const index = {
+            mount: '/assets',
+            first: ['start'],
+            packs: {
+                start: { file: 'pack-start.data', size: 1, files: [] },
+                front: { file: 'pack-front.data', size: 1, files: [] },
+                level1: { file: 'pack-level1.data', size: 1, files: [] },
+            },
+        };
+        writeFileSync(join(dir, 'index.html'), '<p>page</p>');
+        writeFileSync(join(dir, 'packs.json'), JSON.stringify(index));
+        for (const p of Object.values(index.packs)) writeFileSync(join(dir, p.file), 'a');
+        const first = make(dir, ['index.html', 'packs.json']);
+        assert.deepEqual(first.files, ['./', 'index.html', 'packs.json', 'pack-start.data']);
+        assert.deepEqual(first.later, ['pack-front.data', 'pack-level1.data']);
+
+        // A level's pack changed: a new worker, or the old cache would keep the old level.
+        writeFileSync(join(dir, 'pack-level1.data'), 'b');
+        assert.notEqual(make(dir, ['index.html', 'packs.json']).version, first.version);
+
+        // A pack the index names but the build did not make.
+        rmSync(join(dir, 'pack-front.data'));
+        assert.throws(() => make(dir, ['index.html', 'packs.json']));
     } finally {
         rmSync(dir, { recursive: true, force: true });
     }

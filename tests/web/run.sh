@@ -2,8 +2,9 @@
 # The browser tests: the screenshot reader's own tests, then a built page driven in Debian's headless Chromium.
 #   tests/web/run.sh [--build-dir DIR]       builds the probe (tools/web/build-probe.sh) into DIR and checks it
 #   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
-#                                            builds the game (./web.sh --out DIR, packing the built assets
-#                                            folder when given), plays it by game.checks.json and checks
+#                                            builds the game (./web.sh --out DIR/site --build-dir DIR/cmake,
+#                                            packing the built assets folder when given), plays the site
+#                                            by game.checks.json and checks
 #                                            its shape in four windows by shape.checks.json, and that it
 #                                            installs and plays offline by offline.checks.json
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
@@ -18,6 +19,7 @@ assets=""
 page=""
 checks=""
 more_checks=()
+url=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build="$2"; shift 2 ;;
@@ -74,12 +76,12 @@ if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ "$(cat "$stam
 fi
 flock -u 8
 
-node --test "$here/png.test.mjs" "$here/offline.test.mjs" || { echo "web: the screenshot reader's or the service worker's tests failed"; exit 1; }
+node --test "$here/png.test.mjs" "$here/offline.test.mjs" "$here/packs.test.mjs" || { echo "web: the screenshot reader's or the service worker's tests failed"; exit 1; }
 
 if [ "$game" -eq 1 ]; then
     rc=0
     start=$SECONDS
-    "$root/web.sh" --out "$build" ${assets:+--assets "$assets"} 2>> "$log" || rc=$?
+    "$root/web.sh" --out "$build/site" --build-dir "$build/cmake" ${assets:+--assets "$assets"} 2>> "$log" || rc=$?
     if [ "$rc" -eq 3 ]; then
         skip "$(tail -n 1 "$log")"
     elif [ "$rc" -ne 0 ]; then
@@ -88,9 +90,21 @@ if [ "$game" -eq 1 ]; then
         exit 1
     fi
     echo "web: game built in $((SECONDS - start)) s"
-    page="$build"
+    page="$build/site"
     checks="$here/game.checks.json"
-    more_checks=("$here/shape.checks.json" "$here/offline.checks.json")
+    more_checks=("$here/shape.checks.json" "$here/offline.checks.json" "$here/sound-kept.checks.json"
+                 "$here/sound-refused.checks.json")
+    # Played as hosted: from ./web.sh serve, which must hand out the site and nothing else.
+    port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    "$root/web.sh" serve "$port" --out "$page" 2>> "$log" &
+    server=$!
+    trap 'kill "$server" 2>/dev/null' EXIT
+    for _ in $(seq 50); do
+        python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=1)' \
+            "http://127.0.0.1:$port/index.html" 2>/dev/null && break
+        sleep 0.2
+    done
+    url=(--url "http://127.0.0.1:$port/")
 elif [ -z "$page" ]; then
     rc=0
     page="$("$root/tools/web/build-probe.sh" "$build" 2>> "$log")" || rc=$?
@@ -109,6 +123,6 @@ rm -rf "$shots"
 status=0
 for c in "$checks" "${more_checks[@]}"; do
     echo "web: $(basename "$c")"
-    node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" || status=1
+    node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" "${url[@]}" || status=1
 done
 exit $status

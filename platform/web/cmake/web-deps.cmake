@@ -5,12 +5,13 @@
 #
 #   LD_WEB_DEPS_PREFIX   the folder tools/web/deps.sh printed; when empty, configuring runs deps.sh itself.
 #
-# ld_web_game(<target> [ASSETS <dir>] [MOUNT <path>] [OUTPUT_DIR <dir>] [TITLE <text>]) turns an executable
-# into the page: <target>.js and .wasm, assets.data and assets.js (ASSETS packed and mounted at MOUNT, by
-# default at ASSETS' own path, where the program looks when it is given no --assets), the page shell, and
-# what installs it on a home screen and plays it offline: the web app manifest, its icons (rendered from
-# icons/icon.svg with rsvg-convert, as the content build renders its pictures) and the service worker
-# (sw.js, whose version follows every file of the build).
+# ld_web_game(<target> [ASSETS <dir>] [MOUNT <path>] [SOURCES <dir>] [OUTPUT_DIR <dir>] [TITLE <text>])
+# turns an executable into the site in OUTPUT_DIR, which holds nothing else: <target>.js and .wasm, the
+# asset packs (ASSETS split by tools/web/packs.py by what the sources under SOURCES name, written by the page
+# into MOUNT, by default /assets, where the browser build looks when it is given no --assets) with their
+# index packs.json, the page shell, and what installs it on a home screen and plays it offline: the web
+# app manifest, its icons (rendered from icons/icon.svg with rsvg-convert, as the content build renders its
+# pictures) and the service worker (sw.js, whose version follows every file of the build).
 
 if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "web-deps.cmake is for the Emscripten toolchain")
@@ -77,7 +78,7 @@ set(ZLIB_INCLUDE_DIR "${_ld_p}/include" CACHE PATH "zlib headers for the browser
 set(ZLIB_LIBRARY "${_ld_p}/lib/libz.a" CACHE FILEPATH "zlib for the browser" FORCE)
 
 function(ld_web_game target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;MOUNT;OUTPUT_DIR;TITLE" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;MOUNT;OUTPUT_DIR;TITLE;SOURCES" "")
     if(NOT arg_OUTPUT_DIR)
         set(arg_OUTPUT_DIR "${CMAKE_BINARY_DIR}")
     endif()
@@ -85,34 +86,33 @@ function(ld_web_game target)
         set(arg_TITLE "${target}")
     endif()
     if(NOT arg_MOUNT)
-        set(arg_MOUNT "${arg_ASSETS}")
+        set(arg_MOUNT "/assets")
     endif()
     set(out "${arg_OUTPUT_DIR}")
 
     set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${out}")
-    # The page starts main at the first tap, when audio may start (noInitialRun + callMain).
+    # The page starts main at the first tap, when audio may start (noInitialRun + callMain), and writes
+    # the asset packs into the file system itself (FS).
     target_link_options(${target} PRIVATE
         -sALLOW_MEMORY_GROWTH=1
         -sFORCE_FILESYSTEM=1
         -sENVIRONMENT=web
-        -sEXPORTED_RUNTIME_METHODS=callMain
+        -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall
         -sINVOKE_RUN=0)
 
-    # The asset package is made apart from the link, so a changed asset needs no relink.
-    set(packager "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py")
-    set(page_files index.html shell.js shell.css)
+    # The packs are made apart from the link, so a changed asset needs no relink.
     set(commands)
     if(arg_ASSETS)
         list(APPEND commands
             COMMAND ${CMAKE_COMMAND} -E make_directory "${arg_ASSETS}"
-            COMMAND python3 "${packager}" "${out}/assets.data" --preload "${arg_ASSETS}@${arg_MOUNT}" --exclude "*/.*"
-                    --js-output=${out}/assets.js --no-node)
-        set(assets_script "assets.js")
+            COMMAND python3 "${LD_WEB_DIR}/../../tools/web/packs.py" "${arg_ASSETS}" "${out}" "${arg_MOUNT}"
+                    ${arg_SOURCES})
+        set(packs_index "packs.json")
     else()
-        set(assets_script "")
+        set(packs_index "")
     endif()
     set(LD_WEB_GAME_SCRIPT "${target}.js")
-    set(LD_WEB_ASSETS_SCRIPT "${assets_script}")
+    set(LD_WEB_PACKS "${packs_index}")
     set(LD_WEB_TITLE "${arg_TITLE}")
     configure_file("${LD_WEB_DIR}/index.html" "${out}/index.html" @ONLY)
     configure_file("${LD_WEB_DIR}/manifest.webmanifest" "${out}/manifest.webmanifest" @ONLY)
@@ -131,12 +131,10 @@ function(ld_web_game target)
         COMMENT "Packing the page of ${target}" VERBATIM)
     add_dependencies(${target} ${target}_page)
 
-    # The service worker, after the link and the packing: its version is a hash of what it caches.
+    # The service worker, after the link and the packing: its version is a hash of what it caches (the
+    # packs named in packs.json among them).
     set(offline_files index.html shell.js shell.css manifest.webmanifest icon-192.png icon-512.png
-                      ${target}.js ${target}.wasm)
-    if(arg_ASSETS)
-        list(APPEND offline_files assets.data assets.js)
-    endif()
+                      ${target}.js ${target}.wasm ${packs_index})
     add_custom_target(${target}_offline ALL
         COMMAND python3 "${LD_WEB_DIR}/make_offline.py" "${out}" "${LD_WEB_DIR}/sw.js" ${offline_files}
         COMMENT "Writing the service worker of ${target}" VERBATIM)

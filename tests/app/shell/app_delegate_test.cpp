@@ -1,11 +1,18 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/app_delegate.h"
+#include "app/sound.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/platform/settings.h"
 #include "shell_stage.h"
 
 namespace {
@@ -122,6 +129,49 @@ TEST_F(StartUp, BackgroundStopsFramesAndPausesAudioForegroundRestarts) {
     tick(2);
     EXPECT_EQ(d.frames(), frames + 2);
     EXPECT_TRUE(eng::audio().isPlaying(soundID));
+}
+
+// The sound switch as the player left it in the last run, from the settings file; a broken file is as none.
+TEST_F(StartUp, TheSoundSwitchIsKeptBetweenRuns) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ld-sound-kept-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string file = (dir / "settings").string();
+    struct Run {
+        int music;     // MUSIC after start-up
+        float volume;  // the music's
+    };
+    auto launch = [&](bool press) {
+        eng::Director::instance().reset();
+        game_test::ResetGame();
+        eng::platform::useSettings(std::make_unique<eng::platform::SettingsFile>(file));
+        eng::takeAudioJournal();
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        const std::vector<eng::AudioCall> calls = eng::takeAudioJournal();
+        const Run run{MUSIC, calls.empty() ? -1.0f : calls[0].volume};
+        if (press) ToggleSound();
+        return run;
+    };
+
+    const Run first = launch(true);  // nothing kept yet; the player turns the sound off
+    EXPECT_EQ(first.music, 1);
+    EXPECT_EQ(first.volume, 1.0f);
+    const Run second = launch(false);
+    EXPECT_EQ(second.music, 0);
+    EXPECT_EQ(second.volume, 0.0f) << "the music plays on silently, as after a press of the switch";
+    launch(true);  // and on again
+    const Run fourth = launch(false);
+    EXPECT_EQ(fourth.music, 1);
+    EXPECT_EQ(fourth.volume, 1.0f);
+
+    std::ofstream(file, std::ios::trunc) << "sound=off\n\x7f\x45LF junk";
+    const Run broken = launch(false);
+    EXPECT_EQ(broken.music, 1);
+    EXPECT_EQ(broken.volume, 1.0f);
+
+    eng::platform::useSettings(nullptr);
+    fs::remove_all(dir);
 }
 
 TEST_F(StartUp, ShellShutsTheAudioDownWhenDestroyed) {

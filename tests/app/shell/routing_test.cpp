@@ -1,7 +1,10 @@
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/globals.h"
 #include "app/routing.h"
+#include "engine/base/asset_packs.h"
 #include "shell_stage.h"
 
 namespace {
@@ -130,6 +133,71 @@ TEST_F(Routing, EndGameStopsTheLoop) {
     const auto frames = eng::Director::instance().frames();
     tick();
     EXPECT_EQ(eng::Director::instance().frames(), frames);
+}
+
+// Where packs come late (the browser), a route waits for the packs of its target, with the routing
+// scene still running, and goes on by itself once the last one is in place.
+class LatePacks : public Routing {
+  protected:
+    void SetUp() override {
+        Routing::SetUp();
+        asked.clear();
+        eng::assets::setPackFetcher([this](const std::string& pack) { asked.push_back(pack); });
+    }
+    void TearDown() override {
+        eng::assets::setPackFetcher(nullptr);
+        Routing::TearDown();
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(LatePacks, RoutesWaitForTheirTargetsPacks) {
+    struct Case {
+        const char* name;
+        int level;
+        void (*route)();
+        std::vector<std::string> packs;  // asked for, in this order; the last one to come lets it go
+        std::string to;
+    };
+    const Case cases[] = {
+        {"loading to the title", 0, RouteFromLoading, {"front"}, "MainScreen"},
+        {"loading to level selection", 1, RouteFromLoading, {"front"}, "LevelScreen"},
+        {"loading to level 6", 6, RouteFromLoading, {"front", "levels", "level6"}, "View6"},
+        {"x-ray to level 3", 3, RouteFromXray, {"front", "levels", "level3"}, "View3"},
+        {"x-ray to level selection", 0, RouteFromXray, {"front"}, "LevelScreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        LEVEL_NO = c.level;
+        c.route();
+        EXPECT_EQ(asked, c.packs);
+        for (const std::string& pack : c.packs) {
+            wait(0.5);
+            EXPECT_EQ(runningClass(), "Before") << "before " << pack << " came";
+            EXPECT_EQ(eng::Director::instance().runningScene(), before);
+            eng::assets::packArrived(pack);
+        }
+        wait(0.2);
+        EXPECT_EQ(runningClass(), c.to);
+        // Asked once only, however long it waited.
+        EXPECT_EQ(asked, c.packs);
+    }
+}
+
+TEST_F(LatePacks, ChoosingALevelAsksForItsPacksAtOnce) {
+    PrepareLevel(4);
+    EXPECT_EQ(asked, (std::vector<std::string>{"front", "levels", "level4"}));
+    for (const char* pack : {"front", "levels", "level4"}) eng::assets::packArrived(pack);
+    LEVEL_NO = 4;
+    RouteFromXray();
+    tick();
+    EXPECT_EQ(runningClass(), "View4");
+}
+
+TEST_F(LatePacks, TheFirstSceneAsksForTheFrontEnd) {
+    RunFirstScene();
+    EXPECT_EQ(asked, std::vector<std::string>{"front"});
 }
 
 class FirstScene : public Stage {};

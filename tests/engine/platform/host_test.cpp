@@ -314,7 +314,7 @@ class Windowed : public Headless {
 
     std::filesystem::path dir;
     Size size;
-    const std::vector<int> green{0, 160, 0}, yellow{250, 210, 0};
+    const std::vector<int> green{0, 160, 0}, yellow{250, 210, 0}, blue{0, 60, 250}, red{230, 30, 30};
 };
 }  // namespace
 
@@ -345,21 +345,7 @@ TEST(CanvasFit, KeepsTheShapeWithinTheStretchAndCentres) {
     }
 }
 
-TEST(CanvasFit, TheMostCommonColourWins) {
-    std::vector<std::uint8_t> px;
-    auto add = [&](int n, std::uint8_t r) {
-        for (int i = 0; i < n; ++i) px.insert(px.end(), {r, 1, 2, 255});
-    };
-    add(70, 10);
-    add(20, 20);
-    add(10, 30);
-    EXPECT_EQ(mostCommonColour(px.data(), 100), (Color4B{10, 1, 2, 255}));
-    EXPECT_EQ(mostCommonColour(px.data() + 4 * 70, 30), (Color4B{20, 1, 2, 255}));
-    EXPECT_EQ(mostCommonColour(px.data(), 1), (Color4B{10, 1, 2, 255}));
-    EXPECT_EQ(mostCommonColour(nullptr, 0), (Color4B{0, 0, 0, 255}));
-}
-
-TEST_F(Windowed, AWindowOfAnotherShapeShowsTheCanvasWholeBetweenBarsOfItsEdgeColours) {
+TEST_F(Windowed, AWindowOfAnotherShapeShowsTheCanvasWholeBetweenBarsThatContinueItsEdges) {
     openWindow({900, 600});
     // 600 high, 0.75 x 1.05 wide: 472 pixels in the middle.
     EXPECT_EQ(host.canvasPlace(), (Rect{214, 0, 472, 600}));
@@ -384,12 +370,72 @@ TEST_F(Windowed, AWindowOfAnotherShapeShowsTheCanvasWholeBetweenBarsOfItsEdgeCol
     EXPECT_EQ(host.canvasPlace(), (Rect{0, 80, 600, 840}));
     EXPECT_EQ(Director::instance().frameSize(), (Size{600, 840}));
     host.frame();
-    const std::vector<int> top = shown(300, 40), bottom = shown(300, 960);
-    EXPECT_TRUE(top == green || top == yellow);
-    EXPECT_TRUE(bottom == green || bottom == yellow);
+    EXPECT_EQ(shown(150, 40), green);
+    EXPECT_EQ(shown(450, 960), yellow);
     EXPECT_EQ(shown(5, 500), green);
     EXPECT_EQ(shown(595, 500), yellow);
     EXPECT_EQ(size, (Size{600, 1000}));
+}
+
+// Each bar draws on the canvas's edge beside it, row by row (or column by column), so where the picture
+// changes along its edge the bar changes with it; one flat colour per bar would leave a seam.
+TEST_F(Windowed, EachBarContinuesTheEdgeBesideItAlongItsLength) {
+    // The picture: green above blue on the left, yellow above red on the right.
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pic, nullptr);
+    const SDL_Rect quarters[4] = {{0, 0, 4, 4}, {4, 0, 4, 4}, {0, 4, 4, 4}, {4, 4, 4, 4}};
+    const std::vector<int> colours[4] = {green, yellow, blue, red};
+    for (int i = 0; i < 4; ++i) {
+        SDL_FillRect(pic, &quarters[i],
+                     SDL_MapRGBA(pic->format, static_cast<Uint8>(colours[i][0]),
+                                 static_cast<Uint8>(colours[i][1]), static_cast<Uint8>(colours[i][2]), 255));
+    }
+    ASSERT_EQ(IMG_SavePNG(pic, (dir / "halves.png").c_str()), 0);
+    SDL_FreeSurface(pic);
+
+    struct Point {
+        int x, y;
+        const std::vector<int>* want;
+    };
+    struct Case {
+        const char* name;
+        Size window;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {"bars left and right",
+         {900, 600},
+         {{5, 100, &green},
+          {5, 500, &blue},
+          {210, 100, &green},
+          {210, 500, &blue},  // the left bar
+          {895, 100, &yellow},
+          {895, 500, &red},
+          {690, 100, &yellow},
+          {690, 500, &red}}},
+        {"bars above and below",
+         {600, 1000},
+         {{100, 5, &green},
+          {500, 5, &yellow},
+          {100, 75, &green},
+          {500, 75, &yellow},  // the top bar
+          {100, 995, &blue},
+          {500, 995, &red},
+          {100, 925, &blue},
+          {500, 925, &red}}},
+        {"bars all round",
+         {300, 200},  // wider than it may stretch, then no higher: the corners too
+         {{2, 2, &green}, {297, 2, &yellow}, {2, 197, &blue}, {297, 197, &red}}},
+    };
+    openWindow({900, 600});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetWindowSize(host.window(), static_cast<int>(c.window.width), static_cast<int>(c.window.height));
+        host.processEvents();
+        host.frame();
+        for (const Point& p : c.points) EXPECT_EQ(shown(p.x, p.y), *p.want) << "at " << p.x << ", " << p.y;
+        EXPECT_EQ(size, c.window);
+    }
 }
 
 TEST_F(Windowed, AWindowOfTheCanvasShapeAndHeadlessViewsAreFilled) {
