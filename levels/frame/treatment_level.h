@@ -66,6 +66,8 @@ class TreatmentLevel : public eng::Layer {
     eng::ProgressBar* ProgressBar = nullptr;
     eng::Sprite* ProgressFront = nullptr;
     eng::Sprite* ProgressKnob = nullptr;
+    /// The bottom edge of the progress bar where it is shown (layer y), wherever it is now.
+    float ProgressShownBottom() const;
 
     /// The hint shown when a step is armed (positions in the layer's space).
     struct Hint {
