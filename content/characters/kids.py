@@ -68,7 +68,7 @@ UPPER_LEG, LOWER_LEG, UPPER_ARM, LOWER_ARM = 104, 104, 80, 70
 # around the doctor at the body plan's own size.
 PATIENT_SCALE = 1.6
 # Where the sad child stands in the levels: offset of the feet (rig units) and size.
-SAD_STAND = (70, 192, 0.7)
+SAD_STAND = (60, 200, 0.58)
 
 
 def h(v):
