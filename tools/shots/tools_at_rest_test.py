@@ -47,8 +47,8 @@ KNOWN = {
 }
 
 
-# Levels whose resting tools are also kept off the patient's head (level 1, whose art is drawn apart, still
-# rests its needle and tweezers over it).
+# Levels whose resting tools are also kept off the patient's head (level 1's needle and tweezers still
+# rest over it).
 FACE_LEVELS = {5}
 HEAD_SLOTS = ("head", "hair_back", "hair_front", "pigtail_L", "pigtail_R")
 WAITING = "Idle_eb_sad"
@@ -186,8 +186,8 @@ class Watch:
             if x1 <= 0 or x0 >= W or y1 <= 0 or y0 >= H:
                 continue  # away, not at rest on the screen
             if heads and any(box_meets_ellipse(b, e) for b in drawn_bands(n, self.sizes) for e in heads):
-                self.problems.append(f"{self.name}: level {level}, step armed with {image} at x {x0:.0f}..{x1:.0f}, "
-                                     f"y {y0:.0f}..{y1:.0f} over the patient's head")
+                self.problems.append(f"{self.name}: level {level}, {image} at x {x0:.0f}..{x1:.0f}, "
+                                     f"y {y0:.0f}..{y1:.0f}, over the patient's head")
             if image in RUNS_OFF or (x0 >= -SLACK and y0 >= -SLACK and x1 <= W + SLACK and y1 <= H + SLACK):
                 continue
             if (level, image) in KNOWN:
@@ -207,7 +207,8 @@ class Watch:
             layer = by_id.get(n["parent"])
             lx, ly = layer["scale"] if layer else (1, 1)
             sx, sy = n["scale"][0] * lx, n["scale"][1] * ly
-            out += [(n["x"] + cx * sx, n["y"] + cy * sy, ax * abs(sx), ay * abs(sy)) for cx, cy, ax, ay in self.heads]
+            out += [(n["x"] + cx * sx, n["y"] + cy * sy, ax * abs(sx), ay * abs(sy))
+                    for cx, cy, ax, ay in self.heads]
         return out
 
 
