@@ -117,8 +117,8 @@ void GermShooter::DownGerms() {
     Sprite* germ = Gen.GetSprite(level_, 1, k.body, {static_cast<float>(x), kSpawnY}, 0);
     // A germ comes into sight just under the progress bar instead of falling in from above the top edge
     // and passing behind the bar; it keeps the speed of the whole fall, so it falls on as before.
-    const float top = std::min(kSpawnY, level_->ProgressShownBottom() - germ->contentSize().height / 2);
-    const Vec2 start{static_cast<float>(x), top};
+    const float startY = std::min(kSpawnY, level_->ProgressShownBottom() - germ->contentSize().height / 2);
+    const Vec2 start{static_cast<float>(x), startY};
     germ->setPosition(start);
     const float fallTime = kFallTime * (start.y - kFallToY) / (kSpawnY - kFallToY);
     for (int i = 0; i < k.eyeCount; ++i) {
