@@ -67,6 +67,8 @@ UPPER_LEG, LOWER_LEG, UPPER_ARM, LOWER_ARM = 104, 104, 80, 70
 # The packer draws the patients this much larger, parts and bones alike; the title screen is laid out
 # around the doctor at the body plan's own size.
 PATIENT_SCALE = 1.6
+# Where the sad child stands in the levels: offset of the feet (rig units) and size.
+SAD_STAND = (60, 200, 0.58)
 
 
 def h(v):
@@ -651,9 +653,12 @@ def patient_anims(look, outfit_slots):
         pigtails(a, [(0, 2), (1.5, -3), (3.0, 2)])
     anims["Idle_eb"] = a
 
-    # Sad: head hangs, brows tilt up in the middle, shoulders drop, slow sighs.
+    # Sad: head hangs, brows tilt up in the middle, shoulders drop, slow sighs. The child stands a step
+    # back and to the side of the trolley, so the tools laid down by the face stay clear of it.
     T = 4.0
     a = Anim()
+    a.move("root", (0, *SAD_STAND[:2]), (T, *SAD_STAND[:2]), curve=None)
+    a.scale("root", (0, SAD_STAND[2], SAD_STAND[2]), (T, SAD_STAND[2], SAD_STAND[2]), curve=None)
     a.scale("torso", (0, 1, 1), (1.6, 1.015, 1.035), (2.5, 0.995, 0.975), (T, 1, 1))
     a.move("torso", (0, 0, -4), (1.6, 0, -2), (2.5, 0, -5), (T, 0, -4))
     a.rot("torso", (0, 0.8), (2.0, -0.8), (T, 0.8))

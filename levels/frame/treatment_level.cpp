@@ -26,6 +26,7 @@ namespace {
 constexpr int kButtonZ = 20;
 constexpr int kProgressZ = 10;
 constexpr int kCelebrationZ = 500;
+constexpr int kBarShownY = 950;
 constexpr float kBarLift = 900;   // the bar waits this far above its shown place
 constexpr float kKnobStart = 43;  // knob x at 0 %
 constexpr float kKnobEnd = 410;   // knob x at 100 %
@@ -74,7 +75,7 @@ void TreatmentLevel::BuildFrame() {
     NextBtn = Gen.GetSprite(this, 1, "UI_Next.png", kParked, kButtonZ);
 
     ProgressBack = Gen.GetSprite(this, 1, "QRV_120521_V5PBBck.png",
-                                 {474, static_cast<float>(950 + ToolPosI5) + kBarLift}, kProgressZ);
+                                 {474, static_cast<float>(kBarShownY + ToolPosI5) + kBarLift}, kProgressZ);
     const Vec2 middle = Gen.GetCenter(ProgressBack);
     ProgressBar = Gen.GetHorizontalProgress(ProgressBack, 1, "QRV_120521_V5PBMid.png", middle);
     ProgressFront = Gen.GetSprite(ProgressBack, 1, "QRV_120521_V5PBFrnt.png", middle);
@@ -87,6 +88,10 @@ void TreatmentLevel::BuildFrame() {
     RubLoop = SoundLoop::AddTo(this);
 
     FrameBuilt();
+}
+
+float TreatmentLevel::ProgressShownBottom() const {
+    return static_cast<float>(kBarShownY + ToolPosI5) - ProgressBack->contentSize().height / 2;
 }
 
 int TreatmentLevel::AddDrag(Sprite* held, Sprite* home, int step, std::optional<Vec2> probe,

@@ -67,6 +67,8 @@ class TreatmentLevel : public eng::Layer {
     eng::ProgressBar* ProgressBar = nullptr;
     eng::Sprite* ProgressFront = nullptr;
     eng::Sprite* ProgressKnob = nullptr;
+    /// The bottom edge of the progress bar where it is shown (layer y), wherever it is now.
+    float ProgressShownBottom() const;
 
     /// The hint shown when a step is armed (positions in the layer's space). A level names the points the
     /// tool must reach (the tool's own place, a target); the arming turns them into where the finger goes.

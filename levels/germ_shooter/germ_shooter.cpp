@@ -1,5 +1,6 @@
 #include "levels/germ_shooter/germ_shooter.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -127,8 +128,13 @@ void GermShooter::DownGerms() {
     const int kind = random::uniformInt(1, 5);
     const int x = random::uniformInt(kMinX, kMaxX);
     const GermKind& k = Kinds()[static_cast<std::size_t>(kind - 1)];
-    const Vec2 start{static_cast<float>(x), kSpawnY};
-    Sprite* germ = Gen.GetSprite(level_, 1, k.body, start, 0);
+    Sprite* germ = Gen.GetSprite(level_, 1, k.body, {static_cast<float>(x), kSpawnY}, 0);
+    // A germ comes into sight just under the progress bar instead of falling in from above the top edge
+    // and passing behind the bar; it keeps the speed of the whole fall, so it falls on as before.
+    const float startY = std::min(kSpawnY, level_->ProgressShownBottom() - germ->contentSize().height / 2);
+    const Vec2 start{static_cast<float>(x), startY};
+    germ->setPosition(start);
+    const float fallTime = kFallTime * (start.y - kFallToY) / (kSpawnY - kFallToY);
     for (int i = 0; i < k.eyeCount; ++i) {
         Sprite* eye = Gen.GetSprite(germ, 1, k.eyes[static_cast<std::size_t>(i)].image,
                                     k.eyes[static_cast<std::size_t>(i)].at);
@@ -140,7 +146,7 @@ void GermShooter::DownGerms() {
     blink->setVisible(false);
     blink->runAction(act::forever(act::sequence(act::delay(2.0), act::show(), act::delay(0.5), act::hide())));
     germ->runAction(
-        act::sequence(act::moveTo(kFallTime, {start.x, kFallToY}), act::place(kParked), act::call([] {})));
+        act::sequence(act::moveTo(fallTime, {start.x, kFallToY}), act::place(kParked), act::call([] {})));
     Germs.push_back(germ);
 }
 

@@ -13,9 +13,9 @@ class Sprite;
 class TreatmentLevel;
 
 /// The germ-shooting close-up of a wound, shared by the levels that have one: a layer that scales open
-/// over the level, a germ of a random kind every 3 s falling from above the top edge, the bullets a level's
-/// own gun fires, the per-frame check that kills a germ a bullet meets (sound, splash, cheer, a tenth of
-/// the progress bar) and the end after the tenth kill, exactly once.
+/// over the level, a germ of a random kind every 3 s falling from just under the progress bar, the bullets a
+/// level's own gun fires, the per-frame check that kills a germ a bullet meets (sound, splash, cheer, a tenth
+/// of the progress bar) and the end after the tenth kill, exactly once.
 ///
 /// It lives in its level object (no allocation of its own); the germs, bullets and splashes are sprites of
 /// the level layer, which owns them. A finished germ or bullet waits at the parked position for the rest
@@ -34,7 +34,8 @@ class GermShooter {
         bool dropsFinished = false;
     };
 
-    /// Seconds between two germs, and a germ's fall from y 1100 to y -300.
+    /// Seconds between two germs, and the time a germ would take to fall from y 1100 to y -300 (its speed;
+    /// it comes into sight lower, just under the progress bar, and falls from there at that speed).
     static constexpr float kSpawnInterval = 3.0f;
     static constexpr float kFallTime = 3.5f;
     static constexpr std::string_view kKillSound = "QRV_120521_V2GermKillSnd.mp3";
@@ -66,7 +67,8 @@ class GermShooter {
     /// A bullet the level's gun has made on the level layer and set moving; it takes part from now on.
     void AddBullet(eng::Sprite* bullet);
 
-    /// The spawner: a germ of kind 1..5 at a random x in [100, 703], drawn from the shared random engine.
+    /// The spawner: a germ of kind 1..5 at a random x in [100, 703], drawn from the shared random engine,
+    /// its top edge at the shown progress bar's bottom edge.
     void DownGerms();
     /// The collision check: each moving, visible bullet against each moving germ at full opacity.
     void update();

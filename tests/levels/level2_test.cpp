@@ -340,11 +340,15 @@ TEST_P(Level2Shots, EachShotFliesAlongItsDirection) {
 INSTANTIATE_TEST_SUITE_P(Screens, Level2Shots, ::testing::Values(kPlainScreen, kTallScreen),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(Level2CloseUp, GermsComeFromTheSharedSeededRandomEngine) {
-    openCloseUp();
+class Level2Germs : public Level2CloseUp, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level2Germs, GermsComeFromTheSharedSeededRandomEngineJustUnderTheBar) {
+    openCloseUp(GetParam());
+    runFor(0.2);  // the bar has come down
     View2& v = v2();
     v.unschedule(GermShooter::kSpawnerKey);
-    for (std::uint32_t seed : {1u, 2u, 99u}) {
+    const eng::Rect bar = v.ProgressBack->boundingBox();
+    for (std::uint32_t seed : {1u, 2u, 99u, 7u, 12u}) {
         eng::random::seed(seed);
         const int kind = eng::random::uniformInt(1, 5);
         const int x = eng::random::uniformInt(100, 703);
@@ -352,15 +356,18 @@ TEST_F(Level2CloseUp, GermsComeFromTheSharedSeededRandomEngine) {
         v.DownGerms();
         eng::Sprite* g = mini().Germs.back();
         EXPECT_EQ(g->image(), NumberedName("QRV_120521_V2Germ%d.png", kind)) << seed;
-        EXPECT_EQ(g->position(), eng::Vec2(static_cast<float>(x), 1100)) << seed;
+        EXPECT_EQ(g->position().x, static_cast<float>(x)) << seed;
+        // it comes into sight whole, its top edge on the bar's bottom edge, never behind the bar
+        const eng::Rect box = g->boundingBox();
+        EXPECT_NEAR(box.origin.y + box.size.height, bar.origin.y, 0.5f) << seed << " kind " << kind;
     }
-    // the fall: straight down to y -300 in 3.5 s, then parked
+    // the fall: straight down at 400 a second (1400 in 3.5 s) to y -300, then parked
     eng::Sprite* g = mini().Germs.back();
-    const float x = g->position().x;
-    runFor(1.75);
-    EXPECT_NEAR(g->position().y, 400, 8);
-    EXPECT_EQ(g->position().x, x);
-    runFor(1.8);
+    const eng::Vec2 from = g->position();
+    runFor(1.0);
+    EXPECT_NEAR(g->position().y, from.y - 400, 8);
+    EXPECT_EQ(g->position().x, from.x);
+    runFor((from.y - 400 + 300) / 400 + 0.05f);
     EXPECT_EQ(g->position(), kParked);
     EXPECT_EQ(g->opacity(), 255);
     // and the spawner, running, makes one every 3 s
@@ -371,6 +378,9 @@ TEST_F(Level2CloseUp, GermsComeFromTheSharedSeededRandomEngine) {
     runFor(3.0);
     EXPECT_EQ(mini().Germs.size(), before + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, Level2Germs, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Level2CloseUp, AGermIsKilledOnceAndTheKillFillsATenth) {
     openCloseUp();
@@ -407,7 +417,9 @@ TEST_F(Level2CloseUp, AMissedBulletAndAGermThatGotAwayNeverCount) {
     v.unschedule(GermShooter::kSpawnerKey);
     v.DownGerms();
     eng::Sprite* g = mini().Germs.back();
-    shootAt({700, 900});  // far from the germ's path
+    // far from the germ's path: towards the other side of the screen
+    shootAt(g->position().x > 384 ? eng::Vec2{150, 700} : eng::Vec2{700, 900});
+    ASSERT_EQ(mini().Bullets.size(), 1u);
     eng::Sprite* b = mini().Bullets.back();
     runFor(3.7);
     // both wait at the parking point, the bullet still visible, the germ still whole

@@ -2,6 +2,8 @@
 
     drawn_part.bounds(PATH) -> (left, bottom, right, top) in the picture's own units, origin bottom-left,
                                or None when every pixel is clear
+    drawn_part.bands(PATH, N) -> the same box for each of N equal bands of rows, bottom band first, the
+                                 bands with nothing drawn left out (a leaning or bent shape, box by box)
 
 Reads 8-bit RGBA, RGB, grey and grey-alpha PNGs (what rsvg-convert writes), standard library only; a
 picture without an alpha channel counts as drawn everywhere.
@@ -40,7 +42,8 @@ def _unfilter(raw, width, height, bpp):
     return rows
 
 
-def bounds(path):
+def _alpha_rows(path):
+    """(width, height, rows of alpha values, top row first), or rows None when the picture has no alpha."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -61,18 +64,43 @@ def bounds(path):
         raise ValueError(f"{path}: only 8-bit, non-interlaced PNGs are read")
     bpp = _CHANNELS[colour]
     if colour in (0, 2):
-        return (0, 0, width, height)
+        return width, height, None
     rows = _unfilter(zlib.decompress(b"".join(idat)), width, height, bpp)
-    left, right, top_row, bottom_row = width, -1, None, None
-    for y, line in enumerate(rows):
-        alpha = line[bpp - 1::bpp]
+    return width, height, [line[bpp - 1::bpp] for line in rows]
+
+
+def _box(rows, first, height):
+    """The drawn box of rows[first:first + len(rows)] (top row first) in bottom-left coordinates."""
+    left, right, top_row, bottom_row = None, None, None, None
+    for y, alpha in enumerate(rows, start=first):
         if not any(alpha):
             continue
         xs = [x for x, a in enumerate(alpha) if a]
-        left, right = min(left, xs[0]), max(right, xs[-1])
+        left = xs[0] if left is None else min(left, xs[0])
+        right = xs[-1] if right is None else max(right, xs[-1])
         if top_row is None:
             top_row = y
         bottom_row = y
     if top_row is None:
         return None
     return (left, height - 1 - bottom_row, right + 1, height - top_row)
+
+
+def bounds(path):
+    width, height, rows = _alpha_rows(path)
+    if rows is None:
+        return (0, 0, width, height)
+    return _box(rows, 0, height)
+
+
+def bands(path, n):
+    width, height, rows = _alpha_rows(path)
+    if rows is None:
+        return [(0, 0, width, height)]
+    out = []
+    for k in range(n):
+        first, last = height - (k + 1) * height // n, height - k * height // n
+        box = _box(rows[first:last], first, height)
+        if box is not None:
+            out.append(box)
+    return out

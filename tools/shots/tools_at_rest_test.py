@@ -9,7 +9,14 @@ tray, lying on the patient, or armed where it waits) must have its drawn part (i
 to the pixels that are not clear, read from ASSETS) inside the 768 x 1024 canvas. A tool wholly off the
 canvas is away (a tray slid out) and not looked at. Pictures that run off the canvas on purpose are named
 in RUNS_OFF with the reason.
+
+In the levels where the patient waits beside the leg (FACE_LEVELS), no such tool may lie over the patient's
+head either: the head is the ellipses inside the pictures of the head and hair slots, posed as the waiting
+animation stands at its start, for every patient at once (they share the skeleton and the pose, so the
+check holds whichever child was drawn).
 """
+import json
+import math
 import os
 import re
 import struct
@@ -32,9 +39,66 @@ RUNS_OFF = {
 }
 
 
+# Levels whose resting tools are also kept off the patient's head (level 1's needle and tweezers still
+# rest over it).
+FACE_LEVELS = {5}
+HEAD_SLOTS = ("head", "hair_back", "hair_front", "pigtail_L", "pigtail_R")
+WAITING = "Idle_eb_sad"
+
+
+def _first(keys, field, neutral):
+    return keys[0].get(field, neutral) if keys else neutral
+
+
+def head_ellipses(skeleton_file, animation=WAITING):
+    """(cx, cy, ax, ay) in the skeleton's space: for each head slot, the ellipse inside its picture, posed
+    at the animation's start (bones: setup plus the first key; an ellipse turned with its bone is widened
+    to the box of the turned ellipse)."""
+    data = json.load(open(skeleton_file))
+    keyed = data["animations"][animation]["bones"]
+    world = {}
+    for b in data["bones"]:
+        k = keyed.get(b["name"], {})
+        tx = b.get("x", 0) + _first(k.get("translate"), "x", 0)
+        ty = b.get("y", 0) + _first(k.get("translate"), "y", 0)
+        rot = math.radians(b.get("rotation", 0) + _first(k.get("rotate"), "angle", 0))
+        sx = b.get("scaleX", 1) * _first(k.get("scale"), "x", 1)
+        sy = b.get("scaleY", 1) * _first(k.get("scale"), "y", 1)
+        c, s_ = math.cos(rot), math.sin(rot)
+        local = (c * sx, -s_ * sy, s_ * sx, c * sy, tx, ty)  # a b c d e f: x' = a x + b y + e
+        if b.get("parent"):
+            pa, pb, pc, pd, pe, pf = world[b["parent"]]
+            a, bb, cc, d, e, f = local
+            local = (pa * a + pb * cc, pa * bb + pb * d, pc * a + pd * cc, pc * bb + pd * d,
+                     pa * e + pb * f + pe, pc * e + pd * f + pf)
+        world[b["name"]] = local
+    bone_of = {slot["name"]: slot["bone"] for slot in data["slots"]}
+    skin = next(sk for sk in data["skins"] if sk["name"] == "default")["attachments"]
+    out = []
+    for slot in HEAD_SLOTS:
+        for att in skin.get(slot, {}).values():
+            a, b, c, d, e, f = world[bone_of[slot]]
+            x, y = att.get("x", 0), att.get("y", 0)
+            rx, ry = att["width"] / 2 * att.get("scaleX", 1), att["height"] / 2 * att.get("scaleY", 1)
+            out.append((a * x + b * y + e, c * x + d * y + f,
+                        math.hypot(a * rx, b * ry), math.hypot(c * rx, d * ry)))
+    return out
+
+
+def box_meets_ellipse(box, ellipse):
+    x0, y0, x1, y1 = box
+    cx, cy, ax, ay = ellipse
+    qx, qy = min(max(cx, x0), x1), min(max(cy, y0), y1)
+    return ((qx - cx) / ax) ** 2 + ((qy - cy) / ay) ** 2 < 1
+
+
+# A tool is held against a head band by band of its picture (bands this many pixels high), so that a
+# leaning handle or a hanging cable is not taken for the box round it.
+BAND = 24
+
 
 class Sizes:
-    """Each picture's pixel size and drawn part, read once."""
+    """Each picture's pixel size, drawn part and drawn bands, read once."""
 
     def __init__(self, assets):
         self.assets, self.cache = assets, {}
@@ -44,30 +108,48 @@ class Sizes:
             path = os.path.join(self.assets, image)
             with open(path, "rb") as f:
                 w, h = struct.unpack(">II", f.read(24)[16:24])
-            self.cache[image] = (w, h, drawn_part.bounds(path))
+            self.cache[image] = (w, h, drawn_part.bounds(path), drawn_part.bands(path, max(1, -(-h // BAND))))
         return self.cache[image]
 
 
-def drawn_box(node, sizes):
-    """The world box of what the node draws: exact when nothing turns it, else its whole box."""
+def _placed(node, w, h, rect):
+    """A rectangle of the node's picture (its own units, origin bottom-left) as a world box: exact when the
+    node is turned by a multiple of 90 degrees or not at all, else the node's whole box."""
     x, y, bw, bh = node["box"]
-    w, h, part = sizes.get(node["image"])
-    if part is None:
-        return None
-    if node["rotation"] % 360 or bw <= 0 or bh <= 0:
+    turn = node["rotation"] % 360
+    if turn not in (0, 90, 180, 270) or bw <= 0 or bh <= 0:
         return (x, y, x + bw, y + bh)
-    left, bottom, right, top = part
-    fx, fy = bw / w, bh / h
+    left, bottom, right, top = rect
     if node["scale"][0] < 0:
         left, right = w - right, w - left
     if node["scale"][1] < 0:
         bottom, top = h - top, h - bottom
+    # Turned clockwise (the engine's sense): a quarter turn lays the picture's top along the box's right.
+    if turn == 90:
+        left, bottom, right, top, w, h = bottom, w - right, top, w - left, h, w
+    elif turn == 180:
+        left, bottom, right, top = w - right, h - top, w - left, h - bottom
+    elif turn == 270:
+        left, bottom, right, top, w, h = h - top, left, h - bottom, right, h, w
+    fx, fy = bw / w, bh / h
     return (x + left * fx, y + bottom * fy, x + right * fx, y + top * fy)
 
 
+def drawn_box(node, sizes):
+    """The world box of what the node draws."""
+    w, h, part, _ = sizes.get(node["image"])
+    return None if part is None else _placed(node, w, h, part)
+
+
+def drawn_bands(node, sizes):
+    """What the node draws as a few world boxes, band by band of its picture's rows."""
+    w, h, _, bands = sizes.get(node["image"])
+    return [_placed(node, w, h, band) for band in bands]
+
+
 class Watch:
-    def __init__(self, name, sizes):
-        self.name, self.sizes = name, sizes
+    def __init__(self, name, sizes, heads):
+        self.name, self.sizes, self.heads = name, sizes, heads
         self.last, self.armings, self.problems = None, 0, []
 
     def __call__(self, game):
@@ -82,9 +164,12 @@ class Watch:
         if not armed:
             return
         self.armings += 1
+        heads = self.heads_on_screen(nodes) if level in FACE_LEVELS else []
+        if level in FACE_LEVELS and not heads:
+            self.problems.append(f"{self.name}: level {level} shows no patient")
         for n in nodes:
             image = n["image"] or ""
-            if not (n["shown"] and n["opacity"] > 0 and TOOL.search(image)) or image in RUNS_OFF:
+            if not (n["shown"] and n["opacity"] > 0 and TOOL.search(image)):
                 continue
             box = drawn_box(n, self.sizes)
             if box is None:
@@ -92,10 +177,28 @@ class Watch:
             x0, y0, x1, y1 = box
             if x1 <= 0 or x0 >= W or y1 <= 0 or y0 >= H:
                 continue  # away, not at rest on the screen
-            if x0 >= -SLACK and y0 >= -SLACK and x1 <= W + SLACK and y1 <= H + SLACK:
+            if heads and any(box_meets_ellipse(b, e) for b in drawn_bands(n, self.sizes) for e in heads):
+                self.problems.append(f"{self.name}: level {level}, {image} at x {x0:.0f}..{x1:.0f}, "
+                                     f"y {y0:.0f}..{y1:.0f}, over the patient's head")
+            if image in RUNS_OFF or (x0 >= -SLACK and y0 >= -SLACK and x1 <= W + SLACK and y1 <= H + SLACK):
                 continue
             self.problems.append(f"{self.name}: level {level}, {image} drawn at x {x0:.0f}..{x1:.0f}, "
                                  f"y {y0:.0f}..{y1:.0f}, past the canvas")
+
+
+    def heads_on_screen(self, nodes):
+        """The head ellipses of every patient, placed where the level's patient stands on the screen."""
+        by_id = {n["id"]: n for n in nodes}
+        out = []
+        for n in nodes:
+            if n["kind"] != "skeleton" or not n["shown"]:
+                continue
+            layer = by_id.get(n["parent"])
+            lx, ly = layer["scale"] if layer else (1, 1)
+            sx, sy = n["scale"][0] * lx, n["scale"][1] * ly
+            out += [(n["x"] + cx * sx, n["y"] + cy * sy, ax * abs(sx), ay * abs(sy))
+                    for cx, cy, ax, ay in self.heads]
+        return out
 
 
 def main():
@@ -104,9 +207,10 @@ def main():
     binary, assets = sys.argv[1], sys.argv[2]
     levels = [int(a) for a in sys.argv[3:]] or [1, 2, 3, 4, 5, 6]
     sizes = Sizes(assets)
+    heads = [e for k in (1, 2, 3) for e in head_ellipses(os.path.join(assets, f"QRV_120521_Char{k}.json"))]
     problems = []
     for name, args in (("plain", []), ("tall", ["--phone", "--banner", "90", "--size", "720x1280"])):
-        watch = Watch(name, sizes)
+        watch = Watch(name, sizes, heads)
         levels_road.play(binary, levels, name, args, after_wait=watch)
         if watch.armings < 15 * len(levels):
             problems.append(f"{name}: only {watch.armings} armings seen")

@@ -350,28 +350,25 @@ def toe_edges(y):
 
 # --- the germ pop-up -------------------------------------------------------------------------------
 
-def notched_card(inset, r):
-    """The pop-up card's outline, inset from its picture's edge. Its lower left corner is cut away where
-    the tray rests during the germ hunt (layer x below 400, y below 200; the tool lies in y 121 .. 191),
-    so that the card lies over the tray's back rim and the tool on it stays in view."""
-    x0, y0, x1, y1 = 8 + inset, 8 + inset, 632 - inset, 732 - inset
-    nx, ny = 336 + inset, 682 - inset  # the notch's corner, picture coordinates
-    q = min(r, 20)
+def card(inset, r):
+    """The pop-up card's outline, inset from its picture's edge. It lies over the tray's back rim during the
+    germ hunt, its bottom edge (layer y 194) just above the tool in the tray (y 121 .. 191), so the tool
+    stays in view and the card is whole whether the tray is there or not."""
+    x0, y0, x1, y1 = 8 + inset, 8 + inset, 632 - inset, 688 - inset
     return (f"M{x0 + r},{y0} H{x1 - r} Q{x1},{y0} {x1},{y0 + r} V{y1 - r} Q{x1},{y1} {x1 - r},{y1} "
-            f"H{nx + q} Q{nx},{y1} {nx},{y1 - q} V{ny + q} Q{nx},{ny} {nx - q},{ny} "
-            f"H{x0 + r} Q{x0},{ny} {x0},{ny - r} V{y0 + r} Q{x0},{y0} {x0 + r},{y0} Z")
+            f"H{x0 + r} Q{x0},{y1} {x0},{y1 - r} V{y0 + r} Q{x0},{y0} {x0 + r},{y0} Z")
 
 
 def make_germ_popup():
     w, h = 640, 740
     save(f"{P}GPopup", w, h,
-         f'<g {G}><path d="{notched_card(0, 60)}" fill="{WHITE}" stroke-width="5"/>'
-         f'<path d="{notched_card(26, 44)}" fill="#F4E3C9" stroke-width="4"/>'
+         f'<g {G}><path d="{card(0, 60)}" fill="{WHITE}" stroke-width="5"/>'
+         f'<path d="{card(26, 44)}" fill="#F4E3C9" stroke-width="4"/>'
          + "".join(f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r * 0.7:.0f}" fill="#EBD2AE" stroke="none"/>'
                    for x, y, r in [(140, 160, 40), (480, 220, 50), (300, 420, 60), (520, 560, 38), (150, 560, 44)])
          + '</g>')
     save(f"{P}GPopupS", w, h,
-         f'<path d="{notched_card(26, 44)}" fill="none" stroke="{INK}" stroke-opacity="0.18" stroke-width="22"/>'
+         f'<path d="{card(26, 44)}" fill="none" stroke="{INK}" stroke-opacity="0.18" stroke-width="22"/>'
          f'<path d="M70,120 Q80,70 130,62" fill="none" stroke="{WHITE}" stroke-opacity="0.8" stroke-width="14" stroke-linecap="round"/>')
 
     def blob(cx, cy, rx, ry, seed, colour=GERM, dark=GERM_DARK, spikes=9):
