@@ -28,8 +28,8 @@ void chunk(std::vector<unsigned char>& out, std::string_view type, std::span<con
 }  // namespace
 
 bool isCgbiPng(std::span<const unsigned char> bytes) {
-    return bytes.size() >= 16 && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) && bytes[12] == 'C' &&
-           bytes[13] == 'g' && bytes[14] == 'B' && bytes[15] == 'I';
+    return bytes.size() >= 16 && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) &&
+           bytes[12] == 'C' && bytes[13] == 'g' && bytes[14] == 'B' && bytes[15] == 'I';
 }
 
 std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned char> bytes,
@@ -42,8 +42,8 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
     std::string why;
     const auto chunks = readPngChunks(bytes, &why);
     if (!chunks) return fail(why);
-    if (chunks->depth != 8 || (chunks->colourType != 6 && chunks->colourType != 2) || chunks->compression != 0 ||
-        chunks->filterMethod != 0 || chunks->interlace != 0)
+    if (chunks->depth != 8 || (chunks->colourType != 6 && chunks->colourType != 2) ||
+        chunks->compression != 0 || chunks->filterMethod != 0 || chunks->interlace != 0)
         return fail("only 8-bit RGB or RGBA without interlacing is read");
     const std::uint32_t width = chunks->width, height = chunks->height;
 

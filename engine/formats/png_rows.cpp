@@ -50,7 +50,8 @@ std::size_t PngChunks::stride() const {
 }
 
 std::optional<PngChunks> readPngChunks(std::span<const unsigned char> file, std::string* error) {
-    if (file.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin()))
+    if (file.size() < kPngSignature.size() ||
+        !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin()))
         return fail(error, "not a PNG file");
     PngChunks png;
     bool header = false;

@@ -49,8 +49,8 @@ Info probe(std::string_view file) {
     };
     std::size_t at = 8;  // the first chunk
     if (isCgbiPng(std::span<const unsigned char>(h.data(), got)) && be32(at) <= got) at += 12 + be32(at);
-    if (got < at + 16 || !std::equal(kPngSignature.begin(), kPngSignature.end(), h.begin()) || h[at + 4] != 'I' || h[at + 5] != 'H' ||
-        h[at + 6] != 'D' || h[at + 7] != 'R') {
+    if (got < at + 16 || !std::equal(kPngSignature.begin(), kPngSignature.end(), h.begin()) ||
+        h[at + 4] != 'I' || h[at + 5] != 'H' || h[at + 6] != 'D' || h[at + 7] != 'R') {
         log::missingAsset(file, "not a PNG image");
         return info;
     }
