@@ -4,23 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <string_view>
 
 #include "engine/formats/inflate.h"
+#include "engine/formats/png_rows.h"
 
 namespace eng {
 namespace {
-
-constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr std::uint32_t kMaxSide = 16384;
-constexpr std::size_t kMaxRawBytes = std::size_t{256} << 20;
-
-std::uint32_t be32(std::span<const unsigned char> b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-           std::uint32_t{b[at + 3]};
-}
 
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
@@ -35,16 +25,11 @@ void chunk(std::vector<unsigned char>& out, std::string_view type, std::span<con
     put32(out, static_cast<std::uint32_t>(crc));
 }
 
-int paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
 }  // namespace
 
 bool isCgbiPng(std::span<const unsigned char> bytes) {
-    return bytes.size() >= 16 && std::equal(kSignature, kSignature + 8, bytes.begin()) && bytes[12] == 'C' &&
-           bytes[13] == 'g' && bytes[14] == 'B' && bytes[15] == 'I';
+    return bytes.size() >= 16 && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) &&
+           bytes[12] == 'C' && bytes[13] == 'g' && bytes[14] == 'B' && bytes[15] == 'I';
 }
 
 std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned char> bytes,
@@ -54,69 +39,34 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
         return std::nullopt;
     };
     if (!isCgbiPng(bytes)) return fail("not a CgBI PNG");
-    std::uint32_t width = 0, height = 0;
-    int channels = 0;
-    bool header = false;
-    std::vector<unsigned char> packed;
-    std::size_t at = 8;
-    for (bool end = false; !end && at < bytes.size();) {
-        if (at + 12 > bytes.size()) return fail("truncated");
-        const std::uint32_t length = be32(bytes, at);
-        if (length > bytes.size() - at - 12) return fail("truncated");
-        const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
-        const std::span<const unsigned char> data = bytes.subspan(at + 8, length);
-        if (type == "IHDR") {
-            if (length != 13) return fail("bad header");
-            width = be32(data, 0);
-            height = be32(data, 4);
-            if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-                return fail("size out of range");
-            if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[10] != 0 || data[11] != 0 ||
-                data[12] != 0)
-                return fail("only 8-bit RGB or RGBA without interlacing is read");
-            channels = data[9] == 6 ? 4 : 3;
-            header = true;
-        } else if (type == "IDAT") {
-            if (!header) return fail("image data before the header");
-            packed.insert(packed.end(), data.begin(), data.end());
-        } else if (type == "IEND") {
-            end = true;
-        }
-        at += 12 + std::size_t{length};
-    }
-    if (!header || packed.empty()) return fail("no image data");
-
-    const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
-    const std::size_t rawSize = (stride + 1) * height;
-    if (rawSize > kMaxRawBytes) return fail("size out of range");
     std::string why;
-    const auto raw = inflateRaw(packed, rawSize, &why);
+    const auto chunks = readPngChunks(bytes, &why);
+    if (!chunks) return fail(why);
+    if (chunks->depth != 8 || (chunks->colourType != 6 && chunks->colourType != 2) ||
+        chunks->compression != 0 || chunks->filterMethod != 0 || chunks->interlace != 0)
+        return fail("only 8-bit RGB or RGBA without interlacing is read");
+    const std::uint32_t width = chunks->width, height = chunks->height;
+
+    const std::size_t stride = chunks->stride();
+    const auto rawSize = static_cast<std::size_t>(chunks->rawSize());
+    auto raw = inflateRaw(chunks->packed, rawSize, &why);
     if (!raw) return fail("image data: " + why);
     if (raw->size() != rawSize) return fail("image data of the wrong size");
 
     // Undo the row filters, then reorder to RGBA with straight alpha; each row goes out unfiltered.
     std::vector<unsigned char> rows(std::size_t{height} * (std::size_t{width} * 4 + 1));
-    std::vector<unsigned char> previous(stride, 0), current(stride);
-    const auto bpp = static_cast<std::size_t>(channels);
+    const auto bpp = static_cast<std::size_t>(chunks->channels());
+    std::span<const unsigned char> above;
     for (std::size_t y = 0; y < height; ++y) {
-        const unsigned char* in = raw->data() + y * (stride + 1);
-        const unsigned char filter = in[0];
-        if (filter > 4) return fail("unknown row filter");
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= bpp ? current[i - bpp] : 0, b = previous[i],
-                      c = i >= bpp ? previous[i - bpp] : 0;
-            const int predictor = filter == 1   ? a
-                                  : filter == 2 ? b
-                                  : filter == 3 ? (a + b) / 2
-                                  : filter == 4 ? paeth(a, b, c)
-                                                : 0;
-            current[i] = static_cast<unsigned char>(in[1 + i] + predictor);
-        }
+        unsigned char* in = raw->data() + y * (stride + 1);
+        const std::span<unsigned char> current(in + 1, stride);
+        if (!unfilterPngRow(in[0], current, above, bpp)) return fail("unknown row filter");
+        above = current;
         unsigned char* out = rows.data() + y * (std::size_t{width} * 4 + 1);
         out[0] = 0;
         for (std::size_t x = 0; x < width; ++x) {
             const unsigned char* p = current.data() + x * bpp;
-            const unsigned alpha = channels == 4 ? p[3] : 255;
+            const unsigned alpha = bpp == 4 ? p[3] : 255;
             auto straight = [alpha](unsigned v) {
                 return alpha == 0 ? 0u : std::min(255u, (v * 255 + alpha / 2) / alpha);
             };
@@ -126,7 +76,6 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
             q[2] = static_cast<unsigned char>(straight(p[0]));
             q[3] = static_cast<unsigned char>(alpha);
         }
-        std::swap(previous, current);
     }
 
     uLongf size = compressBound(static_cast<uLong>(rows.size()));
@@ -135,7 +84,7 @@ std::optional<std::vector<unsigned char>> cgbiToPng(std::span<const unsigned cha
         return fail("cannot pack the picture again");
     idat.resize(size);
 
-    std::vector<unsigned char> png(kSignature, kSignature + 8);
+    std::vector<unsigned char> png(kPngSignature.begin(), kPngSignature.end());
     std::vector<unsigned char> ihdr;
     put32(ihdr, width);
     put32(ihdr, height);

@@ -26,6 +26,6 @@ struct AlphaMask {
 /// The alpha of a PNG file's pixels. Reads 8-bit grey, grey with alpha, RGB, RGBA and palette pictures
 /// (palette alpha from tRNS), not interlaced; a picture without alpha is opaque everywhere. Anything else, or
 /// a damaged file, gives none (and the reason in `error`).
-std::optional<AlphaMask> readPngAlpha(std::span<const unsigned char> png, std::string* error = nullptr);
+std::optional<AlphaMask> readPngAlpha(std::span<const unsigned char> file, std::string* error = nullptr);
 
 }  // namespace eng

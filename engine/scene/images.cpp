@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/formats/cgbi_png.h"
 #include "engine/formats/png_alpha.h"
+#include "engine/formats/png_rows.h"
 
 namespace eng::images {
 namespace {
@@ -48,14 +49,13 @@ Info probe(std::string_view file) {
     };
     std::size_t at = 8;  // the first chunk
     if (isCgbiPng(std::span<const unsigned char>(h.data(), got)) && be32(at) <= got) at += 12 + be32(at);
-    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got < at + 16 || !std::equal(kSig, kSig + 8, h.begin()) || h[at + 4] != 'I' || h[at + 5] != 'H' ||
-        h[at + 6] != 'D' || h[at + 7] != 'R') {
+    if (got < at + 16 || !std::equal(kPngSignature.begin(), kPngSignature.end(), h.begin()) ||
+        h[at + 4] != 'I' || h[at + 5] != 'H' || h[at + 6] != 'D' || h[at + 7] != 'R') {
         log::missingAsset(file, "not a PNG image");
         return info;
     }
     const std::uint32_t w = be32(at + 8), ht = be32(at + 12);
-    if (w == 0 || ht == 0 || w > 16384 || ht > 16384) {
+    if (w == 0 || ht == 0 || w > kPngMaxSide || ht > kPngMaxSide) {
         log::missingAsset(file, "PNG size out of range");
         return info;
     }

@@ -64,6 +64,19 @@ inline std::vector<unsigned char> deflateBytes(std::span<const unsigned char> in
     return out;
 }
 
+inline void put32(std::vector<unsigned char>& to, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) to.push_back(static_cast<unsigned char>(v >> s));
+}
+
+/// Appends one PNG chunk of `type` holding `data`, with its length and a correct CRC.
+inline void pngChunk(std::vector<unsigned char>& out, const char* type, std::span<const unsigned char> data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
+}
+
 /// A PNG as phone build tools rewrite it: the CgBI chunk first, then a header for `width` x `height`
 /// of `colorType` (6 RGBA, 2 RGB) at `depth` bits, and `rows` (each with its filter byte, pixels in
 /// blue-green-red(-alpha) order, premultiplied) packed as bare deflate. CRCs are correct.
@@ -71,17 +84,7 @@ inline std::vector<unsigned char> cgbiPng(std::uint32_t width, std::uint32_t hei
                                           std::span<const unsigned char> rows, int colorType = 6,
                                           int depth = 8) {
     std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    auto put32 = [&](std::vector<unsigned char>& to, std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) to.push_back(static_cast<unsigned char>(v >> s));
-    };
-    auto chunk = [&](const char* type, const std::vector<unsigned char>& data) {
-        put32(out, static_cast<std::uint32_t>(data.size()));
-        const std::size_t from = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
-        put32(out,
-              static_cast<std::uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
-    };
+    auto chunk = [&](const char* type, const std::vector<unsigned char>& data) { pngChunk(out, type, data); };
     chunk("CgBI", {0x50, 0x00, 0x20, 0x06});
     std::vector<unsigned char> header;
     put32(header, width);

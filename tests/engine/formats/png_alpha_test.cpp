@@ -122,6 +122,7 @@ TEST(PngAlpha, WhatItCannotReadGivesNone) {
         {"not a PNG", notPng},
         {"16-bit", makePng(3, 6, 4, kRgba, 0, {}, 16)},
         {"interlaced", makePng(3, 6, 4, kRgba, 0, {}, 8, 1)},
+        {"an unknown row filter", makePng(3, 6, 4, kRgba, 5)},
         {"cut short", truncated},
         {"empty", {}},
     };
