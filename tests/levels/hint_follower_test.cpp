@@ -207,7 +207,7 @@ TEST_P(HintFollowerTest, FollowingOnlyTheHintsReachesTheNextButton) {
     EXPECT_LT(now() - began, kLevelLimit) << "game seconds to the next button";
     std::string report;
     for (const Played& p : slow)
-        report += " " + std::to_string(p.step) + "(" + std::to_string(p.wiggles) + ")";
+        report += ' ' + std::to_string(p.step) + '(' + std::to_string(p.wiggles) + ')';
     std::printf("[ hints    ] %s on %s: %.0f s; steps wiggled on longer:%s\n", level.name, screen.name,
                 now() - began, report.empty() ? " none" : report.c_str());
 }
