@@ -1,0 +1,342 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_journal.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/sprite.h"
+#include "level_fixture.h"
+
+/// What a child hears and sees while a level is played, step by step: each step's window runs from its
+/// first arming to the next step's (the last one to the next button). Watches every frame: the sounds
+/// started and stopped (with their times), the reward bursts (their places), where each watched tool was
+/// heading when it was put away, and how far the tray went either way.
+class StepWitness {
+  public:
+    struct Window {
+        std::vector<eng::AudioCall> calls;
+        std::vector<double> callTimes;
+        std::vector<eng::Vec2> stars;  // layer points
+        /// Watched tools put away (parked) in the window, with the world point each was heading to.
+        std::vector<std::pair<const eng::Node*, eng::Vec2>> putAway;
+        float trayFirst = 0, trayLast = 0, trayMin = 0, trayMax = 0;  // the tray's x in the layer
+        double openedAt = 0, closedAt = 0;
+    };
+
+    StepWitness(LevelTest& test, const eng::Node* tray, std::vector<const eng::Node*> tools)
+        : test_(test), tray_(tray), tools_(std::move(tools)) {
+        test_.onFrame = [this] { frame(); };
+        eng::takeAudioJournal();
+        for (std::size_t i = 0; i < test_.layer().childCount(); ++i)
+            seenBursts_.insert(test_.layer().childAt(i));
+        open();
+    }
+    ~StepWitness() { test_.onFrame = nullptr; }
+    StepWitness(const StepWitness&) = delete;
+    StepWitness& operator=(const StepWitness&) = delete;
+
+    /// Ends the current window (what was seen up to now) and opens the next.
+    Window close() {
+        frame();
+        Window w = std::move(now_);
+        w.closedAt = test_.now();
+        open();
+        return w;
+    }
+
+  private:
+    void open() {
+        now_ = Window{};
+        now_.openedAt = test_.now();
+        const float x = tray_ ? tray_->position().x : 0.0f;
+        now_.trayFirst = now_.trayLast = now_.trayMin = now_.trayMax = x;
+    }
+    void frame() {
+        for (auto& c : eng::takeAudioJournal()) {
+            now_.calls.push_back(std::move(c));
+            now_.callTimes.push_back(test_.now());
+        }
+        eng::Node& layer = test_.layer();
+        for (std::size_t i = 0; i < layer.childCount(); ++i) {
+            const eng::Node* n = layer.childAt(i);
+            if (seenBursts_.insert(n).second && dynamic_cast<const eng::ParticleSystem*>(n) &&
+                n->localZOrder() == kCheerZ && n->tag() != kEffectTag)
+                now_.stars.push_back(n->position());
+        }
+        if (tray_) {
+            const float x = tray_->position().x;
+            now_.trayLast = x;
+            now_.trayMin = std::min(now_.trayMin, x);
+            now_.trayMax = std::max(now_.trayMax, x);
+        }
+        // A tool put away ends a straight move-to: where it was heading is one more frame's step on.
+        for (const eng::Node* t : tools_) {
+            Track& k = tracks_[t];
+            if (t->position() == kParked) {
+                if (k.frames >= 2) now_.putAway.emplace_back(t, k.last + (k.last - k.before));
+                k = Track{};
+            } else {
+                k.before = k.frames > 0 ? k.last : LevelTest::worldOf(t);
+                k.last = LevelTest::worldOf(t);
+                ++k.frames;
+            }
+        }
+    }
+
+    static constexpr int kCheerZ = 50;
+    static constexpr int kEffectTag = 369;  // bursts placed for effects, not cheers
+    struct Track {
+        eng::Vec2 before, last;
+        int frames = 0;
+    };
+    LevelTest& test_;
+    const eng::Node* tray_;
+    std::vector<const eng::Node*> tools_;
+    std::map<const eng::Node*, Track> tracks_;
+    std::set<const eng::Node*> seenBursts_;
+    Window now_;
+};
+
+/// One step of a level as a child hears and sees it.
+namespace seen {
+
+struct Sound {
+    std::string_view file;
+    int times = 1;
+};
+
+/// How the tray moves in a step's window, between its home (in the tray row) and away (off to the side).
+enum class Tray {
+    Unchecked,
+    Still,
+    Away,         // leaves, eased back-in (a little wind-up the other way, no overshoot)
+    Back,         // comes back, eased back-out (a little overshoot past home)
+    AwayAndBack,  // a whole swap
+    BackEasedIn,  // comes back eased back-in (a wind-up beyond away, no overshoot)
+};
+
+/// Where a tray sits: its home and away x in the layer.
+struct TrayPlaces {
+    float home, away;
+};
+
+inline bool IsVoice(std::string_view f) {
+    return f.rfind("vac_snd_", 0) == 0;
+}
+inline bool IsCheer(std::string_view f) {
+    return f.rfind("EventCompleteSFX", 0) == 0;
+}
+
+/// The one-shot sounds of a window (cheers and voices apart), counted by file.
+inline std::map<std::string, int> OneShots(const StepWitness::Window& w) {
+    std::map<std::string, int> m;
+    for (const auto& c : w.calls) {
+        if (c.op == "play" && !c.loop && !IsCheer(c.file) && !IsVoice(c.file)) ++m[c.file];
+    }
+    return m;
+}
+inline std::map<std::string, int> Counted(const std::vector<Sound>& sounds) {
+    std::map<std::string, int> m;
+    for (const Sound& s : sounds) m[std::string(s.file)] += s.times;
+    return m;
+}
+
+/// The loops started in a window, and how many of them were still playing at its end.
+inline std::vector<std::string> Loops(const StepWitness::Window& w, int* leftPlaying) {
+    std::vector<std::string> files;
+    std::set<int> playing;
+    for (const auto& c : w.calls) {
+        if (c.op == "play" && c.loop) {
+            files.push_back(c.file);
+            playing.insert(c.id);
+        } else if (c.op == "stop") {
+            playing.erase(c.id);
+        }
+    }
+    *leftPlaying = static_cast<int>(playing.size());
+    return files;
+}
+
+/// Seconds from the window's last sound start to its end (the next arming).
+inline double Quiet(const StepWitness::Window& w) {
+    double last = w.openedAt;
+    for (std::size_t i = 0; i < w.calls.size(); ++i) {
+        if (w.calls[i].op == "play") last = w.callTimes[i];
+    }
+    return w.closedAt - last;
+}
+
+inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
+                         bool loopKnownBroken = false) {
+    EXPECT_EQ(OneShots(w), Counted(once)) << "one-shot sounds";
+    int left = 0;
+    const std::vector<std::string> loops = Loops(w, &left);
+    const std::vector<std::string> expected =
+        loop ? std::vector<std::string>{loop} : std::vector<std::string>{};
+    EXPECT_EQ(left, 0) << "a loop still plays at the step's end";
+    if (!loopKnownBroken) {
+        EXPECT_EQ(loops, expected) << "one loop for the whole rub";
+        return;
+    }
+    // Known: the loop stops and starts again within the step; still only the rub's own sound loops.
+    EXPECT_FALSE(loops.empty()) << "the rub's loop";
+    for (const std::string& f : loops) EXPECT_EQ(f, loop);
+}
+
+inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> expected) {
+    int cheers = 0;
+    for (const auto& c : w.calls) cheers += c.op == "play" && IsCheer(c.file) ? 1 : 0;
+    EXPECT_EQ(cheers, static_cast<int>(expected.size())) << "a cheer's sound with each burst of stars";
+    std::vector<eng::Vec2> got = w.stars;
+    ASSERT_EQ(got.size(), expected.size()) << "bursts of stars";
+    auto less = [](eng::Vec2 a, eng::Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::sort(got.begin(), got.end(), less);
+    std::sort(expected.begin(), expected.end(), less);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(LevelTest::near(got[i], expected[i], 0.5f))
+            << "stars at (" << got[i].x << ", " << got[i].y << "), expected at (" << expected[i].x << ", "
+            << expected[i].y << ")";
+    }
+}
+
+inline float towardAwayMost(const StepWitness::Window& w, TrayPlaces at) {
+    return at.away > at.home ? w.trayMax : w.trayMin;
+}
+inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
+    constexpr float kExact = 0.5f, kEasedPast = 40.0f;
+    auto at_ = [&](float x, float where) { return std::fabs(x - where) <= kExact; };
+    switch (how) {
+        case Tray::Unchecked:
+            return;
+        case Tray::Still:
+            EXPECT_FLOAT_EQ(w.trayMin, w.trayMax) << "the tray moved";
+            return;
+        case Tray::Away:
+            EXPECT_TRUE(at_(w.trayFirst, at.home) && at_(w.trayLast, at.away)) << "the tray goes away";
+            break;
+        case Tray::Back:
+            // (it may still be on its way out when the step is armed)
+            EXPECT_TRUE(at_(towardAwayMost(w, at), at.away) && at_(w.trayLast, at.home))
+                << "the tray comes back";
+            break;
+        case Tray::BackEasedIn:
+            EXPECT_TRUE(at_(w.trayFirst, at.away) && at_(w.trayLast, at.home)) << "the tray comes back";
+            break;
+        case Tray::AwayAndBack:
+            EXPECT_TRUE(at_(w.trayFirst, at.home) && at_(w.trayLast, at.home) &&
+                        at_(towardAwayMost(w, at), at.away))
+                << "the tray goes away and comes back";
+            break;
+    }
+    const float towardAway = at.away > at.home ? 1.0f : -1.0f;
+    const float beyondAway = (w.trayMax - at.away) * towardAway > 0 ? std::fabs(w.trayMax - at.away)
+                                                                    : std::fabs(w.trayMin - at.away);
+    const float beyondHome = towardAway > 0 ? at.home - w.trayMin : w.trayMax - at.home;
+    if (how == Tray::BackEasedIn) {
+        EXPECT_GT(beyondAway, kEasedPast) << "eased back-in: it winds up beyond its away place first";
+        EXPECT_LE(beyondHome, kExact) << "eased back-in: no overshoot at home";
+    } else {
+        EXPECT_GT(beyondHome, kEasedPast) << "eased back: it swings past home on the way";
+        EXPECT_LE(std::fabs(towardAway > 0 ? w.trayMax - at.away : w.trayMin - at.away), kExact)
+            << "nor past its away place";
+    }
+}
+
+/// The watched tool `tool` was put away heading for world point `to`.
+inline void ExpectPutAway(const StepWitness::Window& w, const eng::Node* tool, eng::Vec2 to) {
+    const auto it =
+        std::find_if(w.putAway.begin(), w.putAway.end(), [&](const auto& p) { return p.first == tool; });
+    ASSERT_NE(it, w.putAway.end()) << "the tool was not put away";
+    EXPECT_TRUE(LevelTest::near(it->second, to, 0.5f))
+        << "put away at (" << it->second.x << ", " << it->second.y << "), its place is (" << to.x << ", "
+        << to.y << ")";
+}
+
+/// The window closed within a few frames of `seconds` after its last sound.
+inline void ExpectQuiet(const StepWitness::Window& w, double seconds) {
+    if (seconds < 0) return;
+    EXPECT_NEAR(Quiet(w), seconds, 3.5 / 60) << "seconds from the step's last sound to the next arming";
+}
+
+/// The celebration: one of its two voices, then its fanfare, and its burst on the level.
+inline void ExpectCelebration(LevelTest& t, const StepWitness::Window& w) {
+    std::vector<std::string> plays;
+    for (const auto& c : w.calls) {
+        if (c.op == "play") plays.push_back(c.file);
+    }
+    const auto fanfare = std::find(plays.begin(), plays.end(), "Level Complete particle.mp3");
+    ASSERT_NE(fanfare, plays.end()) << "no fanfare";
+    ASSERT_NE(fanfare, plays.begin());
+    EXPECT_TRUE(fanfare[-1] == "vac_snd_8.mp3" || fanfare[-1] == "vac_snd_9.mp3") << fanfare[-1];
+    EXPECT_TRUE(t.celebrated()) << "the celebration's burst";
+}
+
+}  // namespace seen
+
+namespace seen {
+
+/// One step as a child hears and sees it, on a level of class V.
+template <class V>
+struct Step {
+    int step;
+    std::vector<Sound> once;       // one-shot sounds, cheers and voices apart
+    const char* loop;              // the rub's loop, started once and stopped by the step's end, or none
+    std::vector<eng::Vec2> stars;  // where its bursts of stars come, layer points
+    Tray tray;
+    double quiet;  // seconds from its last sound to the next arming (negative: not a fixed time)
+    eng::Sprite* V::*tool = nullptr;  // its tool, which comes to rest
+    int home = 0;                     // at this tray tool's slot (put away there), or, when 0,
+    eng::Vec2 stays{};                // where it stays on the leg (a layer point)
+    bool loopKnownBroken = false;     // the loop stops and starts again within the step (a known fault)
+};
+
+/// Plays the running level to its next button with the driver's playStep; at each change of step hands
+/// the step's window to `check` (with the level as it is at that moment) and gives the steps in order.
+template <class T, class StepOf, class Check>
+std::vector<int> PlayWatched(T& t, StepWitness& w, StepOf stepOf, Check check) {
+    std::vector<int> steps{stepOf()};
+    for (int i = 0; i < 200; ++i) {
+        if (!t.runUntil([&] { return t.armed() || t.nextShown(); })) {
+            ADD_FAILURE() << "stuck at step " << stepOf();
+            break;
+        }
+        const int step = t.nextShown() ? -1 : stepOf();
+        if (step != steps.back()) {
+            check(steps.back(), w.close());
+            if (step < 0) break;
+            steps.push_back(step);
+        }
+        t.playStep();
+    }
+    return steps;
+}
+
+/// A row's checks against its step's window, just as the step has ended. `homeOf(k)` is the world point of
+/// tray tool k's slot with the tray at home.
+template <class V, class HomeOf>
+void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Window& w, TrayPlaces tray,
+                HomeOf homeOf) {
+    SCOPED_TRACE("step " + std::to_string(row.step));
+    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken);
+    ExpectStars(w, row.stars);
+    ExpectTray(w, row.tray, tray);
+    ExpectQuiet(w, row.quiet);
+    if (!row.tool) return;
+    const eng::Sprite* tool = v.*row.tool;
+    if (row.home > 0) {
+        ExpectPutAway(w, tool, homeOf(row.home));
+    } else {
+        EXPECT_TRUE(LevelTest::near(LevelTest::worldOf(tool), t.worldAt(row.stays), 0.5f))
+            << "the tool does not stay where it should";
+    }
+}
+
+}  // namespace seen
