@@ -27,7 +27,10 @@ class StepWitness {
         std::vector<eng::Vec2> stars;  // layer points
         /// Watched tools put away (parked) in the window, with the world point each was heading to.
         std::vector<std::pair<const eng::Node*, eng::Vec2>> putAway;
-        float trayFirst = 0, trayLast = 0, trayMin = 0, trayMax = 0;  // the tray's x in the layer
+        std::vector<double> putAwayTimes;
+        /// When the step was armed again within the window (a step of several taps or pieces).
+        std::vector<double> rearms;
+        std::vector<float> trayPath;  // the tray's x in the layer, frame by frame
         double openedAt = 0, closedAt = 0;
     };
 
@@ -43,6 +46,11 @@ class StepWitness {
     StepWitness(const StepWitness&) = delete;
     StepWitness& operator=(const StepWitness&) = delete;
 
+    /// The step is armed again, within its window.
+    void rearmed() {
+        frame();
+        now_.rearms.push_back(test_.now());
+    }
     /// Ends the current window (what was seen up to now) and opens the next.
     Window close() {
         frame();
@@ -56,8 +64,7 @@ class StepWitness {
     void open() {
         now_ = Window{};
         now_.openedAt = test_.now();
-        const float x = tray_ ? tray_->position().x : 0.0f;
-        now_.trayFirst = now_.trayLast = now_.trayMin = now_.trayMax = x;
+        now_.trayPath = {tray_ ? tray_->position().x : 0.0f};
     }
     void frame() {
         for (auto& c : eng::takeAudioJournal()) {
@@ -71,17 +78,15 @@ class StepWitness {
                 n->localZOrder() == kCheerZ && n->tag() != kEffectTag)
                 now_.stars.push_back(n->position());
         }
-        if (tray_) {
-            const float x = tray_->position().x;
-            now_.trayLast = x;
-            now_.trayMin = std::min(now_.trayMin, x);
-            now_.trayMax = std::max(now_.trayMax, x);
-        }
+        if (tray_) now_.trayPath.push_back(tray_->position().x);
         // A tool put away ends a straight move-to: where it was heading is one more frame's step on.
         for (const eng::Node* t : tools_) {
             Track& k = tracks_[t];
             if (t->position() == kParked) {
-                if (k.frames >= 2) now_.putAway.emplace_back(t, k.last + (k.last - k.before));
+                if (k.frames >= 2) {
+                    now_.putAway.emplace_back(t, k.last + (k.last - k.before));
+                    now_.putAwayTimes.push_back(test_.now());
+                }
                 k = Track{};
             } else {
                 k.before = k.frames > 0 ? k.last : LevelTest::worldOf(t);
@@ -165,13 +170,16 @@ inline std::vector<std::string> Loops(const StepWitness::Window& w, int* leftPla
     return files;
 }
 
-/// Seconds from the window's last sound start to its end (the next arming).
-inline double Quiet(const StepWitness::Window& w) {
+/// Seconds from the window's last sound start or tool put away before `until` to `until`.
+inline double QuietBefore(const StepWitness::Window& w, double until) {
     double last = w.openedAt;
     for (std::size_t i = 0; i < w.calls.size(); ++i) {
-        if (w.calls[i].op == "play") last = w.callTimes[i];
+        if (w.calls[i].op == "play" && w.callTimes[i] < until) last = std::max(last, w.callTimes[i]);
     }
-    return w.closedAt - last;
+    for (double t : w.putAwayTimes) {
+        if (t < until) last = std::max(last, t);
+    }
+    return until - last;
 }
 
 inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
@@ -207,46 +215,47 @@ inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> exp
     }
 }
 
-inline float towardAwayMost(const StepWitness::Window& w, TrayPlaces at) {
-    return at.away > at.home ? w.trayMax : w.trayMin;
-}
 inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
-    constexpr float kExact = 0.5f, kEasedPast = 40.0f;
-    auto at_ = [&](float x, float where) { return std::fabs(x - where) <= kExact; };
+    if (how == Tray::Unchecked) return;
+    const std::vector<float>& x = w.trayPath;
+    if (how == Tray::Still) {
+        EXPECT_EQ(*std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()))
+            << "the tray moved";
+        return;
+    }
+    // Distances along the way out: 0 at home, 1 at the away place.
+    std::vector<float> d;
+    for (float v : x) d.push_back((v - at.home) / (at.away - at.home));
+    const auto peak = std::max_element(d.begin(), d.end());
+    const float before = *std::min_element(d.begin(), peak + 1), after = *std::min_element(peak, d.end());
+    constexpr float kExact = 0.001f, kEased = 0.05f;  // the back easings swing about a tenth of the way
     switch (how) {
-        case Tray::Unchecked:
-            return;
-        case Tray::Still:
-            EXPECT_FLOAT_EQ(w.trayMin, w.trayMax) << "the tray moved";
-            return;
         case Tray::Away:
-            EXPECT_TRUE(at_(w.trayFirst, at.home) && at_(w.trayLast, at.away)) << "the tray goes away";
+        case Tray::AwayAndBack:
+            EXPECT_NEAR(d.front(), 0, kExact) << "the tray leaves from home";
+            EXPECT_NEAR(*peak, 1, kExact) << "the tray goes to its away place, no further";
+            EXPECT_LT(before, -kEased) << "leaving eased back-in: a little the other way first";
+            if (how == Tray::Away) {
+                EXPECT_NEAR(d.back(), 1, kExact) << "the tray stays away";
+                break;
+            }
+            EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            EXPECT_LT(after, -kEased) << "coming eased back-out: it swings past home";
             break;
         case Tray::Back:
             // (it may still be on its way out when the step is armed)
-            EXPECT_TRUE(at_(towardAwayMost(w, at), at.away) && at_(w.trayLast, at.home))
-                << "the tray comes back";
+            EXPECT_NEAR(*peak, 1, kExact) << "the tray comes from its away place";
+            EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            EXPECT_LT(after, -kEased) << "coming eased back-out: it swings past home";
             break;
         case Tray::BackEasedIn:
-            EXPECT_TRUE(at_(w.trayFirst, at.away) && at_(w.trayLast, at.home)) << "the tray comes back";
+            EXPECT_NEAR(d.front(), 1, kExact) << "the tray comes from its away place";
+            EXPECT_GT(*peak, 1 + kEased) << "coming eased back-in: a little further away first";
+            EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            EXPECT_GT(after, -kExact) << "coming eased back-in: no swing past home";
             break;
-        case Tray::AwayAndBack:
-            EXPECT_TRUE(at_(w.trayFirst, at.home) && at_(w.trayLast, at.home) &&
-                        at_(towardAwayMost(w, at), at.away))
-                << "the tray goes away and comes back";
+        default:
             break;
-    }
-    const float towardAway = at.away > at.home ? 1.0f : -1.0f;
-    const float beyondAway = (w.trayMax - at.away) * towardAway > 0 ? std::fabs(w.trayMax - at.away)
-                                                                    : std::fabs(w.trayMin - at.away);
-    const float beyondHome = towardAway > 0 ? at.home - w.trayMin : w.trayMax - at.home;
-    if (how == Tray::BackEasedIn) {
-        EXPECT_GT(beyondAway, kEasedPast) << "eased back-in: it winds up beyond its away place first";
-        EXPECT_LE(beyondHome, kExact) << "eased back-in: no overshoot at home";
-    } else {
-        EXPECT_GT(beyondHome, kEasedPast) << "eased back: it swings past home on the way";
-        EXPECT_LE(std::fabs(towardAway > 0 ? w.trayMax - at.away : w.trayMin - at.away), kExact)
-            << "nor past its away place";
     }
 }
 
@@ -260,10 +269,19 @@ inline void ExpectPutAway(const StepWitness::Window& w, const eng::Node* tool, e
         << to.y << ")";
 }
 
-/// The window closed within a few frames of `seconds` after its last sound.
-inline void ExpectQuiet(const StepWitness::Window& w, double seconds) {
-    if (seconds < 0) return;
-    EXPECT_NEAR(Quiet(w), seconds, 3.5 / 60) << "seconds from the step's last sound to the next arming";
+/// The window closed within a few frames of `seconds` after its last sound (or tool put away), and each
+/// arming again within it came `rearm` after the sound or put-away before it.
+inline void ExpectQuiet(const StepWitness::Window& w, double seconds, double rearm) {
+    constexpr double kFrames = 3.5 / 60;
+    if (seconds >= 0) {
+        EXPECT_NEAR(QuietBefore(w, w.closedAt), seconds, kFrames)
+            << "seconds from the step's last sound to the next step's arming";
+    }
+    if (rearm < 0) return;
+    EXPECT_FALSE(w.rearms.empty()) << "never armed again";
+    for (double t : w.rearms) {
+        EXPECT_NEAR(QuietBefore(w, t), rearm, kFrames) << "seconds from a sound to the step's arming again";
+    }
 }
 
 /// The celebration: one of its two voices, then its fanfare, and its burst on the level.
@@ -293,9 +311,10 @@ struct Step {
     Tray tray;
     double quiet;  // seconds from its last sound to the next arming (negative: not a fixed time)
     eng::Sprite* V::*tool = nullptr;  // its tool, which comes to rest
-    int home = 0;                     // at this tray tool's slot (put away there), or, when 0,
-    eng::Vec2 stays{};                // where it stays on the leg (a layer point)
-    bool loopKnownBroken = false;     // the loop stops and starts again within the step (a known fault)
+    int home = 0;    // put away at this tray tool's slot; 0: it stays at `at`; -1: put away heading for `at`
+    eng::Vec2 at{};  // a layer point
+    double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
+    bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
 };
 
 /// Plays the running level to its next button with the driver's playStep; at each change of step hands
@@ -313,6 +332,8 @@ std::vector<int> PlayWatched(T& t, StepWitness& w, StepOf stepOf, Check check) {
             check(steps.back(), w.close());
             if (step < 0) break;
             steps.push_back(step);
+        } else if (i > 0) {
+            w.rearmed();
         }
         t.playStep();
     }
@@ -328,13 +349,15 @@ void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Windo
     ExpectSounds(w, row.once, row.loop, row.loopKnownBroken);
     ExpectStars(w, row.stars);
     ExpectTray(w, row.tray, tray);
-    ExpectQuiet(w, row.quiet);
+    ExpectQuiet(w, row.quiet, row.rearm);
     if (!row.tool) return;
     const eng::Sprite* tool = v.*row.tool;
     if (row.home > 0) {
         ExpectPutAway(w, tool, homeOf(row.home));
+    } else if (row.home < 0) {
+        ExpectPutAway(w, tool, t.worldAt(row.at));
     } else {
-        EXPECT_TRUE(LevelTest::near(LevelTest::worldOf(tool), t.worldAt(row.stays), 0.5f))
+        EXPECT_TRUE(LevelTest::near(LevelTest::worldOf(tool), t.worldAt(row.at), 0.5f))
             << "the tool does not stay where it should";
     }
 }
