@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -39,7 +40,7 @@ class StepWitness {
         test_.onFrame = [this] { frame(); };
         eng::takeAudioJournal();
         for (std::size_t i = 0; i < test_.layer().childCount(); ++i)
-            seenBursts_.insert(test_.layer().childAt(i));
+            seenBursts_.insert(test_.layer().childAt(i)->serial());
         open();
     }
     ~StepWitness() { test_.onFrame = nullptr; }
@@ -74,7 +75,7 @@ class StepWitness {
         eng::Node& layer = test_.layer();
         for (std::size_t i = 0; i < layer.childCount(); ++i) {
             const eng::Node* n = layer.childAt(i);
-            if (seenBursts_.insert(n).second && dynamic_cast<const eng::ParticleSystem*>(n) &&
+            if (seenBursts_.insert(n->serial()).second && dynamic_cast<const eng::ParticleSystem*>(n) &&
                 n->localZOrder() == kCheerZ && n->tag() != kEffectTag)
                 now_.stars.push_back(n->position());
         }
@@ -106,7 +107,7 @@ class StepWitness {
     const eng::Node* tray_;
     std::vector<const eng::Node*> tools_;
     std::map<const eng::Node*, Track> tracks_;
-    std::set<const eng::Node*> seenBursts_;
+    std::set<std::uint64_t> seenBursts_;  // by serial: a new node may take a removed one's address
     Window now_;
 };
 
@@ -183,12 +184,12 @@ inline double QuietBefore(const StepWitness::Window& w, double until) {
 }
 
 inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
-                         bool loopKnownBroken = false) {
+                         bool loopKnownBroken = false, int times = 1) {
     EXPECT_EQ(OneShots(w), Counted(once)) << "one-shot sounds";
     int left = 0;
     const std::vector<std::string> loops = Loops(w, &left);
     const std::vector<std::string> expected =
-        loop ? std::vector<std::string>{loop} : std::vector<std::string>{};
+        loop ? std::vector<std::string>(static_cast<std::size_t>(times), loop) : std::vector<std::string>{};
     EXPECT_EQ(left, 0) << "a loop still plays at the step's end";
     if (!loopKnownBroken) {
         EXPECT_EQ(loops, expected) << "one loop for the whole rub";
@@ -315,6 +316,7 @@ struct Step {
     eng::Vec2 at{};  // a layer point
     double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
     bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
+    int loops = 1;                 // how many times the loop starts (once per target where each stops it)
 };
 
 /// Plays the running level to its next button with the driver's playStep; at each change of step hands
@@ -346,7 +348,7 @@ template <class V, class HomeOf>
 void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Window& w, TrayPlaces tray,
                 HomeOf homeOf) {
     SCOPED_TRACE("step " + std::to_string(row.step));
-    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken);
+    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken, row.loops);
     ExpectStars(w, row.stars);
     ExpectTray(w, row.tray, tray);
     ExpectQuiet(w, row.quiet, row.rearm);
