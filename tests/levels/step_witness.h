@@ -200,7 +200,7 @@ inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>&
     for (const std::string& f : loops) EXPECT_EQ(f, loop);
 }
 
-inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> expected) {
+inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> expected, float reach = 0.5f) {
     int cheers = 0;
     for (const auto& c : w.calls) cheers += c.op == "play" && IsCheer(c.file) ? 1 : 0;
     EXPECT_EQ(cheers, static_cast<int>(expected.size())) << "a cheer's sound with each burst of stars";
@@ -210,7 +210,7 @@ inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> exp
     std::sort(got.begin(), got.end(), less);
     std::sort(expected.begin(), expected.end(), less);
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_TRUE(LevelTest::near(got[i], expected[i], 0.5f))
+        EXPECT_TRUE(LevelTest::near(got[i], expected[i], reach))
             << "stars at (" << got[i].x << ", " << got[i].y << "), expected at (" << expected[i].x << ", "
             << expected[i].y << ")";
     }
@@ -317,6 +317,7 @@ struct Step {
     double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
     bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
     int loops = 1;                 // how many times the loop starts (once per target where each stops it)
+    float starReach = 0.5f;        // how far from its place a burst may come (cheers at what moves about)
 };
 
 /// Plays the running level to its next button with the driver's playStep; at each change of step hands
@@ -349,7 +350,7 @@ void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Windo
                 HomeOf homeOf) {
     SCOPED_TRACE("step " + std::to_string(row.step));
     ExpectSounds(w, row.once, row.loop, row.loopKnownBroken, row.loops);
-    ExpectStars(w, row.stars);
+    ExpectStars(w, row.stars, row.starReach);
     ExpectTray(w, row.tray, tray);
     ExpectQuiet(w, row.quiet, row.rearm);
     if (!row.tool) return;
