@@ -116,23 +116,39 @@ namespace seen {
 
 struct Sound {
     std::string_view file;
-    int times = 1;
+    int times = 1;  // kAnyTimes: some, as many as the child makes happen (shots in a close-up)
 };
+inline constexpr int kAnyTimes = -1;
 
 /// How the tray moves in a step's window, between its home (in the tray row) and away (off to the side).
 enum class Tray {
     Unchecked,
     Still,
-    Away,         // leaves, eased back-in (a little wind-up the other way, no overshoot)
-    Back,         // comes back, eased back-out (a little overshoot past home)
-    AwayAndBack,  // a whole swap
-    BackEasedIn,  // comes back eased back-in (a wind-up beyond away, no overshoot)
+    Away,              // leaves, eased back-in (a little wind-up the other way, no overshoot)
+    Back,              // comes back, eased back-out (a little overshoot past home)
+    AwayAndBack,       // a whole swap
+    AwayAndBackPlain,  // a whole swap, coming back without easing
+    BackEasedIn,       // comes back eased back-in (a wind-up beyond away, no overshoot)
 };
 
 /// Where a tray sits: its home and away x in the layer.
 struct TrayPlaces {
     float home, away;
 };
+
+/// Two windows that follow each other as one (a step that another may split, as letting go with a piece
+/// in hand does).
+inline StepWitness::Window Joined(StepWitness::Window a, const StepWitness::Window& b) {
+    a.calls.insert(a.calls.end(), b.calls.begin(), b.calls.end());
+    a.callTimes.insert(a.callTimes.end(), b.callTimes.begin(), b.callTimes.end());
+    a.stars.insert(a.stars.end(), b.stars.begin(), b.stars.end());
+    a.putAway.insert(a.putAway.end(), b.putAway.begin(), b.putAway.end());
+    a.putAwayTimes.insert(a.putAwayTimes.end(), b.putAwayTimes.begin(), b.putAwayTimes.end());
+    a.rearms.insert(a.rearms.end(), b.rearms.begin(), b.rearms.end());
+    a.trayPath.insert(a.trayPath.end(), b.trayPath.begin(), b.trayPath.end());
+    a.closedAt = b.closedAt;
+    return a;
+}
 
 inline bool IsVoice(std::string_view f) {
     return f.rfind("vac_snd_", 0) == 0;
@@ -185,14 +201,22 @@ inline double QuietBefore(const StepWitness::Window& w, double until) {
 
 inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
                          bool loopKnownBroken = false, int times = 1) {
-    EXPECT_EQ(OneShots(w), Counted(once)) << "one-shot sounds";
+    std::map<std::string, int> heard = OneShots(w), expected = Counted(once);
+    for (const Sound& s : once) {
+        if (s.times != kAnyTimes) continue;
+        const std::string f(s.file);
+        EXPECT_GT(heard[f], 0) << f;
+        heard.erase(f);
+        expected.erase(f);
+    }
+    EXPECT_EQ(heard, expected) << "one-shot sounds";
     int left = 0;
     const std::vector<std::string> loops = Loops(w, &left);
-    const std::vector<std::string> expected =
+    const std::vector<std::string> loopsExpected =
         loop ? std::vector<std::string>(static_cast<std::size_t>(times), loop) : std::vector<std::string>{};
     EXPECT_EQ(left, 0) << "a loop still plays at the step's end";
     if (!loopKnownBroken) {
-        EXPECT_EQ(loops, expected) << "one loop for the whole rub";
+        EXPECT_EQ(loops, loopsExpected) << "one loop for the whole rub";
         return;
     }
     // Known: the loop stops and starts again within the step; still only the rub's own sound loops.
@@ -206,6 +230,7 @@ inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> exp
     EXPECT_EQ(cheers, static_cast<int>(expected.size())) << "a cheer's sound with each burst of stars";
     std::vector<eng::Vec2> got = w.stars;
     ASSERT_EQ(got.size(), expected.size()) << "bursts of stars";
+    if (reach < 0) return;  // where what is cheered happens to be
     auto less = [](eng::Vec2 a, eng::Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     std::sort(got.begin(), got.end(), less);
     std::sort(expected.begin(), expected.end(), less);
@@ -233,6 +258,7 @@ inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
     switch (how) {
         case Tray::Away:
         case Tray::AwayAndBack:
+        case Tray::AwayAndBackPlain:
             EXPECT_NEAR(d.front(), 0, kExact) << "the tray leaves from home";
             EXPECT_NEAR(*peak, 1, kExact) << "the tray goes to its away place, no further";
             EXPECT_LT(before, -kEased) << "leaving eased back-in: a little the other way first";
@@ -241,6 +267,10 @@ inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
                 break;
             }
             EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            if (how == Tray::AwayAndBackPlain) {
+                EXPECT_GT(after, -kExact) << "coming back without easing: no swing past home";
+                break;
+            }
             EXPECT_LT(after, -kEased) << "coming eased back-out: it swings past home";
             break;
         case Tray::Back:
@@ -317,30 +347,43 @@ struct Step {
     double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
     bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
     int loops = 1;                 // how many times the loop starts (once per target where each stops it)
-    float starReach = 0.5f;        // how far from its place a burst may come (cheers at what moves about)
+    float starReach = 0.5f;  // how far from its place a burst may come (what moves about; < 0: anywhere)
 };
 
 /// Plays the running level to its next button with the driver's playStep; at each change of step hands
 /// the step's window to `check` (with the level as it is at that moment) and gives the steps in order.
-template <class T, class StepOf, class Check>
-std::vector<int> PlayWatched(T& t, StepWitness& w, StepOf stepOf, Check check) {
+/// While `busy()` holds (a close-up, which arms nothing) `whileBusy()` plays instead.
+template <class T, class StepOf, class Check, class Busy, class WhileBusy>
+std::vector<int> PlayWatched(T& t, StepWitness& w, StepOf stepOf, Check check, Busy busy,
+                             WhileBusy whileBusy) {
     std::vector<int> steps{stepOf()};
+    bool again = false;
     for (int i = 0; i < 200; ++i) {
-        if (!t.runUntil([&] { return t.armed() || t.nextShown(); })) {
+        if (!t.runUntil([&] { return t.armed() || t.nextShown() || busy(); })) {
             ADD_FAILURE() << "stuck at step " << stepOf();
             break;
+        }
+        if (!t.nextShown() && busy()) {
+            whileBusy();
+            continue;
         }
         const int step = t.nextShown() ? -1 : stepOf();
         if (step != steps.back()) {
             check(steps.back(), w.close());
             if (step < 0) break;
             steps.push_back(step);
-        } else if (i > 0) {
+        } else if (again) {
             w.rearmed();
         }
+        again = true;
         t.playStep();
     }
     return steps;
+}
+template <class T, class StepOf, class Check>
+std::vector<int> PlayWatched(T& t, StepWitness& w, StepOf stepOf, Check check) {
+    return PlayWatched(
+        t, w, stepOf, check, [] { return false; }, [] {});
 }
 
 /// A row's checks against its step's window, just as the step has ended. `homeOf(k)` is the world point of
