@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "close_up_checker.h"
 #include "engine/action/actions.h"
 #include "engine/scene/particle_system.h"
 #include "level2_driver.h"
@@ -255,30 +256,15 @@ class Level2CloseUp : public Level2Test {
     eng::Vec2 bulletStart() { return {384, static_cast<float>(-70 - ToolPosI5)}; }
     /// A shot as a child gives it: a tap at a point of the layer.
     void shootAt(eng::Vec2 layerPoint) { tapAt(worldAt(layerPoint)); }
-    /// Holds a germ or bullet still at a point of the layer while keeping it in play (moving in place).
-    static void pin(eng::Sprite* s, eng::Vec2 at) {
-        s->stopAllActions();
-        s->setPosition(at);
-        s->runAction(eng::act::moveBy(30, {0, 0}));
+    /// The shared checks, the gun fired by a tap once it has cooled down.
+    CloseUpChecker<View2> checker() {
+        return CloseUpChecker<View2>(*this, v2(), [this] {
+            runFor(GermShooterCooldown());
+            shootAt({384, 600});
+        });
     }
-    /// A germ from the spawner, pinned at a point; the spawner itself is stopped so that none comes unasked.
-    eng::Sprite* germAt(eng::Vec2 at) {
-        v2().unschedule(GermShooter::kSpawnerKey);
-        v2().DownGerms();
-        eng::Sprite* g = mini().Germs.back();
-        pin(g, at);
-        return g;
-    }
-    /// A bullet of the level's gun, pinned at a point.
-    eng::Sprite* bulletAt(eng::Vec2 at) {
-        const std::size_t before = mini().Bullets.size();
-        runFor(GermShooterCooldown());
-        shootAt({384, 600});
-        EXPECT_EQ(mini().Bullets.size(), before + 1);
-        eng::Sprite* b = mini().Bullets.back();
-        pin(b, at);
-        return b;
-    }
+    eng::Sprite* germAt(eng::Vec2 at) { return checker().germAt(at); }
+    eng::Sprite* bulletAt(eng::Vec2 at) { return checker().bulletAt(at); }
     static double GermShooterCooldown() { return View2::kShotCooldown + 0.02; }
 };
 
@@ -428,29 +414,7 @@ TEST_F(Level2CloseUp, AMissedBulletAndAGermThatGotAwayNeverCount) {
 TEST_F(Level2CloseUp, TheTenthKillEndsItOnceAndLaterHitsChangeNothing) {
     openCloseUp();
     View2& v = v2();
-    for (int k = 0; k < 9; ++k) {
-        const eng::Vec2 at{200.0f + 40.0f * static_cast<float>(k), 600};
-        bulletAt(at);
-        germAt(at);
-        tick();
-        ASSERT_EQ(mini().KillCount, k + 1);
-    }
-    EXPECT_FALSE(mini().Ended());
-    // the tenth and an eleventh pair meet in the same frame
-    bulletAt({300, 800});
-    bulletAt({500, 800});
-    eng::Sprite* tenth = germAt({300, 800});
-    eng::Sprite* eleventh = germAt({500, 800});
-    audioCalls();
-    tick();
-    EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_TRUE(mini().Ended());
-    EXPECT_EQ(tenth->opacity(), TreatmentLevel::kUsed);
-    EXPECT_EQ(eleventh->opacity(), 255) << "no kill after the tenth";
-    EXPECT_FALSE(v.isScheduled(GermShooter::kCheckKey)) << "the check stops at once";
-    EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 100);
-    EXPECT_FLOAT_EQ(v.ProgressKnob->rotation(), 0);
-    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 1);
+    eng::Sprite* eleventh = checker().expectTenthEndsItOnce({300, 800}, {500, 800});
     // the eleventh pair still meets while the close-up closes: no count, no sound, the bar and knob as the
     // end left them
     const float knobX = v.ProgressKnob->position().x;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "close_up_checker.h"
 #include "engine/action/actions.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/skeleton_animation.h"
@@ -252,35 +253,13 @@ class Level5Gun : public Level5Test {
     }
     GermShooter& mini() { return v5().Mini; }
     void stopSpawner() { v5().unschedule(GermShooter::kSpawnerKey); }
-    /// Holds a germ or bullet still at a point of the layer while keeping it in play (moving in place).
-    static void pin(eng::Sprite* s, eng::Vec2 at) {
-        s->stopAllActions();
-        s->setPosition(at);
-        s->runAction(eng::act::moveBy(30, {0, 0}));
+    /// The shared checks, the gun fired as its schedule does.
+    CloseUpChecker<View5> checker() {
+        return CloseUpChecker<View5>(*this, v5(), [this] { v5().Bullet(); });
     }
-    eng::Sprite* germAt(eng::Vec2 at) {
-        v5().DownGerms();
-        eng::Sprite* g = mini().Germs.back();
-        pin(g, at);
-        return g;
-    }
-    eng::Sprite* bulletAt(eng::Vec2 at) {
-        v5().Bullet();
-        eng::Sprite* b = mini().Bullets.back();
-        pin(b, at);
-        return b;
-    }
-    /// n kills, each a pinned bullet meeting a pinned germ.
-    void kill(int n) {
-        for (int k = 0; k < n; ++k) {
-            const eng::Vec2 at{200.0f + 40.0f * static_cast<float>(k % 10), 600};
-            bulletAt(at);
-            germAt(at);
-            const int before = mini().KillCount;
-            tick();
-            ASSERT_EQ(mini().KillCount, before + 1);
-        }
-    }
+    eng::Sprite* germAt(eng::Vec2 at) { return checker().germAt(at); }
+    eng::Sprite* bulletAt(eng::Vec2 at) { return checker().bulletAt(at); }
+    void kill(int n) { checker().kill(n); }
     int shots() { return count(playedNow(), "QRV_120521_V5MLaserGunSFX.mp3"); }
 };
 
@@ -423,22 +402,14 @@ TEST_F(Level5Gun, KillsAfterTheTenthEndNothingASecondTime) {
     armGun();
     stopSpawner();
     View5& v = v5();
-    kill(9);
     // the tenth and an eleventh pair meet in the same frame, and a twelfth comes later in the closing
-    bulletAt({300, 700});
-    bulletAt({500, 700});
-    germAt({300, 700});
-    eng::Sprite* eleventh = germAt({500, 700});
-    audioCalls();
-    tick();
-    EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_EQ(eleventh->opacity(), 255) << "no kill after the tenth";
-    EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 100);
+    eng::Sprite* eleventh = checker().expectTenthEndsItOnce({300, 700}, {500, 700});
     bulletAt({600, 500});
     germAt({600, 500});
     runFor(0.3);
     EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 1);
+    EXPECT_EQ(eleventh->opacity(), 255);
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 0);
     ASSERT_TRUE(runUntil([&] { return v.StepNo == 13 && armed(); }, 5));
     EXPECT_EQ(v.Tray->position(), kTrayRest);
     runFor(3.0);
