@@ -48,13 +48,10 @@ class StepWitness {
     StepWitness& operator=(const StepWitness&) = delete;
 
     /// The step is armed again, within its window.
-    void rearmed() {
-        frame();
-        now_.rearms.push_back(test_.now());
-    }
+    void rearmed() { now_.rearms.push_back(test_.now()); }
     /// Ends the current window (what was seen up to now) and opens the next.
+    /// (Every frame has been watched already: input goes in with a frame of its own.)
     Window close() {
-        frame();
         Window w = std::move(now_);
         w.closedAt = test_.now();
         open();
@@ -111,7 +108,7 @@ class StepWitness {
     Window now_;
 };
 
-/// One step of a level as a child hears and sees it.
+/// The rows that say what each step sounds and looks like, and their checks against a window.
 namespace seen {
 
 struct Sound {
