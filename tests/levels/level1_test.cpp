@@ -364,7 +364,7 @@ constexpr eng::Vec2 kToolPlace[] = {{568, 233}, {569, 231}, {573, 234}, {587, 23
 
 // clang-format off
 const Step1 kSeen1[] = {
-    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after, -, loops
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after, loop known broken
     // The driver lets go holding the first shard: the plucker stays on the leg.
     {0, {{kTap}, {kPlucker}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool1, 0, {445, 585}},
     {1, {{kTap}, {kPlucker, 3}, {kExit, 2}, {kEntry}}, nullptr, {kDish, kDish}, Tray::Unchecked, 0.7, &View1::UTool1, 1},

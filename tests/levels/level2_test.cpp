@@ -549,7 +549,7 @@ const Step2 kSeen2[] = {
     {13, {{kTap}}, kCreamRub, {kWound}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool8, 8},
     {14, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}}, nullptr, {{249, 536}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool9, 9},
     // The close-up: ten kills, each cheered where it happened; the tool leaves to the left for good.
-    {15, {{kTap}, {"QRV_120521_V2MiniCannonSnd.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::Unchecked, -1, &View2::UTool10, 0, {-1200, 432}, -1, false, 1, -1},
+    {15, {{kTap}, {"QRV_120521_V2MiniCannonSnd.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::Unchecked, -1, &View2::UTool10, 0, {-1200, 432}, -1, false, -1},
     {16, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool11, 0, {382, 350}},
     {17, {{"QRV_120521_V1Stichsnd.mp3", 6}}, nullptr, {kWound, kWound, kWound, kWound, kWound, kWound}, Tray::AwayAndBack, kSwap2, &View2::UTool11, 11, {}, 0.61},
     // The swaps after the cream and the bandage start without their first 0.2 s.

@@ -197,7 +197,7 @@ inline double QuietBefore(const StepWitness::Window& w, double until) {
 }
 
 inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
-                         bool loopKnownBroken = false, int times = 1) {
+                         bool loopKnownBroken = false) {
     std::map<std::string, int> heard = OneShots(w), expected = Counted(once);
     for (const Sound& s : once) {
         if (s.times != kAnyTimes) continue;
@@ -210,7 +210,7 @@ inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>&
     int left = 0;
     const std::vector<std::string> loops = Loops(w, &left);
     const std::vector<std::string> loopsExpected =
-        loop ? std::vector<std::string>(static_cast<std::size_t>(times), loop) : std::vector<std::string>{};
+        loop ? std::vector<std::string>{loop} : std::vector<std::string>{};
     EXPECT_EQ(left, 0) << "a loop still plays at the step's end";
     if (!loopKnownBroken) {
         EXPECT_EQ(loops, loopsExpected) << "one loop for the whole rub";
@@ -337,13 +337,13 @@ struct Step {
     const char* loop;              // the rub's loop, started once and stopped by the step's end, or none
     std::vector<eng::Vec2> stars;  // where its bursts of stars come, layer points
     Tray tray;
-    double quiet;  // seconds from its last sound to the next arming (negative: not a fixed time)
+    double
+        quiet;  // seconds from its last sound (or tool put away) to the next arming (< 0: not a fixed time)
     eng::Sprite* V::*tool = nullptr;  // its tool, which comes to rest
     int home = 0;    // put away at this tray tool's slot; 0: it stays at `at`; -1: put away heading for `at`
     eng::Vec2 at{};  // a layer point
     double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
     bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
-    int loops = 1;                 // how many times the loop starts (once per target where each stops it)
     float starReach = 0.5f;  // how far from its place a burst may come (what moves about; < 0: anywhere)
 };
 
@@ -389,7 +389,7 @@ template <class V, class HomeOf>
 void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Window& w, TrayPlaces tray,
                 HomeOf homeOf) {
     SCOPED_TRACE("step " + std::to_string(row.step));
-    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken, row.loops);
+    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken);
     ExpectStars(w, row.stars, row.starReach);
     ExpectTray(w, row.tray, tray);
     ExpectQuiet(w, row.quiet, row.rearm);
