@@ -8,7 +8,10 @@ build="${1:-build/debug}"
 tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) || { echo "tidy: run-clang-tidy not found" >&2; exit 2; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$tidy" -p "$build" -j "$(nproc)" -quiet 'engine/|app/|toolkit/|scenes/|levels/|tests/' > "$out" 2>/dev/null || true
+# The folders are matched from the repository's root: a clone that itself lies under a folder named like
+# one of them must not take in everything else (bench/, fuzz/, tools/).
+root="$(pwd | sed 's/[][\.*^$+?(){}|]/\\&/g')"
+"$tidy" -p "$build" -j "$(nproc)" -quiet "^$root/(engine|app|toolkit|scenes|levels|tests)/" > "$out" 2>/dev/null || true
 if grep -qE "(warning|error):" "$out"; then
     sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -E -A3 "(warning|error):" >&2
     echo "tidy: findings above" >&2

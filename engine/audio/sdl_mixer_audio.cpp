@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/audio/audio_journal.h"
 #include "engine/base/assets.h"
@@ -27,6 +28,14 @@ int mixVolume(float v) {
 bool SdlMixerAudio::openDevice(std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = std::string("no audio device, sounds are silent: ") + SDL_GetError();
+        return false;
+    }
+    // Opening ALSA's default device with no sound card prints a screenful of library errors before it
+    // fails; its device list is empty then, and asking for it is quiet.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::string_view(driver) == "alsa" && SDL_GetNumAudioDevices(0) == 0) {
+        *why = "no audio device, sounds are silent: no sound card";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {

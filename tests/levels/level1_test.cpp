@@ -3,6 +3,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/skeleton_animation.h"
 #include "level1_driver.h"
+#include "step_witness.h"
 
 namespace {
 
@@ -346,6 +347,77 @@ TEST_F(Level1Test, StitchesFollowEachOtherAfterHalfASecond) {
     runFor(0.1);
     EXPECT_EQ(v.UTool9->opacity(), TreatmentLevel::kArmed);
     EXPECT_EQ(v.CuttedInj1->image(), "QRV_120521_V1CuttedInjStich1.png");
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::Tray;
+using Step1 = seen::Step<View1>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kExit = "exit_sfx.mp3";
+constexpr const char* kEntry = "entry_sfx.mp3";
+constexpr const char* kPlucker = "QRV_120521_V1PluckerSnd.mp3";
+constexpr const char* kCreamDrop = "QRV_120521_V1CreamDropSFX.mp3";
+constexpr const char* kCreamRub = "QRV_120521_V1creamRubSFX.mp3";
+constexpr eng::Vec2 kDish{126, 207}, kCrack{218, 189};
+// Where each tool lies when it is in play (its start, less the 900 it comes in by, but the first).
+constexpr eng::Vec2 kToolPlace[] = {{568, 233}, {569, 231}, {573, 234}, {587, 230}, {599, 234}, {593, 243},
+                                    {582, 237}, {593, 245}, {603, 240}, {570, 232}, {581, 231}};
+
+// clang-format off
+const Step1 kSeen1[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after, loop known broken
+    // The driver lets go holding the first shard: the plucker stays on the leg.
+    {0, {{kTap}, {kPlucker}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool1, 0, {445, 585}},
+    {1, {{kTap}, {kPlucker, 3}, {kExit, 2}, {kEntry}}, nullptr, {kDish, kDish}, Tray::Unchecked, 0.7, &View1::UTool1, 1},
+    {2, {{kTap}, {kCreamDrop, 3}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool2, 2},
+    // Known: the loop stops as each cut is done and starts again on the next. The squeezer comes in with a
+    // sound of leaving.
+    {3, {{kExit}}, kCreamRub, {{317, 782}, {260, 457}, {134, 573}}, Tray::Unchecked, 0.7, nullptr, 0, {}, -1, true},
+    {4, {{kTap}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool3, 0, {287, 216}},
+    {5, {{kTap, 4}, {"QRV_120521_V1PimpleSFX.mp3", 8}, {kEntry, 2}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool3, 3, {}, 1.05},
+    {6, {{kTap}, {kCreamDrop}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool4, 4},
+    {7, {{kEntry}}, kCreamRub, {kCrack}, Tray::Unchecked, 0.6},
+    {8, {{kTap}, {kEntry}, {kExit}}, kCreamRub, {kCrack}, Tray::Unchecked, 0.7, &View1::UTool5, 5},
+    {9, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}, {kEntry}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool6, 6},
+    {10, {{kTap}, {"QRV_120521_V1KnifeCuttting.mp3"}, {kEntry, 2}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool7, 7},
+    // The driver lets go holding the skin: the tweezers stay on the leg.
+    {11, {{kTap}, {kPlucker}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool8, 0, {445, 585}},
+    {12, {{kTap}, {kPlucker}, {kExit, 2}, {kEntry}}, nullptr, {kDish}, Tray::Unchecked, 0.5, &View1::UTool8, 8},
+    {13, {{kTap}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool9, 0, {113, 668}},
+    {14, {{"QRV_120521_V1Stichsnd.mp3", 5}, {kEntry}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool9, 9, {}, 0.51},
+    {15, {{kTap}, {kCreamDrop}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool2, 10},
+    {16, {{kEntry}}, kCreamRub, {{287, 603}}, Tray::Unchecked, 0.7},
+    {17, {{kTap}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool10, 0, {168, 554}},
+    // The plasters go home and leave, the celebration after 1 s and the next button 0.5 s on.
+    {18, {{kTap, 2}, {"QRV_120521_V1PatoSFX.mp3", 2}, {kExit}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool10, 11, {}, 0.81},
+};
+// clang-format on
+
+TEST_F(Level1Test, EachStepSoundsCheersAndPutsItsToolWhereItShould) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return armed(); }));
+    View1& l = level();
+    StepWitness witness(*this, nullptr,
+                        {l.UTool1, l.UTool2, l.UTool3, l.UTool4, l.UTool5, l.UTool6, l.UTool7, l.UTool8,
+                         l.UTool9, l.UTool10});
+    auto homeOf = [&](int k) { return worldAt(kToolPlace[k - 1]); };
+    std::vector<int> expected;
+    for (const Step1& row : kSeen1) expected.push_back(row.step);
+    const std::vector<int> steps = seen::PlayWatched(
+        *this, witness, [&] { return l.StepNo; },
+        [&](int step, const StepWitness::Window& w) {
+            const auto row = std::find_if(std::begin(kSeen1), std::end(kSeen1),
+                                          [&](const Step1& r) { return r.step == step; });
+            ASSERT_NE(row, std::end(kSeen1)) << "step " << step;
+            seen::ExpectStep(*this, l, *row, w, {0, 0}, homeOf);
+            if (step == 18) seen::ExpectCelebration(*this, w);
+        });
+    EXPECT_EQ(steps, expected);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "close_up_checker.h"
 #include "engine/action/actions.h"
 #include "engine/scene/particle_system.h"
 #include "level2_driver.h"
+#include "step_witness.h"
 #include "toolkit/asset_names.h"
 
 namespace {
@@ -254,30 +256,15 @@ class Level2CloseUp : public Level2Test {
     eng::Vec2 bulletStart() { return {384, static_cast<float>(-70 - ToolPosI5)}; }
     /// A shot as a child gives it: a tap at a point of the layer.
     void shootAt(eng::Vec2 layerPoint) { tapAt(worldAt(layerPoint)); }
-    /// Holds a germ or bullet still at a point of the layer while keeping it in play (moving in place).
-    static void pin(eng::Sprite* s, eng::Vec2 at) {
-        s->stopAllActions();
-        s->setPosition(at);
-        s->runAction(eng::act::moveBy(30, {0, 0}));
+    /// The shared checks, the gun fired by a tap once it has cooled down.
+    CloseUpChecker<View2> checker() {
+        return CloseUpChecker<View2>(*this, v2(), [this] {
+            runFor(GermShooterCooldown());
+            shootAt({384, 600});
+        });
     }
-    /// A germ from the spawner, pinned at a point; the spawner itself is stopped so that none comes unasked.
-    eng::Sprite* germAt(eng::Vec2 at) {
-        v2().unschedule(GermShooter::kSpawnerKey);
-        v2().DownGerms();
-        eng::Sprite* g = mini().Germs.back();
-        pin(g, at);
-        return g;
-    }
-    /// A bullet of the level's gun, pinned at a point.
-    eng::Sprite* bulletAt(eng::Vec2 at) {
-        const std::size_t before = mini().Bullets.size();
-        runFor(GermShooterCooldown());
-        shootAt({384, 600});
-        EXPECT_EQ(mini().Bullets.size(), before + 1);
-        eng::Sprite* b = mini().Bullets.back();
-        pin(b, at);
-        return b;
-    }
+    eng::Sprite* germAt(eng::Vec2 at) { return checker().germAt(at); }
+    eng::Sprite* bulletAt(eng::Vec2 at) { return checker().bulletAt(at); }
     static double GermShooterCooldown() { return View2::kShotCooldown + 0.02; }
 };
 
@@ -439,29 +426,7 @@ TEST_F(Level2CloseUp, AMissedBulletAndAGermThatGotAwayNeverCount) {
 TEST_F(Level2CloseUp, TheTenthKillEndsItOnceAndLaterHitsChangeNothing) {
     openCloseUp();
     View2& v = v2();
-    for (int k = 0; k < 9; ++k) {
-        const eng::Vec2 at{200.0f + 40.0f * static_cast<float>(k), 600};
-        bulletAt(at);
-        germAt(at);
-        tick();
-        ASSERT_EQ(mini().KillCount, k + 1);
-    }
-    EXPECT_FALSE(mini().Ended());
-    // the tenth and an eleventh pair meet in the same frame
-    bulletAt({300, 800});
-    bulletAt({500, 800});
-    eng::Sprite* tenth = germAt({300, 800});
-    eng::Sprite* eleventh = germAt({500, 800});
-    audioCalls();
-    tick();
-    EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_TRUE(mini().Ended());
-    EXPECT_EQ(tenth->opacity(), TreatmentLevel::kUsed);
-    EXPECT_EQ(eleventh->opacity(), 255) << "no kill after the tenth";
-    EXPECT_FALSE(v.isScheduled(GermShooter::kCheckKey)) << "the check stops at once";
-    EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 100);
-    EXPECT_FLOAT_EQ(v.ProgressKnob->rotation(), 0);
-    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 1);
+    eng::Sprite* eleventh = checker().expectTenthEndsItOnce({300, 800}, {500, 800});
     // the eleventh pair still meets while the close-up closes: no count, no sound, the bar and knob as the
     // end left them
     const float knobX = v.ProgressKnob->position().x;
@@ -555,6 +520,94 @@ TEST_F(Level2Test, TheRashSprayLetGoStopsItsMistAndLoop) {
     EXPECT_EQ(v.Rash[0]->opacity(), kept) << "the rash keeps what was sprayed";
     EXPECT_EQ(v.StepNo, 6);
     EXPECT_EQ(v.Tool4->opacity(), TreatmentLevel::kArmed);
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::kAnyTimes;
+using seen::Tray;
+using Step2 = seen::Step<View2>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kPlucker = "QRV_120521_V1PluckerSnd.mp3";
+constexpr const char* kCreamRub = "QRV_120521_V1creamRubSFX.mp3";
+constexpr eng::Vec2 kWound{205, 448}, kPatch{223, 453};
+// The tray swaps in silence: 0.2 s, out 0.5 s, 0.2 s, back 0.5 s, and the arming 0.5 s on, counted from
+// the tool put away.
+constexpr double kSwap2 = 1.9;
+
+// clang-format off
+const Step2 kSeen2[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after, loop known broken
+    {0, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool1, 0, {187, 676}},
+    {1, {{kTap, 5}, {"QRV_120521_V2ScissorSfx.mp3", 5}}, nullptr, {{88, 701}, {188, 708}, {263, 683}, {332, 643}, {384, 604}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool1, 1, {}, 0.85},
+    // The driver lets go holding a shard, and picks the plucker up again where it lies: how many shards go in
+    // before that is the leg's geometry, so the two are heard as one.
+    {3, {{kTap, 2}, {kPlucker, 6}}, nullptr, {{112, 229}, {112, 229}, {112, 229}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool2, 2},
+    {4, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool3, 0, {430, 252}},
+    // Each spray is cheered 1 s on and the next offered 0.7 s after that.
+    {5, {{kTap, 3}, {"QRV_120521_V2SpraySingleSfx.mp3", 3}}, nullptr, {{339, 361}, {108, 566}, {260, 138}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool3, 3, {}, 0.7},
+    // Known: the loop stops as each rash is done and starts again on the next.
+    {6, {{kTap}}, "QRV_120521_V2SpraySnd.mp3", {{163, 208}, {89, 646}, {327, 497}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool4, 4, {}, -1, true},
+    {7, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool5, 0, {254, 441}},
+    {8, {{kTap, 3}, {"QRV_120521_V1PimpleSFX.mp3", 3}}, nullptr, {{249, 607}, {124, 372}, {289, 398}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool5, 5, {}, 0.7},
+    {9, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool6, 0, {450, 254}},
+    {10, {{kTap, 2}, {"QRV_120521_V1CreamDropSFX.mp3", 2}}, nullptr, {{285, 254}, {116, 466}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool6, 6, {}, 0.65},
+    {11, {{kTap}}, nullptr, {}, Tray::Still, 0.85},
+    {12, {{kTap}}, nullptr, {{555, 397}}, Tray::Still, 1.2, &View2::UTool8, 0, {551, 480}},
+    {13, {{kTap}}, kCreamRub, {kWound}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool8, 8},
+    {14, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}}, nullptr, {{249, 536}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool9, 9},
+    // The close-up: ten kills, each cheered where it happened; the tool leaves to the left for good.
+    {15, {{kTap}, {"QRV_120521_V2MiniCannonSnd.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::Unchecked, -1, &View2::UTool10, 0, {-1200, 432}, -1, false, -1},
+    {16, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool11, 0, {382, 350}},
+    {17, {{"QRV_120521_V1Stichsnd.mp3", 6}}, nullptr, {kWound, kWound, kWound, kWound, kWound, kWound}, Tray::AwayAndBack, kSwap2, &View2::UTool11, 11, {}, 0.61},
+    // The swaps after the cream and the bandage start without their first 0.2 s.
+    {18, {{kTap}, {"QRV_120521_V1CreamDropSFX.mp3"}}, nullptr, {kWound}, Tray::AwayAndBackPlain, 1.7, &View2::UTool12, 12},
+    {19, {}, kCreamRub, {kWound}, Tray::Still, 0.5},
+    {20, {{kTap}, {"QRV_120521_V2BandageSnd.mp3"}}, nullptr, {kWound}, Tray::AwayAndBackPlain, 1.7, &View2::UTool13, -1, {205, 448}},
+    {21, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool14, 0, {156, 542}},
+    // The last patch goes home, the tray leaves in silence, the celebration after 1 s, the next button 0.5 s on.
+    {22, {{kTap, 4}, {"QRV_120521_V1PatoSFX.mp3", 4}, {"Level Complete particle.mp3"}}, nullptr, {kPatch, kPatch, kPatch, kPatch}, Tray::Away, 0.5, &View2::UTool14, 14, {}, 0.45},
+};
+// clang-format on
+
+TEST_F(Level2Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    start2();
+    ASSERT_TRUE(runUntil([&] { return armed(); }));
+    View2& l = v2();
+    StepWitness witness(*this, l.Tray,
+                        {l.UTool1, l.UTool2, l.UTool3, l.UTool4, l.UTool5, l.UTool6, l.UTool8, l.UTool9,
+                         l.UTool10, l.UTool11, l.UTool12, l.UTool13, l.UTool14});
+    eng::Sprite* const tools[] = {l.Tool1, l.Tool2, l.Tool3,  l.Tool4,  l.Tool5,  l.Tool6,  l.Tool7,
+                                  l.Tool8, l.Tool9, l.Tool10, l.Tool11, l.Tool12, l.Tool13, l.Tool14};
+    auto homeOf = [&](int k) {
+        // the slot with the tray at home, wherever the tray is now
+        return worldOf(tools[k - 1]) + (worldAt({578, l.Tray->position().y}) - worldOf(l.Tray));
+    };
+    std::vector<int> expected;
+    for (const Step2& row : kSeen2) expected.push_back(row.step);
+    expected.insert(expected.begin() + 2, 2);
+    StepWitness::Window plucked;
+    const std::vector<int> steps = seen::PlayWatched(
+        *this, witness, [&] { return l.StepNo; },
+        [&](int step, const StepWitness::Window& got) {
+            if (step == 2) {
+                EXPECT_TRUE(near(worldOf(l.UTool2), worldAt({541, 442}))) << "the plucker lies on the leg";
+                plucked = got;
+                return;
+            }
+            const StepWitness::Window w = step == 3 ? seen::Joined(plucked, got) : got;
+            const auto row = std::find_if(std::begin(kSeen2), std::end(kSeen2),
+                                          [&](const Step2& r) { return r.step == step; });
+            ASSERT_NE(row, std::end(kSeen2)) << "step " << step;
+            seen::ExpectStep(*this, l, *row, w, {578, 1478}, homeOf);
+            if (step == 22) seen::ExpectCelebration(*this, w);
+        },
+        [&] { return closeUpRunning(); }, [&] { shootGerms(); });
+    EXPECT_EQ(steps, expected);
 }
 
 }  // namespace

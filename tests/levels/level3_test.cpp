@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "level3_driver.h"
+#include "step_witness.h"
 
 namespace {
 
@@ -453,6 +454,70 @@ TEST_F(Level3Test, APenBroughtUpFromBelowStillDrawsTheLineFromTheTopDown) {
     EXPECT_FLOAT_EQ(v().MarkLine->percentage(), 100);
     // Turned half round, the bar's filled part is its top on the screen.
     EXPECT_FLOAT_EQ(v().MarkLine->rotation(), 180);
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::Tray;
+using Step3 = seen::Step<View3>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kExit = "exit_sfx.mp3";
+constexpr const char* kEntry = "entry_sfx.mp3";
+constexpr const char* kSpray = "QRV_120521_V3WaterSpraySFX.mp3";
+constexpr const char* kCreamRub = "QRV_120521_V1creamRubSFX.mp3";
+constexpr const char* kCreamDrop = "QRV_120521_V1CreamDropSFX.mp3";
+constexpr const char* kHandle = "QRV_120521_V3HandleOpenSFX.mp3";
+constexpr Vec2 kSkin{339, 397}, kAntiseptic{338, 578}, kCut{322, 653};
+constexpr double kSwap = 1.2;  // the tray's last move (0.5 s) and the arming's delay (0.7 s)
+
+// clang-format off
+const Step3 kSeen3[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after
+    {0, {{kTap}, {kExit}, {kEntry}}, kSpray, {kSkin}, Tray::AwayAndBack, kSwap, &View3::UTool11, 1},
+    {1, {{kTap}, {kExit}, {kEntry}}, kSpray, {kSkin}, Tray::AwayAndBack, kSwap, &View3::UTool2, 2},
+    {2, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V3TrimmerSFX.mp3", {kSkin}, Tray::AwayAndBack, kSwap, &View3::UTool3, 3},
+    {3, {{kTap}, {kExit}, {kEntry}}, kSpray, {kSkin}, Tray::AwayAndBack, kSwap, &View3::UTool11, 4},
+    {4, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V3TowelrubSFX.mp3", {kSkin}, Tray::AwayAndBack, kSwap, &View3::UTool4, 5},
+    {5, {{kTap}, {kCreamDrop, 2}, {kExit}, {kEntry}}, nullptr, {kAntiseptic}, Tray::AwayAndBack, kSwap, &View3::UTool5, 6},
+    {6, {{kTap}, {kExit}, {kEntry}}, kCreamRub, {kAntiseptic}, Tray::AwayAndBack, kSwap, &View3::UTool6, 7},
+    {7, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}, {kExit}, {kEntry}}, nullptr, {{315, 477}}, Tray::AwayAndBack, kSwap, &View3::UTool7, 8},
+    {8, {{kTap}, {"WQ_020120_V1_PenLineDrawSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View3::UTool8, 9},
+    {9, {{kTap}, {"QRV_120521_V3CutterSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View3::UTool9, 10},
+    // Armed 0.7 s after the drop; the tray leaves once the retractor is on the cut (0.5 s), and is still on
+    // its way when the handle is offered.
+    {10, {{kTap}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.2, &View3::PluckerB, 0, {327, 405}},
+    {11, {{kTap}, {kHandle}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
+    {12, {{kTap}, {kExit}}, "QRV_120521_V3LesarLightSFX.mp3", {kCut}, Tray::Away, kSwap, &View3::UTool10, 12},
+    {13, {{kTap}, {"ZoomIn2.mp3"}}, nullptr, {}, Tray::Still, 0.7},
+    // Nine pieces, each cheered at its place; the panel closes (0.5 s) and the arming follows after 0.5 s.
+    {14, {{kTap, 9}, {"WQ_020120_V1_Bone_MatchSFX.mp3", 9}, {"ZoomOut1.mp3"}}, nullptr,
+     {{550, 552}, {335, 505}, {174, 552}, {497, 647}, {335, 600}, {550, 742}, {336, 695}, {174, 741}, {335, 790}},
+     Tray::BackEasedIn, 1.0, nullptr, 0, {}, 0.5},
+    {15, {{kTap}, {"QRV_120521_V3CementGunSFX.mp3"}, {kExit}}, nullptr, {}, Tray::Away, kSwap, &View3::UTool11A, 13},
+    {16, {{kTap}, {kHandle}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
+    {17, {{kTap}}, nullptr, {}, Tray::Still, -1, &View3::UTool12, 0, {148, 840}},
+    {18, {{"QRV_120521_V1Stichsnd.mp3", 7}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View3::UTool12, 14, {}, 0.51},
+    {19, {{kTap}, {kCreamDrop}, {kExit}}, nullptr, {kCut}, Tray::Away, kSwap, &View3::UTool13, 15},
+    {20, {{kEntry}}, kCreamRub, {kCut}, Tray::BackEasedIn, 0.7},
+    {21, {{kTap}}, nullptr, {}, Tray::Still, -1, &View3::UTool14, 0, {389, 741}},
+    // The roll goes home, the tray leaves with it, the celebration after 1 s and the next button 0.5 s on.
+    {22, {{kTap, 3}, {"QRV_120521_V1PatoSFX.mp3", 3}, {kExit}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Away, 0.5, &View3::UTool14, 16, {}, 0.8},
+};
+// clang-format on
+
+TEST_F(Level3Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    expectEveryStepSeen(kSeen3,
+                        [](View3& l) {
+                            return std::vector<const eng::Node*>{l.UTool11, l.UTool2,   l.UTool3,  l.UTool4,
+                                                                 l.UTool5,  l.UTool6,   l.UTool7,  l.UTool8,
+                                                                 l.UTool9,  l.PluckerB, l.UTool10, l.UTool11A,
+                                                                 l.UTool12, l.UTool13,  l.UTool14};
+                        },
+                        {573, 1473});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/scene/particle_system.h"
 #include "level4_driver.h"
+#include "step_witness.h"
 
 namespace {
 
@@ -481,6 +482,85 @@ TEST_F(Level4Test, TheShowerHeldUnderThePromptStopsItsLoopAndWater) {
     for (const auto& call : audioCalls()) {
         EXPECT_FALSE(call.op == "resume" && call.id == loopId) << "a stopped loop never comes back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::Tray;
+using Step4 = seen::Step<View4>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kExit = "exit_sfx.mp3";
+constexpr const char* kEntry = "entry_sfx.mp3";
+constexpr const char* kTowel = "QRV_120521_V3TowelrubSFX.mp3";
+constexpr const char* kCreamDrop = "QRV_120521_V1CreamDropSFX.mp3";
+constexpr double kSwap = 1.2;  // the tray's last move (0.5 s) and the arming's delay (0.7 s)
+
+// The tray rests on the right for the first two steps, then on the left; it swaps by going out to the left.
+// The germs wander about their places, and are cheered where they are hit.
+// clang-format off
+const Step4 kSeen4[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after
+    {0, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V4Shower.mp3", {{203, 428}}, Tray::Unchecked, kSwap, &View4::UTool1, 1},
+    {1, {{kTap}, {kExit}}, kTowel, {{203, 428}}, Tray::Unchecked, kSwap, &View4::UTool2, 2},
+    {2, {{kTap}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
+    {3, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View4::UTool3, 3},
+    // The scraper scrapes twice with a tap's sound.
+    {4, {{kTap, 3}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View4::UTool4, 4},
+    {5, {{kTap}, {"QRV_120521_V2SpraySingleSfx.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View4::UTool5, 5},
+    {6, {{kTap}, {"QRV_120521_V2SpraySingleSfx.mp3"}, {kExit}}, nullptr, {}, Tray::Away, kSwap, &View4::UTool6, 6},
+    // The pop-up opens at the tap; the tray comes back 0.7 s on, and the arming 1.3 s after the tap.
+    {7, {{kTap}, {"ZoomOut1.mp3"}, {kEntry}}, nullptr, {}, Tray::Back, 0.6},
+    {8, {{kTap}, {"QRV_120521_V2GermKillSnd.mp3", 4}, {kExit}, {"ZoomIn2.mp3"}, {kEntry}}, nullptr,
+     {{546, 731}, {260, 264}, {418, 480}, {214, 710}}, Tray::Unchecked, 0.9, &View4::UTool7, 7, {}, -1, false, 25},
+    {9, {{kTap}, {kExit}, {kEntry}}, kTowel, {{393, 700}}, Tray::AwayAndBack, kSwap, &View4::UTool8, 8},
+    {10, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}, {kExit}, {kEntry, 2}}, nullptr, {{415, 764}}, Tray::AwayAndBack, kSwap, &View4::UTool9, 9},
+    // The driver lets go holding the first splinter: the tweezers stay by the toe.
+    {11, {{kTap}, {"QRV_120521_V1PluckerSnd.mp3"}}, nullptr, {}, Tray::Still, -1, &View4::UTool10, 0, {425, 699}},
+    {12, {{kTap}, {"QRV_120521_V1PluckerSnd.mp3", 5}, {kExit, 2}, {kEntry}}, nullptr, {{578, 157}, {578, 157}, {578, 157}}, Tray::AwayAndBack, kSwap, &View4::UTool10, 10},
+    // The scanner goes off the screen and stays there.
+    {13, {{kTap}, {"ZoomIn2.mp3"}, {kExit}}, nullptr, {}, Tray::Away, 0.7, &View4::UTool11, 0, {-461, 355}},
+    {14, {{kTap}, {"ZoomIn2.mp3"}}, nullptr, {}, Tray::Still, 0.7},
+    {15, {{kTap, 4}, {"QRV_120521_V3Bone_MatchSFX.mp3", 4}, {"ZoomOut1.mp3", 2}, {kEntry}}, nullptr,
+     {{171, 621}, {303, 630}, {434, 631}, {591, 642}}, Tray::Back, 0.5, nullptr, 0, {}, 0.5},
+    {16, {{kTap}, {kCreamDrop}, {kExit}, {kEntry}}, nullptr, {{346, 479}}, Tray::AwayAndBack, kSwap, &View4::UTool12, 12},
+    {17, {{kTap}, {kCreamDrop}, {kExit}, {kEntry}}, nullptr, {{396, 696}}, Tray::AwayAndBack, kSwap, &View4::UTool13, 13},
+    {18, {{kTap}, {"QRV_120521_V2BandageSnd.mp3"}, {kExit}, {kEntry}}, nullptr, {{396, 696}}, Tray::AwayAndBack, kSwap, &View4::HeldBandage, -1, {396, 696}},
+    {19, {{kTap}}, nullptr, {}, Tray::Still, -1, &View4::UTool14, 0, {293, 685}},
+    // The plasters go home, the tray leaves, the celebration after 1 s and the next button 0.5 s on.
+    {20, {{kTap, 5}, {"QRV_120521_V1PatoSFX.mp3", 5}, {kExit}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Away, 0.5, &View4::UTool14, 15, {}, 0.6},
+};
+// clang-format on
+
+TEST_F(Level4Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return armed(); }));
+    View4& l = level();
+    StepWitness witness(*this, l.Tray,
+                        {l.UTool1, l.UTool2, l.UTool3, l.UTool4, l.UTool5, l.UTool6, l.UTool7, l.UTool8,
+                         l.UTool9, l.UTool10, l.UTool11, l.UTool12, l.UTool13, l.HeldBandage, l.UTool14});
+    int step = 0;
+    auto homeOf = [&](int k) {
+        // the slot with the tray at rest (on the right for the first two steps), wherever the tray is now
+        const Vec2 home = step < 2 ? Vec2{578, 227} : Vec2{180, 157};
+        return worldOf(l.Tool[k - 1]) + (worldAt(home) - worldOf(l.Tray));
+    };
+    std::vector<int> expected;
+    for (const Step4& row : kSeen4) expected.push_back(row.step);
+    const std::vector<int> steps = seen::PlayWatched(
+        *this, witness, [&] { return l.StepNo; },
+        [&](int s, const StepWitness::Window& w) {
+            step = s;
+            const auto row = std::find_if(std::begin(kSeen4), std::end(kSeen4),
+                                          [&](const Step4& r) { return r.step == s; });
+            ASSERT_NE(row, std::end(kSeen4)) << "step " << s;
+            seen::ExpectStep(*this, l, *row, w, {180, -320}, homeOf);
+            if (s == 20) seen::ExpectCelebration(*this, w);
+        });
+    EXPECT_EQ(steps, expected);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <functional>
 #include <map>
 
+#include "close_up_checker.h"
 #include "engine/action/actions.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/skeleton_animation.h"
 #include "level5_driver.h"
+#include "step_witness.h"
 
 namespace {
 
@@ -251,35 +253,13 @@ class Level5Gun : public Level5Test {
     }
     GermShooter& mini() { return v5().Mini; }
     void stopSpawner() { v5().unschedule(GermShooter::kSpawnerKey); }
-    /// Holds a germ or bullet still at a point of the layer while keeping it in play (moving in place).
-    static void pin(eng::Sprite* s, eng::Vec2 at) {
-        s->stopAllActions();
-        s->setPosition(at);
-        s->runAction(eng::act::moveBy(30, {0, 0}));
+    /// The shared checks, the gun fired as its schedule does.
+    CloseUpChecker<View5> checker() {
+        return CloseUpChecker<View5>(*this, v5(), [this] { v5().Bullet(); });
     }
-    eng::Sprite* germAt(eng::Vec2 at) {
-        v5().DownGerms();
-        eng::Sprite* g = mini().Germs.back();
-        pin(g, at);
-        return g;
-    }
-    eng::Sprite* bulletAt(eng::Vec2 at) {
-        v5().Bullet();
-        eng::Sprite* b = mini().Bullets.back();
-        pin(b, at);
-        return b;
-    }
-    /// n kills, each a pinned bullet meeting a pinned germ.
-    void kill(int n) {
-        for (int k = 0; k < n; ++k) {
-            const eng::Vec2 at{200.0f + 40.0f * static_cast<float>(k % 10), 600};
-            bulletAt(at);
-            germAt(at);
-            const int before = mini().KillCount;
-            tick();
-            ASSERT_EQ(mini().KillCount, before + 1);
-        }
-    }
+    eng::Sprite* germAt(eng::Vec2 at) { return checker().germAt(at); }
+    eng::Sprite* bulletAt(eng::Vec2 at) { return checker().bulletAt(at); }
+    void kill(int n) { checker().kill(n); }
     int shots() { return count(playedNow(), "QRV_120521_V5MLaserGunSFX.mp3"); }
 };
 
@@ -423,22 +403,14 @@ TEST_F(Level5Gun, KillsAfterTheTenthEndNothingASecondTime) {
     armGun();
     stopSpawner();
     View5& v = v5();
-    kill(9);
     // the tenth and an eleventh pair meet in the same frame, and a twelfth comes later in the closing
-    bulletAt({300, 700});
-    bulletAt({500, 700});
-    germAt({300, 700});
-    eng::Sprite* eleventh = germAt({500, 700});
-    audioCalls();
-    tick();
-    EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_EQ(eleventh->opacity(), 255) << "no kill after the tenth";
-    EXPECT_FLOAT_EQ(v.ProgressBar->percentage(), 100);
+    eng::Sprite* eleventh = checker().expectTenthEndsItOnce({300, 700}, {500, 700});
     bulletAt({600, 500});
     germAt({600, 500});
     runFor(0.3);
     EXPECT_EQ(mini().KillCount, 10);
-    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 1);
+    EXPECT_EQ(eleventh->opacity(), 255);
+    EXPECT_EQ(count(playedNow(), "QRV_120521_V2GermKillSnd.mp3"), 0);
     ASSERT_TRUE(runUntil([&] { return v.StepNo == 13 && armed(); }, 5));
     EXPECT_EQ(v.Tray->position(), kTrayRest);
     runFor(3.0);
@@ -551,6 +523,82 @@ TEST_F(Level5Test, TheTrayLeavesEasedOrStraightAsTheStepSays) {
     rubUntil(worldOf(v.Cream2), dragEnded(View5::DippedDrag));
     up();
     EXPECT_GT(firstMove(), 0) << "after the jar's cream: straight out";
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::kAnyTimes;
+using seen::Tray;
+using Step5 = seen::Step<View5>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kCreamRub = "QRV_120521_V1creamRubSFX.mp3";
+constexpr eng::Vec2 kCut{114, 540};
+// The tray swaps in silence: 0.2 s, out 0.5 s, 0.2 s, back 0.5 s and the arming's delay, counted from the
+// tool put away.
+constexpr double kSwap5 = 2.0;
+
+// clang-format off
+const Step5 kSeen5[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after
+    {0, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool1, 0, {527, 671}},
+    // Each shot is cheered 0.7 s on and the next offered 0.6 s after that.
+    {1, {{kTap, 3}, {"QRV_120521_V4LaserSfx.mp3", 3}}, nullptr, {{309, 667}, {292, 398}, {120, 244}}, Tray::AwayAndBack, 1.9, &View5::UTool1, 1, {}, 0.6},
+    {2, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool2, 0, {437, 745}},
+    {3, {{kTap, 3}, {"QRV_120521_V1CreamDropSFX.mp3", 3}}, nullptr, {{315, 667}, {290, 398}, {120, 244}}, Tray::AwayAndBack, 2.11, &View5::UTool2, 2, {}, 0.4},
+    {4, {{kTap}}, nullptr, {}, Tray::Still, 0.5},
+    {5, {{kTap}}, nullptr, {{519, 302}}, Tray::Still, 0.6, &View5::UTool4, 0, {517, 488}},
+    // This swap leaves without easing.
+    {6, {{kTap}}, kCreamRub, {{85, 532}}, Tray::Unchecked, kSwap5, &View5::UTool4, 4},
+    {7, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}}, nullptr, {{67, 573}}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool5, 5},
+    {8, {{kTap}, {"QRV_120521_V3PenLineDrawSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool6, 6},
+    {9, {{kTap}, {"QRV_120521_V3CutterSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool7, 7},
+    // The blood wiped away is cheered twice.
+    {10, {{kTap}}, "QRV_120521_V3TowelrubSFX.mp3", {kCut, kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool8, 8},
+    {11, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool9, 0, {133, 349}},
+    // The close-up: ten kills, each cheered where it happened; the close-up tool goes home when it closes.
+    {12, {{kTap, kAnyTimes}, {"QRV_120521_V5MLaserGunSFX.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::AwayAndBackPlain, kSwap5, &View5::UTool9, 9, {}, -1, false, -1},
+    {13, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}}, nullptr, {{78, 536}}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool10, 10},
+    {14, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool11, 0, {286, 647}},
+    // Seven stitches, cheered at the last; this swap leaves without easing.
+    {15, {{"QRV_120521_V1Stichsnd.mp3", 7}}, nullptr, {kCut}, Tray::Unchecked, kSwap5, &View5::UTool11, 11, {}, 0.51},
+    {16, {{kTap}, {"QRV_120521_V1CreamDropSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool12, 12},
+    {17, {}, kCreamRub, {kCut}, Tray::Still, 0.6},
+    {18, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool13, 0, {159, 564}},
+    // Three patches without a cheer; the tray leaves in silence, the celebration after 1 s, the next button
+    // 0.5 s on.
+    {19, {{kTap, 3}, {"QRV_120521_V1PatoSFX.mp3", 3}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Away, 0.5, &View5::UTool13, 13, {}, 0.61},
+};
+// clang-format on
+
+TEST_F(Level5Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    start5();
+    ASSERT_TRUE(runUntil([&] { return armed(); }));
+    View5& l = v5();
+    StepWitness witness(*this, l.Tray,
+                        {l.UTool1, l.UTool2, l.UTool4, l.UTool5, l.UTool6, l.UTool7, l.UTool8, l.UTool9,
+                         l.UTool10, l.UTool11, l.UTool12, l.UTool13});
+    eng::Sprite* const tools[] = {l.Tool1, l.Tool2, l.Tool3,  l.Tool4,  l.Tool5,  l.Tool6, l.Tool7,
+                                  l.Tool8, l.Tool9, l.Tool10, l.Tool11, l.Tool12, l.Tool13};
+    auto homeOf = [&](int k) {
+        // the slot with the tray at home, wherever the tray is now
+        return worldOf(tools[k - 1]) + (worldAt({578, l.Tray->position().y}) - worldOf(l.Tray));
+    };
+    std::vector<int> expected;
+    for (const Step5& row : kSeen5) expected.push_back(row.step);
+    const std::vector<int> steps = seen::PlayWatched(
+        *this, witness, [&] { return l.StepNo; },
+        [&](int step, const StepWitness::Window& w) {
+            const auto row = std::find_if(std::begin(kSeen5), std::end(kSeen5),
+                                          [&](const Step5& r) { return r.step == step; });
+            ASSERT_NE(row, std::end(kSeen5)) << "step " << step;
+            seen::ExpectStep(*this, l, *row, w, {578, 1478}, homeOf);
+            if (step == 19) seen::ExpectCelebration(*this, w);
+        });
+    EXPECT_EQ(steps, expected);
 }
 
 }  // namespace

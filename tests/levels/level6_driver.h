@@ -5,60 +5,17 @@
 #include "engine/scene/progress_bar.h"
 #include "level_fixture.h"
 #include "levels/level6/view6.h"
+#include "operation_driver.h"
 
 /// Plays level 6 as a child following the hint hand: waits until a step is armed, touches what is armed
 /// (a tray tool, the handle, a tool lying on the leg) and does what the step asks where the hint points.
-class Level6Test : public LevelTest {
+class Level6Test : public OperationTest<View6> {
   public:
-    void start() { startScene(View6::createScene()); }
-    View6& v() {
-        View6* l = levelAs<View6>();
-        if (!l) throw std::runtime_error("level 6 is not running");
-        return *l;
-    }
-
-    /// Every sprite that a step arms, in the order touch-began tests them.
-    std::vector<eng::Sprite*> touchable() {
+    std::vector<eng::Sprite*> touchable() override {
         View6& l = v();
         std::vector<eng::Sprite*> all(std::begin(l.Tool), std::end(l.Tool));
         for (eng::Sprite* s : {l.UTool8, l.UTool12, l.UTool14, l.UTool11A, l.PluckerH}) all.push_back(s);
         return all;
-    }
-    /// The armed sprite (the handle at 252 for closing), or null (a finger rub).
-    eng::Sprite* armedSprite() {
-        for (eng::Sprite* s : touchable()) {
-            if (s->opacity() == TreatmentLevel::kArmed || (s == v().PluckerH && s->opacity() == 252))
-                return s;
-        }
-        return nullptr;
-    }
-    bool armed() {
-        return !v().TouchLock && (armedSprite() != nullptr || v().drags()[View6::FingerRubDrag].on);
-    }
-    bool waitArmed(double limit = 10.0) {
-        return runUntil([&] { return armed(); }, limit);
-    }
-
-    /// A layer point in the world.
-    eng::Vec2 at(eng::Vec2 layerPoint) { return worldAt(layerPoint); }
-    /// Carries what is in hand to w and wiggles a little there.
-    void carry(eng::Vec2 w, int wiggles = 4) {
-        slideTo(w);
-        wiggle(w, wiggles);
-    }
-    /// Drags the armed tool to w and rubs there until the step lets go of its drag.
-    int rubWith(eng::Sprite* tool, eng::Vec2 w, int drag) {
-        down(worldOf(tool));
-        slideTo(w);
-        const int moves = rubUntil(w, [&] { return !v().drags()[drag].on; });
-        up();
-        return moves;
-    }
-    /// Drags the armed tool to w (a drop step).
-    void dropAt(eng::Sprite* tool, eng::Vec2 w) {
-        down(worldOf(tool));
-        carry(w);
-        up();
     }
     /// Where the hint of step 11 points: the first screw not yet in its hole (1-based), or 0.
     int nextScrew() {
@@ -77,8 +34,7 @@ class Level6Test : public LevelTest {
         up();
     }
 
-    /// Plays the armed step once (a tap step: one tap; the screws: one screw) and returns the step played.
-    int playStep() {
+    int playStep() override {
         View6& l = v();
         const int step = l.StepNo;
         eng::Sprite* tool = armedSprite();
@@ -123,14 +79,5 @@ class Level6Test : public LevelTest {
                 break;  // 6, 9, 13, 14, 16, 20: taps on what lies on the leg
         }
         return step;
-    }
-    /// Plays from the start until `step` is armed.
-    bool playUntil(int step) {
-        for (int i = 0; i < 80; ++i) {
-            if (!runUntil([&] { return armed(); })) return false;
-            if (v().StepNo == step) return true;
-            playStep();
-        }
-        return false;
     }
 };

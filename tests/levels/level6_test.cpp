@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "level6_driver.h"
+#include "step_witness.h"
 
 namespace {
 
@@ -535,6 +536,63 @@ TEST_F(Level6Test, ARetractorLetGoShortOfTheCutGoesBackAndIsOfferedAgain) {
     runFor(0.2);
     EXPECT_EQ(v().StepNo, 5);
     EXPECT_EQ(v().Tool[5]->opacity(), TreatmentLevel::kArmed);
+}
+
+}  // namespace
+
+namespace {
+
+// --- what a child hears and sees, step by step ---------------------------------------------------------
+
+using seen::Tray;
+using Step6 = seen::Step<View6>;
+constexpr const char* kTap = "Tap Button.mp3";
+constexpr const char* kExit = "exit_sfx.mp3";
+constexpr const char* kEntry = "entry_sfx.mp3";
+constexpr const char* kHandle = "QRV_120521_V3HandleOpenSFX.mp3";
+constexpr eng::Vec2 kSpread{394, 505};
+constexpr double kSwap = 1.2;  // the tray's last move (0.5 s) and the arming's delay (0.7 s)
+
+// clang-format off
+const Step6 kSeen6[] = {
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after
+    {0, {{kTap}, {"QRV_120521_V1CreamDropSFX.mp3", 2}, {kExit}, {kEntry}}, nullptr, {kSpread}, Tray::AwayAndBack, kSwap, &View6::Dropper, 1},
+    {1, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V3TowelrubSFX.mp3", {kSpread}, Tray::AwayAndBack, kSwap, &View6::UTool2, 2},
+    {2, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}, {kExit}, {kEntry}}, nullptr, {{384, 584}}, Tray::AwayAndBack, kSwap, &View6::UTool3A, 3},
+    {3, {{kTap}, {"QRV_120521_V3PenLineDrawSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool4, 4},
+    {4, {{kTap}, {"QRV_120521_V3CutterSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool5, 5},
+    // The retractor stays on the cut; the tray leaves and its last callback arms the handle.
+    {5, {{kTap}, {kExit}}, nullptr, {}, Tray::Away, kSwap, &View6::PluckerB, 0, {364, 191}},
+    {6, {{kTap}, {kHandle}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
+    {7, {{kTap}, {"QRV_120521_V3CementGunSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool7A, 7},
+    {8, {{kTap}}, nullptr, {}, Tray::Still, -1, &View6::UTool8, 0, {207, 793}},
+    {9, {{"QRV_120521_V6DrillSnd.mp3", 4}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool8, 8, {}, 1.3},
+    {10, {{kTap}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::PattiHeld, -1, {387, 531}},
+    // Four screws, the first into the top hole, the next offered 0.5 s after each; then the tray swaps.
+    {11, {{kTap, 4}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool10, -1, {388, 749}, 0.5},
+    {12, {{kTap}}, nullptr, {}, Tray::Still, -1, &View6::UTool11A, 0, {544, 739}},
+    {13, {{kTap, 4}, {kExit}}, nullptr, {}, Tray::Away, kSwap, &View6::UTool11A, 11, {}, 1.7},
+    {14, {{kTap}, {kHandle}, {kExit}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
+    {15, {{kTap}}, nullptr, {}, Tray::Still, -1, &View6::UTool12, 0, {206, 870}},
+    {16, {{"QRV_120521_V1Stichsnd.mp3", 7}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool12, 12, {}, 0.51},
+    // The cream is squeezed out without a cheer.
+    {17, {{kTap}, {"QRV_120521_V1CreamDropSFX.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View6::UTool13, 13},
+    {18, {}, "QRV_120521_V1creamRubSFX.mp3", {{387, 531}}, Tray::Still, 0.7},
+    {19, {{kTap}}, nullptr, {}, Tray::Still, -1, &View6::UTool14, 0, {493, 794}},
+    // The roll goes home, the tray leaves with it, the celebration after 1 s and the next button 0.5 s on.
+    {20, {{kTap, 5}, {"QRV_120521_V1PatoSFX.mp3", 5}, {kExit}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Away, 0.5, &View6::UTool14, 14, {}, 0.6},
+};
+// clang-format on
+
+TEST_F(Level6Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    expectEveryStepSeen(kSeen6,
+                        [](View6& l) {
+                            return std::vector<const eng::Node*>{
+                                l.Dropper,  l.UTool2,  l.UTool3A, l.UTool4,    l.UTool5,
+                                l.PluckerB, l.UTool7A, l.UTool8,  l.PattiHeld, l.UTool10,
+                                l.UTool11A, l.UTool12, l.UTool13, l.UTool14};
+                        },
+                        {578, 1478});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -95,8 +96,11 @@ class LevelTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) {
             director().tick();
             eng::audio().advance(kFrame);
+            if (onFrame) onFrame();
         }
     }
+    /// Runs after every frame (a witness of what each frame shows and plays), when set.
+    std::function<void()> onFrame;
     void runFor(double s) {
         const double until = now() + s;
         while (now() < until - 1e-9) tick();

@@ -1,10 +1,11 @@
 """A level's road through the real program with a node tree in place of each picture its script takes:
 
-    trees = road_trees.play(BINARY, "level3.cmd", NAME, [game arguments...])
+    trees = road_trees.play(BINARY, "level3.cmd", NAME, [game arguments...], missing=[])
 
 Runs the script (expanded for the game arguments by expand.py) headless under the control driver with
 --seed 4, each `shot FILE` replaced by a `tree`, and returns the trees by the pictures' names. Exits with
-a message when a command is refused or answers are missing. `Checks(name, trees)` gives the look-ups the
+a message when a command is refused or answers are missing. With `missing`, the assets that failed to load
+along the road are added to that list. `Checks(name, trees)` gives the look-ups the
 level road tests share.
 """
 import json
@@ -17,7 +18,7 @@ sys.path.insert(0, HERE)
 import expand  # noqa: E402
 
 
-def play(binary, script, name, args):
+def play(binary, script, name, args, missing=None):
     e = expand.Expander(expand.Layout(args))
     e.run(os.path.join(HERE, script))
     commands, labels = [], []
@@ -26,7 +27,7 @@ def play(binary, script, name, args):
             labels.append(line.split(None, 1)[1])
             line = "tree"
         commands.append(line)
-    commands.append("quit")
+    commands += ["log", "quit"]
     out = subprocess.run([binary, "--headless", "--control", "--seed", "4", *args], input="\n".join(commands) + "\n",
                          capture_output=True, text=True).stdout
     answers = [json.loads(line) for line in out.splitlines()]
@@ -35,6 +36,8 @@ def play(binary, script, name, args):
     for c, a in zip(commands, answers):
         if not a.get("ok"):
             sys.exit(f"{name}: '{c}' refused: {a}")
+    if missing is not None:
+        missing.extend(answers[-2]["missing"])
     return dict(zip(labels, [a for c, a in zip(commands, answers) if c == "tree"]))
 
 

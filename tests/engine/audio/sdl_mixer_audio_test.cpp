@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -220,9 +222,16 @@ TEST(SdlMixerAudioOpening, StartUpDoesNotWaitAndTheDeviceTakesOverWhatPlays) {
     };
     for (const Case c : {Case{"opens late", true}, Case{"never opens", false}}) {
         SCOPED_TRACE(c.name);
-        const auto start = Clock::now();
-        eng::SdlMixerAudio audio([&c](std::string* why) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The device opens when the test lets it: a start-up that waited for it would sit out the whole
+        // patience and find the device open.
+        std::mutex gate;
+        std::condition_variable moved;
+        bool mayOpen = false;
+        eng::SdlMixerAudio audio([&](std::string* why) {
+            {
+                std::unique_lock lock(gate);
+                moved.wait_for(lock, std::chrono::seconds(10), [&] { return mayOpen; });
+            }
             if (!c.device) {
                 *why = "no audio device (test)";
                 return false;
@@ -234,11 +243,15 @@ TEST(SdlMixerAudioOpening, StartUpDoesNotWaitAndTheDeviceTakesOverWhatPlays) {
         audio.setVolume(music, 0.5f);
         const int paused = audio.play("beep_mpeg2.mp3", true, 1.0f);
         audio.pause(paused);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200)) << "start-up waited for the device";
-        EXPECT_TRUE(audio.opening());
+        EXPECT_TRUE(audio.opening()) << "start-up waited for the device";
         ASSERT_GT(music, 0);
         ASSERT_GT(effect, 0);
         EXPECT_TRUE(audio.isPlaying(music));
+        {
+            std::lock_guard lock(gate);
+            mayOpen = true;
+        }
+        moved.notify_all();
 
         EXPECT_EQ(audio.hasDevice(), c.device);
         EXPECT_FALSE(audio.opening());

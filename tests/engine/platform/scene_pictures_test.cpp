@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +39,8 @@ void writePng(const std::filesystem::path& file, int w, int h, Uint32 argb) {
 
 class ScenePictures : public ::testing::Test {
   protected:
-    static constexpr auto kDecodeTime = std::chrono::milliseconds(40);
+    // Long enough for any busy machine; only a frame that waited for the decoder would sit it out.
+    static constexpr auto kPatience = std::chrono::seconds(10);
 
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("ld-scene-pictures-" + std::to_string(getpid()));
@@ -64,16 +67,21 @@ class ScenePictures : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(host.open(o, hooks, &error)) << error;
         host.setPrefetching(true);  // as in a window
-        // A slow decoder, as a large picture on a small phone.
+        // A decoder held at a gate while the test says, as a large picture on a small phone is slow: what
+        // the frames do meanwhile does not hang on the machine's speed.
         host.renderer().textures().setDecoder([this](const std::string& name, std::string* why) {
-            std::this_thread::sleep_for(kDecodeTime);
-            decoded_.fetch_add(1);
+            {
+                std::unique_lock lock(gateMutex_);
+                gateMoved_.wait_for(lock, kPatience, [this] { return gateOpen_; });
+            }
             SDL_Surface* s = IMG_Load((dir_ / name).c_str());
             if (!s) *why = std::string("cannot be decoded: ") + IMG_GetError();
+            decoded_.fetch_add(1);
             return s;
         });
     }
     void TearDown() override {
+        setGate(true);
         host.close();
         images::reset();
         log::setQuiet(false);
@@ -94,15 +102,22 @@ class ScenePictures : public ::testing::Test {
     static std::unique_ptr<Scene> sceneA() { return scene({"a1.png", "a2.png"}); }
     static std::unique_ptr<Scene> sceneB() { return scene({"b1.png", "bad.png", "b2.png"}); }
 
-    // Frames at the pace of a window: the loader has real time, the frame only pumps what has come.
-    int runPaced(int frames) {
-        int withPicturesOnTheirWay = 0;
-        for (int i = 0; i < frames; ++i) {
-            host.runFrames(1);
-            if (host.renderer().textures().pump(std::chrono::milliseconds(4)) > 0) ++withPicturesOnTheirWay;
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    void setGate(bool open) {
+        {
+            std::lock_guard lock(gateMutex_);
+            gateOpen_ = open;
         }
-        return withPicturesOnTheirWay;
+        gateMoved_.notify_all();
+    }
+    // What a window's frames do between them: pump what has come, here until nothing is on its way.
+    bool pumpUntilAllCame() {
+        render::TextureCache& textures = host.renderer().textures();
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (textures.pump(std::chrono::milliseconds(50)) > 0) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
     std::vector<Uint8> pixels() {
         host.draw();
@@ -120,6 +135,9 @@ class ScenePictures : public ::testing::Test {
     AppHooks hooks;
     Host host;
     std::atomic<int> decoded_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gateMoved_;
+    bool gateOpen_ = true;
 };
 }  // namespace
 
@@ -131,15 +149,23 @@ TEST_F(ScenePictures, AreDecodedOffTheFrameByTheEndOfTheFade) {
     const int decodedA = decoded_.load();
 
     Director& d = Director::instance();
+    setGate(false);
     d.replaceScene(sceneB(), 0.5);
-    const auto start = std::chrono::steady_clock::now();
     host.runFrames(1);
-    // Building the scene and starting the fade did not wait for the decoder.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kDecodeTime);
+    // Building the scene and starting the fade did not wait for the decoder: it is still at its gate.
+    EXPECT_EQ(decoded_.load(), decodedA);
     EXPECT_EQ(host.renderer().textures().inFlight(), 3u);
     ASSERT_NE(d.fade(), nullptr);
-    const int waiting = runPaced(29);
-    EXPECT_GT(waiting, 0);  // they really were on their way for some frames
+    // Nor do the fade's frames while the pictures are on their way.
+    for (int i = 0; i < 10; ++i) {
+        host.runFrames(1);
+        EXPECT_EQ(host.renderer().textures().pump(std::chrono::milliseconds(4)), 3u);
+    }
+    EXPECT_EQ(decoded_.load(), decodedA);
+    setGate(true);
+    ASSERT_TRUE(pumpUntilAllCame());
+    EXPECT_NE(d.fade(), nullptr) << "they came while the fade still runs";
+    host.runFrames(19);
     ASSERT_EQ(d.fade(), nullptr) << "the fade has ended";
     EXPECT_EQ(host.renderer().textures().inFlight(), 0u);
     EXPECT_EQ(decoded_.load(), decodedA + 3);
