@@ -370,14 +370,13 @@ constexpr eng::Vec2 kToolPlace[] = {{568, 233}, {569, 231}, {573, 234}, {587, 23
 
 // clang-format off
 const Step1 kSeen1[] = {
-    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after, loop known broken
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after
     // The driver lets go holding the first shard: the plucker stays on the leg.
     {0, {{kTap}, {kPlucker}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool1, 0, {445, 585}},
     {1, {{kTap}, {kPlucker, 3}, {kExit, 2}, {kEntry}}, nullptr, {kDish, kDish}, Tray::Unchecked, 0.7, &View1::UTool1, 1},
     {2, {{kTap}, {kCreamDrop, 3}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool2, 2},
-    // Known: the loop stops as each cut is done and starts again on the next. The squeezer comes in with a
-    // sound of leaving.
-    {3, {{kExit}}, kCreamRub, {{317, 782}, {260, 457}, {134, 573}}, Tray::Unchecked, 0.7, nullptr, 0, {}, -1, true},
+    // The squeezer comes in with a sound of leaving.
+    {3, {{kExit}}, kCreamRub, {{317, 782}, {260, 457}, {134, 573}}, Tray::Unchecked, 0.7, nullptr, 0, {}},
     {4, {{kTap}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool3, 0, {287, 216}},
     {5, {{kTap, 4}, {"QRV_120521_V1PimpleSFX.mp3", 8}, {kEntry, 2}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool3, 3, {}, 1.05},
     {6, {{kTap}, {kCreamDrop}, {kExit}}, nullptr, {}, Tray::Unchecked, 0.7, &View1::UTool4, 4},

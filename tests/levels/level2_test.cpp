@@ -541,7 +541,7 @@ constexpr double kSwap2 = 1.9;
 
 // clang-format off
 const Step2 kSeen2[] = {
-    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after, loop known broken
+    // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after
     {0, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool1, 0, {187, 676}},
     {1, {{kTap, 5}, {"QRV_120521_V2ScissorSfx.mp3", 5}}, nullptr, {{88, 701}, {188, 708}, {263, 683}, {332, 643}, {384, 604}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool1, 1, {}, 0.85},
     // The driver lets go holding a shard, and picks the plucker up again where it lies: how many shards go in
@@ -550,8 +550,7 @@ const Step2 kSeen2[] = {
     {4, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool3, 0, {430, 252}},
     // Each spray is cheered 1 s on and the next offered 0.7 s after that.
     {5, {{kTap, 3}, {"QRV_120521_V2SpraySingleSfx.mp3", 3}}, nullptr, {{339, 361}, {108, 566}, {260, 138}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool3, 3, {}, 0.7},
-    // Known: the loop stops as each rash is done and starts again on the next.
-    {6, {{kTap}}, "QRV_120521_V2SpraySnd.mp3", {{163, 208}, {89, 646}, {327, 497}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool4, 4, {}, -1, true},
+    {6, {{kTap}}, "QRV_120521_V2SpraySnd.mp3", {{163, 208}, {89, 646}, {327, 497}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool4, 4},
     {7, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool5, 0, {254, 441}},
     {8, {{kTap, 3}, {"QRV_120521_V1PimpleSFX.mp3", 3}}, nullptr, {{249, 607}, {124, 372}, {289, 398}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool5, 5, {}, 0.7},
     {9, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool6, 0, {450, 254}},
@@ -561,7 +560,7 @@ const Step2 kSeen2[] = {
     {13, {{kTap}}, kCreamRub, {kWound}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool8, 8},
     {14, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}}, nullptr, {{249, 536}}, Tray::AwayAndBackPlain, kSwap2, &View2::UTool9, 9},
     // The close-up: ten kills, each cheered where it happened; the tool leaves to the left for good.
-    {15, {{kTap}, {"QRV_120521_V2MiniCannonSnd.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::Unchecked, -1, &View2::UTool10, 0, {-1200, 432}, -1, false, -1},
+    {15, {{kTap}, {"QRV_120521_V2MiniCannonSnd.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::Unchecked, -1, &View2::UTool10, 0, {-1200, 432}, -1, -1},
     {16, {{kTap}}, nullptr, {}, Tray::Still, -1, &View2::UTool11, 0, {382, 350}},
     {17, {{"QRV_120521_V1Stichsnd.mp3", 6}}, nullptr, {kWound, kWound, kWound, kWound, kWound, kWound}, Tray::AwayAndBack, kSwap2, &View2::UTool11, 11, {}, 0.61},
     // The swaps after the cream and the bandage start without their first 0.2 s.

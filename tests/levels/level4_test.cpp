@@ -515,7 +515,7 @@ const Step4 kSeen4[] = {
     // The pop-up opens at the tap; the tray comes back 0.7 s on, and the arming 1.3 s after the tap.
     {7, {{kTap}, {"ZoomOut1.mp3"}, {kEntry}}, nullptr, {}, Tray::Back, 0.6},
     {8, {{kTap}, {"QRV_120521_V2GermKillSnd.mp3", 4}, {kExit}, {"ZoomIn2.mp3"}, {kEntry}}, nullptr,
-     {{546, 731}, {260, 264}, {418, 480}, {214, 710}}, Tray::Unchecked, 0.9, &View4::UTool7, 7, {}, -1, false, 25},
+     {{546, 731}, {260, 264}, {418, 480}, {214, 710}}, Tray::Unchecked, 0.9, &View4::UTool7, 7, {}, -1, 25},
     {9, {{kTap}, {kExit}, {kEntry}}, kTowel, {{393, 700}}, Tray::AwayAndBack, kSwap, &View4::UTool8, 8},
     {10, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}, {kExit}, {kEntry, 2}}, nullptr, {{415, 764}}, Tray::AwayAndBack, kSwap, &View4::UTool9, 9},
     // The driver lets go holding the first splinter: the tweezers stay by the toe.

@@ -560,7 +560,7 @@ const Step5 kSeen5[] = {
     {10, {{kTap}}, "QRV_120521_V3TowelrubSFX.mp3", {kCut, kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool8, 8},
     {11, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool9, 0, {133, 349}},
     // The close-up: ten kills, each cheered where it happened; the close-up tool goes home when it closes.
-    {12, {{kTap, kAnyTimes}, {"QRV_120521_V5MLaserGunSFX.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::AwayAndBackPlain, kSwap5, &View5::UTool9, 9, {}, -1, false, -1},
+    {12, {{kTap, kAnyTimes}, {"QRV_120521_V5MLaserGunSFX.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::AwayAndBackPlain, kSwap5, &View5::UTool9, 9, {}, -1, -1},
     {13, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}}, nullptr, {{78, 536}}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool10, 10},
     {14, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool11, 0, {286, 647}},
     // Seven stitches, cheered at the last; this swap leaves without easing.

@@ -196,8 +196,7 @@ inline double QuietBefore(const StepWitness::Window& w, double until) {
     return until - last;
 }
 
-inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop,
-                         bool loopKnownBroken = false) {
+inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>& once, const char* loop) {
     std::map<std::string, int> heard = OneShots(w), expected = Counted(once);
     for (const Sound& s : once) {
         if (s.times != kAnyTimes) continue;
@@ -212,13 +211,7 @@ inline void ExpectSounds(const StepWitness::Window& w, const std::vector<Sound>&
     const std::vector<std::string> loopsExpected =
         loop ? std::vector<std::string>{loop} : std::vector<std::string>{};
     EXPECT_EQ(left, 0) << "a loop still plays at the step's end";
-    if (!loopKnownBroken) {
-        EXPECT_EQ(loops, loopsExpected) << "one loop for the whole rub";
-        return;
-    }
-    // Known: the loop stops and starts again within the step; still only the rub's own sound loops.
-    EXPECT_FALSE(loops.empty()) << "the rub's loop";
-    for (const std::string& f : loops) EXPECT_EQ(f, loop);
+    EXPECT_EQ(loops, loopsExpected) << "one loop for the whole rub";
 }
 
 inline void ExpectStars(const StepWitness::Window& w, std::vector<eng::Vec2> expected, float reach = 0.5f) {
@@ -343,7 +336,6 @@ struct Step {
     int home = 0;    // put away at this tray tool's slot; 0: it stays at `at`; -1: put away heading for `at`
     eng::Vec2 at{};  // a layer point
     double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
-    bool loopKnownBroken = false;  // the loop stops and starts again within the step (a known fault)
     float starReach = 0.5f;  // how far from its place a burst may come (what moves about; < 0: anywhere)
 };
 
@@ -389,7 +381,7 @@ template <class V, class HomeOf>
 void ExpectStep(LevelTest& t, V& v, const Step<V>& row, const StepWitness::Window& w, TrayPlaces tray,
                 HomeOf homeOf) {
     SCOPED_TRACE("step " + std::to_string(row.step));
-    ExpectSounds(w, row.once, row.loop, row.loopKnownBroken);
+    ExpectSounds(w, row.once, row.loop);
     ExpectStars(w, row.stars, row.starReach);
     ExpectTray(w, row.tray, tray);
     ExpectQuiet(w, row.quiet, row.rearm);
