@@ -110,7 +110,9 @@ eng::Rect Inset(const eng::Rect& r, float by) {
 }
 
 std::string Show(eng::Vec2 p) {
-    return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")";
+    std::string s(1, '(');
+    s += std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ')';
+    return s;
 }
 
 class HintFollowerTest : public LevelTest,
