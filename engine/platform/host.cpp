@@ -330,9 +330,12 @@ void Host::present() {
 bool Host::shot(const std::string& file, std::string* error) {
     // A picture of the frame shows everything, even right after a change of scene in a window.
     watchScenes();
-    renderer_->textures().finish();
+    render::TextureCache& textures = renderer_->textures();
+    textures.finish();
     sampleIn_ = 0;  // the bars from the finished picture, not from a frame drawn before it had come
+    textures.setPatient(true);  // pictures drawn turned or scaled are made whole at once
     draw();
+    textures.setPatient(!prefetching_);
     return renderer_->savePng(file, error);
 }
 
