@@ -497,8 +497,9 @@ std::size_t TextureCache::pump(Clock::duration budget) {
 
 void TextureCache::beginFrame() {
     const Clock::time_point now = Clock::now();
-    pump(std::chrono::milliseconds(2));
-    setDeadline(now + std::chrono::milliseconds(5));
+    // A large picture takes a few milliseconds to become a texture: the frame's drawing must still fit.
+    pump(std::chrono::milliseconds(1));
+    setDeadline(now + std::chrono::milliseconds(4));
 }
 
 void TextureCache::finish() {

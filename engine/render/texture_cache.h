@@ -97,7 +97,7 @@ class TextureCache {
     /// How long get() may wait for a picture on its way (until this time point).
     void setDeadline(Clock::time_point t) { deadline_ = t; }
     /// A frame that must not stall begins: pictures that have come get a few milliseconds, and one being
-    /// drawn may wait for a few more, so that a frame stays well inside 20 ms.
+    /// drawn may wait for a few more, so that the frame with its drawing stays inside 16.7 ms.
     void beginFrame();
     /// Destroys the textures of every image and encoded picture not in `used` (draw list texture ids),
     /// except those taken by file name; failures stay remembered.
