@@ -1,23 +1,30 @@
 // The real game, headless, on SDL's software renderer (a low-end phone's stand-in), played along the
-// screenshot scripts' road: loading, title, level selection, X-ray room, level 1 to its end and back.
+// screenshot scripts' roads: the front end, every level to its end, the ad prompt, the way back to level
+// selection and on to the title. Each road starts a fresh game; the whole set runs LD_BENCH_RUNS times
+// (10 unless set).
 //
 // - Scene changes: around every change the frames run at a window's pace (1/60 s, the loader working in
-//   real time) and are drawn as a window draws them; the longest frame (step and draw) of each is
-//   reported.
-// - Memory: the bytes of textures held once each change is over, and after the whole road.
-// - Busiest frames: level 1's celebration and level selection's walk, captured on the way, are then
-//   replayed in turns through the engine's renderer and through a bare SDL loop drawing what the game
-//   drew before culling (every visible node's triangles, one SDL_RenderGeometry per batch).
+//   real time) and are drawn as a window draws them. For each change: the longest frame (step and draw)
+//   of the worst run, in wall time and in the main thread's own CPU time.
+// - Pictures held (textures and pictures decoded for them), counted every frame: what each scene holds,
+//   the most any change holds against the larger of its two scenes.
+// - Busiest frames, captured on the way, replayed in turns through the engine's renderer, through a
+//   bare SDL loop drawing the same culled list (one SDL_RenderGeometry per batch, whole pictures of its
+//   own), and through the bare loop drawing everything visible before culling.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +37,7 @@
 #include "engine/platform/control_driver.h"
 #include "engine/platform/host.h"
 #include "engine/platform/options.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_walk.h"
 #include "engine/runtime/director.h"
@@ -40,8 +48,20 @@ namespace {
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
+constexpr double kFrameBudgetMs = 16.7;
+constexpr double kSceneBoundMiB = 48.0;
+constexpr double kChangeSlack = 1.10;
+
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double mib(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 // What the game drew before culling: every visible node's triangles, whatever its opacity or place.
@@ -57,94 +77,116 @@ void everything(Node& node, const Affine& parent, DrawList& out) {
 
 struct Captured {
     std::string name;
-    DrawList culled;    // as the renderer draws it now
-    DrawList original;  // as it was drawn before
+    DrawList culled;    // as the renderer sends it: out of view, transparent and hidden left out
+    DrawList original;  // every visible node's triangles
     float blackness = 0;
 };
 
+/// One change of scene in one run.
 struct Change {
-    std::string scene;
-    double longest = 0;
-    double stepOfLongest = 0;  // of which the step (scene building happens there)
-    int over20 = 0;
-    int waiting = 0;  // frames drawn while pictures were still on their way
-    int frames = 0;
-    std::size_t bytesAfter = 0;
+    std::string road, scene, from;
+    double wall = 0, cpu = 0, stepOfWall = 0;  // the longest frame
+    int waiting = 0;                           // frames drawn with pictures still on their way
+    std::size_t before = 0;                    // held by the outgoing scene as the change began
+    std::size_t peak = 0;                      // the most held until the fade was over
+    std::size_t after = 0;                     // held by the incoming scene once in (a second in)
 };
 
 /// The control driver's host: the game's Host, with frames paced and drawn around scene changes.
 class RoadHost final : public platform::ControlHost {
   public:
-    explicit RoadHost(platform::Host& host) : host_(host) {}
+    RoadHost(platform::Host& host, std::string road, std::set<std::string> wanted)
+        : host_(host), road_(std::move(road)), wanted_(std::move(wanted)) {}
 
     bool realTime() const override { return false; }
     std::uint64_t framesRun() const override { return host_.framesRun(); }
     double seconds() const override { return host_.seconds(); }
     void touch(platform::InputEvent::Type type, Vec2 design) override { host_.touch(type, design); }
     void back() override { host_.back(); }
-
     void runFrames(int n) override {
         for (int i = 0; i < n && !host_.done(); ++i) frame();
     }
     bool shot(const std::string& file, std::string*) override {
-        for (const char* wanted : {"levels_3_walk.png", "level1_33_celebration.png"}) {
-            if (file == wanted) capture(file);
-        }
+        if (wanted_.count(file) != 0) capture(file);
         return true;
     }
-
-    // The control driver's tree answer, timed on the scene of the moment.
-    void timeTree(const std::string& where) {
-        platform::ControlDriver driver(*this);
-        constexpr int kAnswers = 1000;
-        std::size_t bytes = 0;
-        const Clock::time_point t = Clock::now();
-        for (int i = 0; i < kAnswers; ++i) bytes += driver.execute("tree")->size();
-        trees.push_back({where, ms(Clock::now() - t) * 1000.0 / kAnswers, bytes / kAnswers});
-    }
-    struct Tree {
-        std::string where;
-        double micros;
-        std::size_t bytes;
-    };
-    std::vector<Tree> trees;
+    // The scene's most held, once it is in and no change runs.
+    void settle() { noteScene(); }
 
     std::vector<Change> changes;
     std::vector<Captured> captured;
-    std::size_t peakBytes = 0;
+    std::map<std::string, std::size_t> sceneMost;  // by class name
+    std::vector<std::pair<std::string, double>> trees;
 
   private:
-    static constexpr int kPacedFrames = 45;  // the 0.5 s fade and a quarter second more
+    static constexpr int kPacedFrames = 60;  // the fade and half a second more
+
+    std::size_t held() const { return host_.renderer().textures().heldBytes(); }
+
+    void noteScene() {
+        Director& d = Director::instance();
+        if (d.fade() || !d.runningScene() || changes.empty()) return;
+        std::size_t& most = sceneMost[std::string(d.runningScene()->className())];
+        most = std::max(most, held());
+    }
 
     void frame() {
         Director& d = Director::instance();
+        const std::size_t heldBefore = held();
         const Clock::time_point start = Clock::now();
+        const double cpu0 = threadMs();
         host_.processEvents();
         host_.step();
         Scene* top = d.runningScene();
         if (top && top->serial() != scene_) {
             scene_ = top->serial();
-            changes.push_back({std::string(top->className())});
+            if (!changes.empty() && changes.back().after == 0) changes.back().after = heldBefore;
+            Change c;
+            c.road = road_;
+            c.scene = top->className();
+            c.from = changes.empty() ? "" : changes.back().scene;
+            c.before = heldBefore;
+            changes.push_back(c);
             paced_ = kPacedFrames;
+            fadeSeen_ = false;
         }
-        if (paced_ == 0) return;
+        if (paced_ == 0) {
+            warm();
+            noteScene();
+            return;
+        }
         const double stepped = ms(Clock::now() - start);
         draw();
-        const double took = ms(Clock::now() - start);
+        const double wall = ms(Clock::now() - start), cpu = threadMs() - cpu0;
         Change& c = changes.back();
-        if (took > c.longest) {
-            c.longest = took;
-            c.stepOfLongest = stepped;
+        if (wall > c.wall) {
+            c.wall = wall;
+            c.stepOfWall = stepped;
         }
-        c.over20 += took > 20.0 ? 1 : 0;
+        c.cpu = std::max(c.cpu, cpu);
         c.waiting += host_.renderer().textures().inFlight() > 0 ? 1 : 0;
-        ++c.frames;
-        --paced_;
-        if (!d.fade()) {
-            c.bytesAfter = host_.renderer().textures().bytes();
-            peakBytes = std::max(peakBytes, c.bytesAfter);
-        }
+        // The change is over once its fade is, and what the old scene alone used has gone.
+        if (!fadeSeen_) c.peak = std::max(c.peak, held());
+        if (!d.fade()) fadeSeen_ = true;
+        if (--paced_ == 0) c.after = held();
+        noteScene();
         std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    }
+
+    // Between changes frames are not drawn, to spare the time, yet the pictures come as when they are: the
+    // textures of what would be drawn are made.
+    void warm() {
+        Director& d = Director::instance();
+        render::Renderer& r = host_.renderer();
+        r.textures().beginFrame();
+        Scene* s = d.sceneToDraw();
+        if (!s) return;
+        warmList_.clear();
+        const Rect visible{-1.0f, -1.0f, d.visibleSize().width + 2.0f, d.visibleSize().height + 2.0f};
+        render::collect(*s, warmList_, &visible);
+        for (const DrawBatch& b : warmList_.batches()) {
+            if (b.texture != kNoTexture) r.textures().picture(b.texture);
+        }
     }
 
     // As a window draws: pictures on their way get part of the frame, one being drawn may wait a little.
@@ -162,60 +204,83 @@ class RoadHost final : public platform::ControlHost {
         Director& d = Director::instance();
         Scene* s = d.sceneToDraw();
         if (!s) return;
-        host_.renderer().textures().finish();
+        render::Renderer& r = host_.renderer();
+        r.textures().finish();
         Captured c;
         c.name = name;
         const Size design = d.visibleSize();
         const Rect visible{-1.0f, -1.0f, design.width + 2.0f, design.height + 2.0f};
-        render::collect(*s, c.culled, &visible);
+        DrawList walked;
+        render::collect(*s, walked, &visible);
+        render::Occlusion occlusion;
+        const Vec2 pixel{1.0f / r.view().scaleX(), 1.0f / r.view().scaleY()};
+        if (!occlusion.dropHidden(walked, c.culled, r.textures(), pixel)) c.culled = walked;
         everything(*s, Affine::identity(), c.original);
         c.blackness = d.blackness();
         captured.push_back(std::move(c));
         timeTree(name);
     }
 
+    void timeTree(const std::string& where) {
+        platform::ControlDriver driver(*this);
+        constexpr int kAnswers = 300;
+        const Clock::time_point t = Clock::now();
+        for (int i = 0; i < kAnswers; ++i) benchmark::DoNotOptimize(driver.execute("tree")->size());
+        trees.emplace_back(where, ms(Clock::now() - t) * 1000.0 / kAnswers);
+    }
+
     platform::Host& host_;
+    std::string road_;
+    std::set<std::string> wanted_;
     std::uint64_t scene_ = 0;
     int paced_ = 0;
+    bool fadeSeen_ = false;
+    DrawList warmList_;
 };
 
-std::vector<std::string> script() {
+// The roads: a screenshot script each, and what follows it to reach the title again.
+struct RoadScript {
+    const char* name;
+    std::vector<std::string> after;
+};
+const std::vector<RoadScript>& roads() {
+    static const std::vector<RoadScript> all = {
+        {"frontend", {}},
+        {"level1", {"key back", "wait 2.0"}},
+        {"adprompt", {"key back", "wait 2.0"}},
+        {"level2", {"wait 1.0"}},
+        {"level3", {"key back", "wait 2.0"}},
+        {"level4", {"key back", "wait 2.0"}},
+        {"to_level5", {"wait 3.0", "shot level5_start.png", "key back", "wait 1.0"}},
+        {"level6", {"key back", "wait 2.0"}},
+    };
+    return all;
+}
+// Busy frames of every level and the front end.
+const std::set<std::string> kBusiest = {
+    "levels_3_walk.png",   "level1_33_celebration.png", "level2_23_close_up.png", "level3_31_done.png",
+    "level4_15_germs.png", "level5_start.png",          "level6_26_done.png",
+};
+
+std::vector<std::string> script(const std::string& name) {
     const std::string shots = LD_BENCH_SHOTS;
-    const std::string cmd = "python3 " + shots + "/expand.py " + shots + "/level1.cmd";
+    const std::string cmd = "python3 " + shots + "/expand.py " + shots + "/" + name + ".cmd";
     std::vector<std::string> lines;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return lines;
     char buf[512];
-    bool split = false;
     while (std::fgets(buf, sizeof buf, p)) {
         std::string line(buf);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        // Level selection's walk comes 3.2 s after the title's play, as in the front-end script.
-        if (!split && line == "wait 5.8") {
-            split = true;
-            lines.emplace_back("wait 3.2");
-            lines.emplace_back("shot levels_3_walk.png");
-            lines.emplace_back("wait 2.6");
-            continue;
-        }
+        if (line.rfind("quit", 0) == 0) break;
         lines.push_back(line);
     }
     pclose(p);
     return lines;
 }
 
-std::size_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-double mib(std::size_t bytes) {
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-/// The bare loop's frame: vertices in pixels made once, one SDL_RenderGeometry per batch.
+/// A bare SDL program's frame: its own whole textures, vertices in pixels made once, one
+/// SDL_RenderGeometry per batch.
 struct BareFrame {
     struct Batch {
         SDL_Texture* texture;
@@ -227,25 +292,53 @@ struct BareFrame {
     float blackness = 0;
 };
 
-BareFrame bare(const Captured& c, render::Renderer& r) {
+class BareTextures {
+  public:
+    explicit BareTextures(SDL_Renderer* sdl) : sdl_(sdl) {}
+    ~BareTextures() {
+        for (auto& [id, t] : made_) {
+            if (t) SDL_DestroyTexture(t);
+        }
+    }
+    BareTextures(const BareTextures&) = delete;
+    BareTextures& operator=(const BareTextures&) = delete;
+    SDL_Texture* get(int id) {
+        if (auto it = made_.find(id); it != made_.end()) return it->second;
+        SDL_Surface* s = nullptr;
+        if (id >= 0) {
+            if (auto path = assets::path(images::name(id))) s = IMG_Load(path->c_str());
+        } else if (const textures::Encoded* e = textures::encoded(id)) {
+            s = IMG_Load_RW(SDL_RWFromConstMem(e->bytes.data(), static_cast<int>(e->bytes.size())), 1);
+        }
+        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl_, s) : nullptr;
+        if (s) SDL_FreeSurface(s);
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return made_[id] = t;
+    }
+
+  private:
+    SDL_Renderer* sdl_;
+    std::map<int, SDL_Texture*> made_;
+};
+
+BareFrame bare(const DrawList& list, float blackness, BareTextures& textures, Size out) {
     BareFrame f;
-    f.blackness = c.blackness;
-    const Size out = r.outputSize();
+    f.blackness = blackness;
     const float sx = out.width / 768.0f, sy = out.height / 1024.0f;
-    for (const DrawBatch& b : c.original.batches()) {
-        BareFrame::Batch fb{b.texture == kNoTexture ? nullptr : r.textures().get(b.texture),
+    for (const DrawBatch& b : list.batches()) {
+        BareFrame::Batch fb{b.texture == kNoTexture ? nullptr : textures.get(b.texture),
                             b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
                             {},
                             {}};
         if (b.texture != kNoTexture && !fb.texture) continue;
         for (std::uint32_t i = 0; i < b.vertexCount; ++i) {
-            const DrawVertex& v = c.original.vertices()[b.firstVertex + i];
+            const DrawVertex& v = list.vertices()[b.firstVertex + i];
             fb.vertices.push_back({{v.position.x * sx, out.height - v.position.y * sy},
                                    {v.color.r, v.color.g, v.color.b, v.color.a},
                                    {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}});
         }
-        fb.indices.assign(c.original.indices().begin() + b.firstIndex,
-                          c.original.indices().begin() + b.firstIndex + b.indexCount);
+        fb.indices.assign(list.indices().begin() + b.firstIndex,
+                          list.indices().begin() + b.firstIndex + b.indexCount);
         // Each quad as (1, 2, 3), (1, 3, 0): SDL's software renderer draws such pairs of upright quads as
         // rectangle copies, its fastest way, as a plain SDL program drawing sprites gets.
         for (std::size_t k = 0; k + 5 < fb.indices.size(); k += 6) {
@@ -280,20 +373,20 @@ void drawBare(SDL_Renderer* sdl, const BareFrame& f) {
     SDL_RenderFlush(sdl);
 }
 
-void drawOurs(render::Renderer& r, const Captured& c, bool unculled = false) {
+void drawOurs(render::Renderer& r, const Captured& c) {
     r.begin({768, 1024});
-    r.submit(unculled ? c.original : c.culled);
+    r.submit(c.culled);
     r.fade(c.blackness);
     SDL_RenderFlush(r.sdl());
 }
 
-struct Road {
+// One road in a process of its own (the game keeps its globals from one start to the next, as a
+// launch does), its figures sent back over a pipe, one a line.
+struct RoadRun {
     std::unique_ptr<AppDelegate> app;
     platform::Host host;
-    std::unique_ptr<RoadHost> road;
-    std::vector<BareFrame> bareFrames;
 
-    bool run() {
+    bool open() {
         log::setQuiet(true);
         platform::Options o;
         o.headless = true;
@@ -313,59 +406,43 @@ struct Road {
             return false;
         }
         host.setPrefetching(true);  // frames are drawn as in a window
-        road = std::make_unique<RoadHost>(host);
-        platform::ControlDriver driver(*road);
-        for (const std::string& line : script()) {
-            if (line.rfind("quit", 0) == 0) break;
-            driver.execute(line);
-        }
         return true;
     }
 
-    void report() {
-        std::printf("Scene changes (frames at 60 Hz, step + draw; the budget is 20 ms):\n");
-        double worst = 0;
-        for (const Change& c : road->changes) {
-            std::printf(
-                "  %-14s longest %6.2f ms (step %5.2f)  over 20 ms: %d of %d  drawn with pictures on "
-                "their way: %2d  textures after: %5.1f MiB\n",
-                c.scene.c_str(), c.longest, c.stepOfLongest, c.over20, c.frames, c.waiting,
-                mib(c.bytesAfter));
-            worst = std::max(worst, c.longest);
+    void play(const RoadScript& r, bool capture, FILE* out) {
+        if (!open()) return;
+        RoadHost road(host, r.name, capture ? kBusiest : std::set<std::string>{});
+        platform::ControlDriver driver(road);
+        for (const std::string& line : script(r.name)) driver.execute(line);
+        for (const std::string& line : r.after) driver.execute(line);
+        road.settle();
+        for (const Change& c : road.changes) {
+            std::fprintf(out, "C\t%s\t%s\t%s\t%f\t%f\t%f\t%d\t%zu\t%zu\t%zu\n", c.road.c_str(),
+                         c.from.empty() ? "-" : c.from.c_str(), c.scene.c_str(), c.wall, c.cpu, c.stepOfWall,
+                         c.waiting, c.before, c.peak, c.after);
         }
-        std::printf("  longest frame of any change: %.2f ms\n", worst);
-        std::size_t named = 0;
-        for (int id = 0; id < images::count(); ++id) {
-            const images::Info& info = images::get(images::name(id));
-            if (info.ok) named += static_cast<std::size_t>(info.size.width * info.size.height * 4);
-        }
-        std::printf(
-            "Memory: textures held after the road %.1f MiB (largest scene %.1f MiB; every picture "
-            "named on the road %.1f MiB); resident %.1f MiB\n",
-            mib(host.renderer().textures().bytes()), mib(road->peakBytes), mib(named), mib(residentBytes()));
+        for (const auto& [scene, most] : road.sceneMost)
+            std::fprintf(out, "S\t%s\t%zu\n", scene.c_str(), most);
+        for (const auto& [where, micros] : road.trees)
+            std::fprintf(out, "T\t%s\t%f\n", where.c_str(), micros);
+        compare(road.captured, out);
+        std::fflush(out);
+        host.close();
+        app.reset();
     }
 
-    void treeAnswers() const {
-        for (const RoadHost::Tree& t : road->trees) {
-            std::printf("Tree answer at %s: %.1f us (%zu bytes)\n", t.where.c_str(), t.micros, t.bytes);
-        }
-    }
-
-    // Ours and the bare loop in turns, so that both see the same machine; medians.
-    void compare() {
+    // Ours and the bare loops in turns, so that all see the same machine; medians.
+    void compare(const std::vector<Captured>& captured, FILE* out) {
         render::Renderer& r = host.renderer();
-        for (const Captured& c : road->captured) bareFrames.push_back(bare(c, r));
-        constexpr int kTurns = 60;
-        std::printf("Busiest frames, median of %d in turns (software renderer):\n", kTurns);
-        for (std::size_t i = 0; i < road->captured.size(); ++i) {
-            const Captured& c = road->captured[i];
+        BareTextures own(r.sdl());
+        constexpr int kTurns = 40;
+        for (const Captured& c : captured) {
+            const BareFrame same = bare(c.culled, c.blackness, own, r.outputSize());
+            const BareFrame before = bare(c.original, c.blackness, own, r.outputSize());
             drawOurs(r, c);
-            drawBare(r.sdl(), bareFrames[i]);
-            drawOurs(r, c, true);
-            std::vector<double> ours, before, floor;
-            ours.reserve(kTurns);
-            before.reserve(kTurns);
-            floor.reserve(kTurns);
+            drawBare(r.sdl(), same);
+            drawBare(r.sdl(), before);
+            std::vector<double> ours, floor, unculled;
             std::uint64_t made = 0;
             for (int k = 0; k < kTurns; ++k) {
                 Clock::time_point t = Clock::now();
@@ -374,60 +451,164 @@ struct Road {
                 made += allocationCount() - allocs;
                 ours.push_back(ms(Clock::now() - t));
                 t = Clock::now();
-                drawOurs(r, c, true);
-                before.push_back(ms(Clock::now() - t));
-                t = Clock::now();
-                drawBare(r.sdl(), bareFrames[i]);
+                drawBare(r.sdl(), same);
                 floor.push_back(ms(Clock::now() - t));
+                t = Clock::now();
+                drawBare(r.sdl(), before);
+                unculled.push_back(ms(Clock::now() - t));
             }
             auto median = [](std::vector<double>& v) {
                 std::sort(v.begin(), v.end());
                 return v[v.size() / 2];
             };
-            const double o = median(ours), b = median(before), f = median(floor);
-            std::printf(
-                "  %-26s ours %6.2f ms (%zu batches)  ours unculled %6.2f ms  bare SDL %6.2f ms "
-                "(%zu batches)  ratio ours / bare %.2f  heap allocations in our %d frames: %llu\n",
-                c.name.c_str(), o, c.culled.batches().size(), b, f, c.original.batches().size(), o / f,
+            const double o = median(ours), f = median(floor), u = median(unculled);
+            std::fprintf(
+                out,
+                "B\t  %-28s ours %6.2f ms (%zu batches)  bare SDL, same list %6.2f ms  ratio %.2f  "
+                "bare SDL, unculled %6.2f ms (%zu batches)  heap allocations in our %d frames: %llu\n",
+                c.name.c_str(), o, c.culled.batches().size(), f, o / f, u, c.original.batches().size(),
                 kTurns, static_cast<unsigned long long>(made));
         }
     }
 };
 
-Road& road() {
-    static Road r;
-    return r;
-}
+struct Bench {
+    std::vector<std::vector<Change>> runs;  // a run's changes, every road in turn
+    std::map<std::string, std::size_t> sceneMost;
+    std::vector<std::string> busiest, trees;
+    int runCount = 10;
 
-void BM_Ours(benchmark::State& state, std::size_t i) {
-    Road& r = road();
-    const Captured& c = r.road->captured[i];
-    for (auto _ : state) drawOurs(r.host.renderer(), c);
-    state.counters["batches"] = static_cast<double>(c.culled.batches().size());
-}
-void BM_BareSdl(benchmark::State& state, std::size_t i) {
-    Road& r = road();
-    for (auto _ : state) drawBare(r.host.renderer().sdl(), r.bareFrames[i]);
-    state.counters["batches"] = static_cast<double>(r.road->captured[i].original.batches().size());
-}
+    bool run() {
+        if (const char* n = std::getenv("LD_BENCH_RUNS")) runCount = std::max(1, std::atoi(n));
+        for (int run = 0; run < runCount; ++run) {
+            std::vector<Change> changes;
+            const char* only = std::getenv("LD_BENCH_ROAD");
+            for (const RoadScript& r : roads()) {
+                if (only && r.name != std::string(only)) continue;
+                int fds[2];
+                if (pipe(fds) != 0) return false;
+                const pid_t child = fork();
+                if (child < 0) return false;
+                if (child == 0) {
+                    ::close(fds[0]);
+                    FILE* out = fdopen(fds[1], "w");
+                    RoadRun road;
+                    road.play(r, run == 0, out);
+                    std::fclose(out);
+                    _exit(0);
+                }
+                ::close(fds[1]);
+                FILE* in = fdopen(fds[0], "r");
+                char line[1024];
+                while (std::fgets(line, sizeof line, in)) take(line, changes);
+                std::fclose(in);
+                int status = 0;
+                waitpid(child, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                    std::fprintf(stderr, "frame_bench: the road %s failed\n", r.name);
+                    return false;
+                }
+            }
+            runs.push_back(std::move(changes));
+            std::fprintf(stderr, "frame_bench: run %d of %d done\n", run + 1, runCount);
+        }
+        return true;
+    }
+
+    void take(const char* line, std::vector<Change>& changes) {
+        std::vector<std::string> f;
+        std::string cur;
+        for (const char* p = line; *p && *p != '\n'; ++p) {
+            if (*p == '\t') {
+                f.push_back(cur);
+                cur.clear();
+            } else {
+                cur += *p;
+            }
+        }
+        f.push_back(cur);
+        if (f[0] == "C" && f.size() == 11) {
+            Change c;
+            c.road = f[1];
+            c.from = f[2] == "-" ? "" : f[2];
+            c.scene = f[3];
+            c.wall = std::stod(f[4]);
+            c.cpu = std::stod(f[5]);
+            c.stepOfWall = std::stod(f[6]);
+            c.waiting = std::stoi(f[7]);
+            c.before = std::stoull(f[8]);
+            c.peak = std::stoull(f[9]);
+            c.after = std::stoull(f[10]);
+            changes.push_back(c);
+        } else if (f[0] == "S" && f.size() == 3) {
+            std::size_t& most = sceneMost[f[1]];
+            most = std::max<std::size_t>(most, std::stoull(f[2]));
+        } else if (f[0] == "T" && f.size() == 3) {
+            trees.push_back("Tree answer at " + f[1] + ": " + std::to_string(std::stod(f[2])).substr(0, 5) +
+                            " us");
+        } else if (f[0] == "B" && f.size() == 2) {
+            busiest.push_back(f[1]);
+        }
+    }
+
+    void report() const {
+        std::printf(
+            "Scene changes, worst of %d runs (frames at 60 Hz, step + draw; the budget is %.1f ms of "
+            "the main thread):\n",
+            runCount, kFrameBudgetMs);
+        std::printf("  %-10s %-14s %-14s %9s %9s %7s %8s  %8s %8s %8s %s\n", "road", "from", "to", "wall ms",
+                    "main ms", "step", "waiting", "held MiB", "peak", "after", "bound");
+        double worstCpu = 0, worstWall = 0;
+        int overBudget = 0, overBound = 0;
+        const std::vector<Change>& first = runs.front();
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            Change w = first[i];
+            for (const auto& r : runs) {
+                if (i >= r.size() || r[i].scene != w.scene) continue;
+                const Change& c = r[i];
+                if (c.wall > w.wall) {
+                    w.wall = c.wall;
+                    w.stepOfWall = c.stepOfWall;
+                }
+                w.cpu = std::max(w.cpu, c.cpu);
+                w.waiting = std::max(w.waiting, c.waiting);
+                w.before = std::max(w.before, c.before);
+                w.peak = std::max(w.peak, c.peak);
+                w.after = std::max(w.after, c.after);
+            }
+            const double bound = kChangeSlack * static_cast<double>(std::max(w.before, w.after));
+            const bool within = static_cast<double>(w.peak) <= bound;
+            overBound += within ? 0 : 1;
+            overBudget += w.cpu > kFrameBudgetMs ? 1 : 0;
+            worstCpu = std::max(worstCpu, w.cpu);
+            worstWall = std::max(worstWall, w.wall);
+            std::printf("  %-10s %-14s %-14s %9.2f %9.2f %7.2f %8d  %8.1f %8.1f %8.1f %s\n", w.road.c_str(),
+                        w.from.c_str(), w.scene.c_str(), w.wall, w.cpu, w.stepOfWall, w.waiting,
+                        mib(w.before), mib(w.peak), mib(w.after), within ? "ok" : "OVER");
+        }
+        std::printf(
+            "  longest frame of any change: main thread %.2f ms, wall %.2f ms; changes over %.1f ms of "
+            "the main thread: %d of %zu\n",
+            worstCpu, worstWall, kFrameBudgetMs, overBudget, first.size());
+        std::printf("  changes holding more than %.0f %% over the larger of their scenes: %d\n",
+                    (kChangeSlack - 1) * 100, overBound);
+        std::printf("Pictures held by each scene, most of any frame (bound %.0f MiB):\n", kSceneBoundMiB);
+        for (const auto& [scene, most] : sceneMost) {
+            std::printf("  %-14s %6.1f MiB %s\n", scene.c_str(), mib(most),
+                        mib(most) <= kSceneBoundMiB ? "" : "OVER");
+        }
+        for (const std::string& t : trees) std::printf("%s\n", t.c_str());
+        std::printf("Busiest frames, median of 40 in turns (software renderer):\n");
+        for (const std::string& b : busiest) std::printf("%s\n", b.c_str());
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Road& r = road();
-    if (!r.run()) return 1;
-    r.report();
-    r.treeAnswers();
-    r.compare();
-    for (std::size_t i = 0; i < r.road->captured.size(); ++i) {
-        const std::string name = r.road->captured[i].name;
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, i)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("bare_sdl/" + name).c_str(), BM_BareSdl, i)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
+    Bench b;
+    if (!b.run()) return 1;
+    b.report();
     benchmark::Shutdown();
-    r.host.close();
-    r.app.reset();
     return 0;
 }

@@ -140,6 +140,23 @@ void floorLoop(benchmark::State& state, bool turned, std::array<int, 6> pattern)
     }
 }
 
+// The same sprites as SDL's own turned rectangle copies (SDL_RenderCopyEx), a plain SDL program's way.
+void copyExLoop(benchmark::State& state, bool turned) {
+    Stage& st = stage();
+    for (auto _ : state) {
+        SDL_SetRenderDrawBlendMode(st.sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(st.sdl, 0, 0, 0, 255);
+        SDL_RenderClear(st.sdl);
+        for (int i = 0; i < kSprites; ++i) {
+            const Vec2 c = place(i);
+            const SDL_FRect dst{c.x - kSize / 2.0f, 1024.0f - c.y - kSize / 2.0f, kSize, kSize};
+            SDL_RenderCopyExF(st.sdl, st.floorTextures[static_cast<std::size_t>(i % 3)], nullptr, &dst,
+                              turn(i, turned), nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(st.sdl);
+    }
+}
+
 // Only the engine's own work: walking the tree into the draw list.
 void walk(benchmark::State& state, bool turned) {
     auto root = scene(turned);
@@ -161,6 +178,8 @@ BENCHMARK_CAPTURE(floorLoop, upright_plain, false, kPlain)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(floorLoop, upright_sdl_rect, false, kSdlRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ours, turned, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(floorLoop, turned_plain, true, kPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(copyExLoop, upright, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(copyExLoop, turned, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(walk, upright, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(walk, turned, true)->Unit(benchmark::kMicrosecond);
 }  // namespace

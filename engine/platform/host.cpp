@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
@@ -119,6 +120,7 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
         vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     renderer_ = std::make_unique<render::Renderer>(sdl_);
+    renderer_->textures().setPatient(!prefetching_);
     fitView();
 
     if (headless_) {
@@ -131,6 +133,12 @@ bool Host::open(const Options& options, AppHooks hooks, std::string* error) {
     if (hooks_.start) hooks_.start();
     last_ = seconds();
     return true;
+}
+
+void Host::setPrefetching(bool on) {
+    prefetching_ = on;
+    // Off the frame's clock a picture may be made whole at once.
+    if (renderer_) renderer_->textures().setPatient(!on);
 }
 
 void Host::close() {
@@ -199,21 +207,29 @@ void Host::step() {
 }
 
 // A new scene's pictures are decoded off the frame as soon as it exists (during a fade, while the old
-// scene still shows); once the change is over, what no scene on the stack uses is let go.
+// scene still shows), yet while the old scene shows they may add only a tenth to what it holds. Once the
+// old scene no longer shows, what no scene on the stack uses is let go, and the rest of the new one's
+// pictures may come: a change holds little more than the larger of its two scenes.
 void Host::watchScenes() {
     Director& d = Director::instance();
     Scene* top = d.runningScene();
     if (!top || !renderer_) return;
+    render::TextureCache& textures = renderer_->textures();
     if (top->serial() != lastScene_) {
         lastScene_ = top->serial();
-        if (prefetching_) renderer_->prefetchScene(*top);
+        if (prefetching_) {
+            const bool leaving = d.sceneToDraw() != top;
+            textures.setPrefetchBound(leaving ? textures.heldBytes() / 10 * 11 : SIZE_MAX);
+            renderer_->prefetchScene(*top);
+        }
         releaseDue_ = true;
     }
-    if (releaseDue_ && !d.fade()) {
+    if (releaseDue_ && d.sceneToDraw() == top) {
         releaseDue_ = false;
         live_.clear();
         for (std::size_t i = 0; i < d.stackDepth(); ++i) live_.push_back(d.sceneAt(i));
         renderer_->releaseUnused(live_);
+        textures.setPrefetchBound(SIZE_MAX);
     }
 }
 
@@ -298,8 +314,11 @@ void Host::present() {
 bool Host::shot(const std::string& file, std::string* error) {
     // A picture of the frame shows everything, even right after a change of scene in a window.
     watchScenes();
-    renderer_->textures().finish();
+    render::TextureCache& textures = renderer_->textures();
+    textures.finish();
+    textures.setPatient(true);  // pictures drawn turned or scaled are made whole at once
     draw();
+    textures.setPatient(!prefetching_);
     return renderer_->savePng(file, error);
 }
 

@@ -78,7 +78,7 @@ class Host final : public ControlHost {
     const Rect& canvasPlace() const { return place_; }
     /// Whether a new scene's pictures are decoded ahead, off the frame. On in a window; off headless,
     /// where pictures are needed only for shots (which decode what they draw).
-    void setPrefetching(bool on) { prefetching_ = on; }
+    void setPrefetching(bool on);
 
     /// The background and foreground notifications (what a minimised window or the platform sends).
     void enterBackground();

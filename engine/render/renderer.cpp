@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include "engine/render/picture_clip.h"
 #include "engine/render/scene_walk.h"
 #include "engine/scene/images.h"
 
@@ -89,10 +90,18 @@ void Renderer::drawScene(Node& root) {
     // A margin of a unit keeps every quad that could touch an edge pixel through filtering.
     const Rect visible{-1.0f, -1.0f, view_.design.width + 2.0f, view_.design.height + 2.0f};
     collect(root, list_, &visible);
-    submit(list_);
+    const Vec2 pixel{1.0f / view_.scaleX(), 1.0f / view_.scaleY()};
+    submit(occlusion_.dropHidden(list_, unhidden_, textures_, pixel) ? unhidden_ : list_);
 }
 
 void Renderer::prefetchScene(Node& scene) {
+    // What shows turned or scaled now is kept whole from the first, rather than made twice.
+    ids_.clear();
+    const Size out = outputSize();
+    const Vec2 viewScale{view_.design.width > 0 ? out.width / view_.design.width : 1.0f,
+                         view_.design.height > 0 ? out.height / view_.design.height : 1.0f};
+    stretchedImages(scene, viewScale, ids_, scratch_);
+    textures_.keepWhole(ids_);
     ids_.clear();
     usedTextures(scene, ids_, scratch_);
     // Pictures the scene's code has named while building it, for what it will show later.
@@ -122,9 +131,11 @@ void Renderer::submit(const DrawList& list) {
         ++stats_.batches;
         if (b.indexCount == 0) continue;
         SDL_Texture* tex = nullptr;
+        const TextureCache::Picture* pic = nullptr;
         if (b.texture != kNoTexture) {
-            tex = textures_.get(b.texture);
-            if (!tex) continue;
+            pic = textures_.picture(b.texture);
+            if (!pic) continue;
+            tex = pic->texture;
             if (SDL_SetTextureBlendMode(tex, sdlBlend(b.blend)) != 0)
                 SDL_SetTextureBlendMode(tex, fallback(b.blend));
         } else if (SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(b.blend)) != 0) {
@@ -140,7 +151,24 @@ void Renderer::submit(const DrawList& list) {
             o.tex_coord = {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
         }
         if (software_) {
-            submitSoftware(list, b, tex);
+            submitSoftware(list, b, pic);
+            continue;
+        }
+        if (pic && pic->trimmed()) {
+            clipped_.clear();
+            clippedIndices_.clear();
+            cutToLoose_ = false;
+            const int* idx = indices.data() + b.firstIndex;
+            for (std::uint32_t k = 0; k + 2 < b.indexCount; k += 3) {
+                addCut(vertices_[static_cast<std::size_t>(idx[k])],
+                       vertices_[static_cast<std::size_t>(idx[k + 1])],
+                       vertices_[static_cast<std::size_t>(idx[k + 2])], *pic, 0);
+            }
+            cutToLoose_ = true;
+            SDL_RenderGeometry(sdl_, tex, clipped_.data(), static_cast<int>(clipped_.size()),
+                               clippedIndices_.data(), static_cast<int>(clippedIndices_.size()));
+            ++stats_.calls;
+            stats_.triangles += static_cast<int>(clippedIndices_.size() / 3);
             continue;
         }
         SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(b.vertexCount),
@@ -150,7 +178,9 @@ void Renderer::submit(const DrawList& list) {
     }
 }
 
-void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Texture* tex) {
+void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, const TextureCache::Picture* pic) {
+    // `pic` may turn whole on the way (copyQuad): its texture is read afresh.
+    SDL_Texture* tex = pic ? pic->texture : nullptr;
     const int* idx = list.indices().data() + b.firstIndex;
     const int n = static_cast<int>(b.indexCount);
     const int nv = static_cast<int>(b.vertexCount);
@@ -172,22 +202,36 @@ void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Text
             idx[k + 4] == a + 2 && idx[k + 5] == a + 3 && a + 3 < nv) {
             const auto ua = static_cast<std::size_t>(a);
             const SDL_Vertex q[4] = {vertices_[ua], vertices_[ua + 1], vertices_[ua + 2], vertices_[ua + 3]};
-            if (copyQuad(q, tex, blend)) {
+            if (copyQuad(q, b.texture, pic, blend)) {
                 k += 6;
                 continue;
             }
         }
         if (idx[k] < nv && idx[k + 1] < nv && idx[k + 2] < nv) {
-            addTriangle(vertices_[static_cast<std::size_t>(idx[k])],
-                        vertices_[static_cast<std::size_t>(idx[k + 1])],
-                        vertices_[static_cast<std::size_t>(idx[k + 2])], limit, 0);
+            const SDL_Vertex& va = vertices_[static_cast<std::size_t>(idx[k])];
+            const SDL_Vertex& vb = vertices_[static_cast<std::size_t>(idx[k + 1])];
+            const SDL_Vertex& vc = vertices_[static_cast<std::size_t>(idx[k + 2])];
+            // SDL rasterises a cut triangle a little differently: the whole picture, once it is there.
+            if (pic && pic->trimmed()) {
+                flushTriangles(pic->texture);
+                pic = textures_.whole(b.texture);
+                if (!pic) break;
+                SDL_SetTextureBlendMode(pic->texture, blend);
+            }
+            if (pic && pic->trimmed()) {
+                addCut(va, vb, vc, *pic, limit);
+            } else {
+                addTriangle(va, vb, vc, limit, 0);
+            }
         }
         k += 3;
     }
-    flushTriangles(tex);
+    flushTriangles(pic ? pic->texture : nullptr);
 }
 
-bool Renderer::copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMode blend) {
+bool Renderer::copyQuad(const SDL_Vertex (&q)[4], int texture, const TextureCache::Picture* pic,
+                        SDL_BlendMode blend) {
+    SDL_Texture* tex = pic ? pic->texture : nullptr;
     // Upright: bottom and top edges level, sides plumb, the picture not turned or mirrored, one colour.
     const auto& p0 = q[0].position;
     const auto& p1 = q[1].position;
@@ -209,18 +253,41 @@ bool Renderer::copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMod
     }
     // Triangles waiting go first, so that drawing order holds across the two ways of drawing.
     flushTriangles(tex);
-    const SDL_FRect dst{p0.x, p3.y, p1.x - p0.x, p0.y - p3.y};
+    SDL_FRect dst{p0.x, p3.y, p1.x - p0.x, p0.y - p3.y};
     const SDL_Color& c = q[0].color;
     if (tex) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        const auto fw = static_cast<float>(tw), fh = static_cast<float>(th);
+        const auto fw = static_cast<float>(pic->width), fh = static_cast<float>(pic->height);
         const int x0 = static_cast<int>(std::lround(t0.x * fw)),
                   x1 = static_cast<int>(std::lround(t1.x * fw));
         const int y0 = static_cast<int>(std::lround(t3.y * fh)),
                   y1 = static_cast<int>(std::lround(t0.y * fh));
         if (x1 <= x0 || y1 <= y0) return true;  // nothing of the picture shows
-        const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+        // Only the texture's part of the picture, on its part of the rectangle. SDL places a copy on
+        // whole pixels (truncating); drawn pixel for pixel the part lands where the whole would. A
+        // scaled copy must be of the whole picture to be stretched alike.
+        if (pic->trimmed() && (static_cast<int>(dst.w) != x1 - x0 || static_cast<int>(dst.h) != y1 - y0)) {
+            pic = textures_.whole(texture);
+            if (!pic) return true;
+            tex = pic->texture;
+            SDL_SetTextureBlendMode(tex, blend);  // for the batch's triangles after this quad
+        }
+        const SDL_Rect& a = pic->area;
+        const int cx0 = std::max(x0, a.x), cx1 = std::min(x1, a.x + a.w);
+        const int cy0 = std::max(y0, a.y), cy1 = std::min(y1, a.y + a.h);
+        if (cx1 <= cx0 || cy1 <= cy0) return true;
+        if (cx0 != x0 || cx1 != x1 || cy0 != y0 || cy1 != y1) {
+            if (static_cast<int>(dst.w) == x1 - x0 && static_cast<int>(dst.h) == y1 - y0) {
+                dst = {static_cast<float>(static_cast<int>(dst.x) + cx0 - x0),
+                       static_cast<float>(static_cast<int>(dst.y) + cy0 - y0), static_cast<float>(cx1 - cx0),
+                       static_cast<float>(cy1 - cy0)};
+            } else {  // the part still, until the whole comes
+                const float kx = dst.w / static_cast<float>(x1 - x0),
+                            ky = dst.h / static_cast<float>(y1 - y0);
+                dst = {dst.x + static_cast<float>(cx0 - x0) * kx, dst.y + static_cast<float>(cy0 - y0) * ky,
+                       static_cast<float>(cx1 - cx0) * kx, static_cast<float>(cy1 - cy0) * ky};
+            }
+        }
+        const SDL_Rect src{cx0 - a.x, cy0 - a.y, cx1 - cx0, cy1 - cy0};
         SDL_SetTextureBlendMode(tex, blend);
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
@@ -256,6 +323,26 @@ void Renderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_V
     looseIndices_.push_back(base);
     looseIndices_.push_back(base + 1);
     looseIndices_.push_back(base + 2);
+}
+
+void Renderer::addCut(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                      const TextureCache::Picture& pic, float limit) {
+    const SDL_Vertex tri[3] = {a, b, c};
+    SDL_Vertex poly[7];
+    const int n = clipToArea(tri, pic.width, pic.height, pic.area, poly);
+    for (int i = 1; i + 1 < n; ++i) {
+        if (cutToLoose_) {
+            addTriangle(poly[0], poly[i], poly[i + 1], limit, 0);
+            continue;
+        }
+        const int base = static_cast<int>(clipped_.size());
+        clipped_.push_back(poly[0]);
+        clipped_.push_back(poly[i]);
+        clipped_.push_back(poly[i + 1]);
+        clippedIndices_.push_back(base);
+        clippedIndices_.push_back(base + 1);
+        clippedIndices_.push_back(base + 2);
+    }
 }
 
 void Renderer::flushTriangles(SDL_Texture* tex) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/canvas.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/view.h"
 #include "engine/scene/draw_list.h"
@@ -23,6 +24,10 @@ namespace eng::render {
 /// triangle pairs into rectangle copies ignores quarter turns and can crash. With a software renderer,
 /// plain upright quads are therefore drawn as rectangle copies, and every other triangle is sent with
 /// vertices of its own (so SDL cannot pair it), cut into smaller ones where it is large.
+///
+/// What an opaque picture drawn later hides wholly is left out (Occlusion). Textures may hold only part
+/// of their picture (TextureCache::Picture): quads and triangles are cut to that part, which draws the
+/// same.
 class Renderer {
   public:
     /// Does not take ownership; `sdl` must outlive this renderer.
@@ -73,15 +78,24 @@ class Renderer {
     const Stats& stats() const { return stats_; }
 
   private:
-    void submitSoftware(const DrawList& list, const DrawBatch& b, SDL_Texture* tex);
-    bool copyQuad(const SDL_Vertex (&q)[4], SDL_Texture* tex, SDL_BlendMode blend);
+    void submitSoftware(const DrawList& list, const DrawBatch& b, const TextureCache::Picture* pic);
+    bool copyQuad(const SDL_Vertex (&q)[4], int texture, const TextureCache::Picture* pic,
+                  SDL_BlendMode blend);
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit, int depth);
+    // A triangle of the whole picture, cut to what the texture holds, to loose_ (software) or clipped_.
+    void addCut(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                const TextureCache::Picture& pic, float limit);
     void flushTriangles(SDL_Texture* tex);
 
     SDL_Renderer* sdl_;
     bool software_ = false;
     std::vector<SDL_Vertex> loose_;  // software path: triangles with vertices of their own
     std::vector<int> looseIndices_;
+    bool cutToLoose_ = true;
+    std::vector<SDL_Vertex> clipped_;  // the other renderers: a batch cut to its texture's part
+    std::vector<int> clippedIndices_;
+    Occlusion occlusion_;
+    DrawList unhidden_;
     TextureCache textures_;
     DrawList list_;
     DrawList scratch_;

@@ -1,5 +1,7 @@
 #include "engine/render/scene_walk.h"
 
+#include <cmath>
+
 #include "engine/scene/particle_system.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
@@ -36,7 +38,35 @@ void gather(Node& node, std::vector<int>& out, DrawList& scratch) {
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) gather(*node.childAt(i), out, scratch);
 }
+bool pixelForPixel(const Affine& w, Vec2 viewScale) {
+    auto one = [](float v) { return std::fabs(std::fabs(v) - 1.0f) < 1e-4f; };
+    return w.b == 0 && w.c == 0 && one(w.a * viewScale.x) && one(w.d * viewScale.y);
+}
+
+void stretched(Node& node, const Affine& parentWorld, Vec2 viewScale, std::vector<int>& out,
+               DrawList& scratch) {
+    const Affine world = parentWorld * node.nodeToParent();
+    if (const auto* s = dynamic_cast<const Sprite*>(&node)) {
+        if (!pixelForPixel(world, viewScale)) out.push_back(s->imageId());
+    } else if (const auto* bar = dynamic_cast<const ProgressBar*>(&node)) {
+        if (!pixelForPixel(world, viewScale)) out.push_back(bar->sprite().imageId());
+    } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&node)) {
+        out.push_back(p->texture());
+    } else {
+        scratch.clear();
+        node.draw(scratch, Affine::identity(), 1.0f);
+        for (const DrawBatch& b : scratch.batches()) out.push_back(b.texture);
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i)
+        stretched(*node.childAt(i), world, viewScale, out, scratch);
+}
 }  // namespace
+
+void stretchedImages(Node& root, Vec2 viewScale, std::vector<int>& out, DrawList& scratch) {
+    Affine parent = Affine::identity();
+    if (root.parent()) parent = root.parent()->nodeToWorld();
+    stretched(root, parent, viewScale, out, scratch);
+}
 
 void usedTextures(Node& root, std::vector<int>& out, DrawList& scratch) {
     gather(root, out, scratch);

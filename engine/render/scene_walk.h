@@ -20,4 +20,9 @@ void collect(Node& root, DrawList& out, const Rect* visible = nullptr);
 /// working room.
 void usedTextures(Node& root, std::vector<int>& out, DrawList& scratch);
 
+/// Of those, the images (eng::images ids) drawn other than pixel for pixel as they are now: by sprites
+/// turned or scaled (through `view`'s x and y scale too), and by every kind of node other than sprites
+/// and progress bars.
+void stretchedImages(Node& root, Vec2 viewScale, std::vector<int>& out, DrawList& scratch);
+
 }  // namespace eng::render

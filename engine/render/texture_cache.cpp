@@ -87,6 +87,85 @@ SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface, std::string_vi
     return t;
 }
 
+// Blank pixels kept around what shows, so that filtering at its edge reads what it read in the whole
+// picture.
+constexpr int kTrimBorder = 2;
+
+const Uint32* row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+}
+
+// The largest-looking opaque rectangle through the picture's middle: the opaque run of the middle row
+// about the centre, grown up and down while whole. Enough for backdrops and pop-up panels.
+SDL_Rect opaqueCore(const SDL_Surface* s) {
+    constexpr Uint32 kAlpha = 0xff000000u;
+    const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+    if (w == 0 || h == 0 || (row(s, cy)[cx] & kAlpha) != kAlpha) return {};
+    const Uint32* mid = row(s, cy);
+    int x0 = cx, x1 = cx;
+    while (x0 > 0 && (mid[x0 - 1] & kAlpha) == kAlpha) --x0;
+    while (x1 + 1 < w && (mid[x1 + 1] & kAlpha) == kAlpha) ++x1;
+    auto whole = [&](int y) {
+        const Uint32* r = row(s, y);
+        for (int x = x0; x <= x1; ++x) {
+            if ((r[x] & kAlpha) != kAlpha) return false;
+        }
+        return true;
+    };
+    int y0 = cy, y1 = cy;
+    while (y0 > 0 && whole(y0 - 1)) --y0;
+    while (y1 + 1 < h && whole(y1 + 1)) ++y1;
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// What the texture of an ARGB8888 surface keeps, and its shape; frees the surface when it makes a
+// smaller one. Safe on any thread.
+SDL_Surface* trim(SDL_Surface* s, TextureCache::Picture& shape, bool keepWhole) {
+    shape.width = s->w;
+    shape.height = s->h;
+    shape.area = {0, 0, s->w, s->h};
+    shape.opaque = opaqueCore(s);
+    if (keepWhole) return s;
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* r = row(s, y);
+        int first = 0;
+        while (first < s->w && r[first] == 0) ++first;
+        if (first == s->w) continue;
+        int last = s->w - 1;
+        while (r[last] == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) {
+        x0 = y0 = 0;  // nothing shows: keep a speck
+        x1 = y1 = std::min(s->w, s->h) > 0 ? 0 : -1;
+    }
+    x0 = std::max(0, x0 - kTrimBorder);
+    y0 = std::max(0, y0 - kTrimBorder);
+    x1 = std::min(s->w - 1, x1 + kTrimBorder);
+    y1 = std::min(s->h - 1, y1 + kTrimBorder);
+    const SDL_Rect keep{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    // Not worth a copy, nor a picture drawn by a path of its own, for a little.
+    const auto whole = static_cast<long long>(s->w) * s->h;
+    if (keep.w <= 0 || keep.h <= 0 || 10LL * keep.w * keep.h > 9LL * whole) return s;
+    SDL_Surface* t = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!t) return s;
+    for (int y = 0; y < keep.h; ++y) {
+        std::copy_n(row(s, keep.y + y) + keep.x, keep.w,
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + y * t->pitch));
+    }
+    SDL_FreeSurface(s);
+    shape.area = keep;
+    return t;
+}
+
+std::size_t surfaceBytes(const SDL_Surface* s) {
+    return s ? static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4 : 0;
+}
+
 std::size_t bytesOf(SDL_Texture* t) {
     int w = 0, h = 0;
     if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -134,6 +213,9 @@ void TextureCache::stopThreads() {
     done_.clear();
     ready_.clear();
     pending_.clear();
+    waiting_.clear();
+    sentBytes_ = 0;
+    decodedBytes_ = 0;
 }
 
 void TextureCache::work() {
@@ -145,10 +227,13 @@ void TextureCache::work() {
         d.name = std::move(jobs_.front());
         jobs_.pop_front();
         const Decoder decode = decoder_;
+        const bool keepWhole = whole_.count(d.name) != 0;
         lock.unlock();
         d.surface = decode(d.name, &d.error);
         if (d.surface) d.surface = toArgb(d.surface, &d.error);
+        if (d.surface) d.surface = trim(d.surface, d.shape, keepWhole);
         lock.lock();
+        decodedBytes_ += surfaceBytes(d.surface);
         done_.push_back(std::move(d));
         arrived_.notify_all();
     }
@@ -156,13 +241,15 @@ void TextureCache::work() {
 
 void TextureCache::clear() {
     stopThreads();
-    for (auto& [name, h] : byName_) {
-        if (h.texture) SDL_DestroyTexture(h.texture);
+    for (auto* map : {&byName_, &files_}) {
+        for (auto& [name, h] : *map) {
+            if (h.picture.texture) SDL_DestroyTexture(h.picture.texture);
+        }
+        map->clear();
     }
-    byName_.clear();
     byImage_.clear();
     for (Slot& s : byEncoded_) {
-        if (s.texture) SDL_DestroyTexture(s.texture);
+        if (s.picture.texture) SDL_DestroyTexture(s.picture.texture);
     }
     byEncoded_.clear();
     encodedBytes_ = 0;
@@ -170,33 +257,74 @@ void TextureCache::clear() {
 
 std::size_t TextureCache::size() const {
     std::size_t n = 0;
-    for (const auto& [name, h] : byName_) n += h.texture ? 1 : 0;
-    for (const Slot& s : byEncoded_) n += s.texture ? 1 : 0;
+    for (const auto* map : {&byName_, &files_}) {
+        for (const auto& [name, h] : *map) n += h.picture.texture ? 1 : 0;
+    }
+    for (const Slot& s : byEncoded_) n += s.picture.texture ? 1 : 0;
     return n;
 }
 
 std::size_t TextureCache::bytes() const {
     std::size_t n = encodedBytes_;
-    for (const auto& [name, h] : byName_) n += h.bytes;
+    for (const auto* map : {&byName_, &files_}) {
+        for (const auto& [name, h] : *map) n += h.bytes;
+    }
     return n;
 }
 
-SDL_Texture* TextureCache::take(const std::string& name, SDL_Surface* surface, const std::string& error) {
-    SDL_Texture* t = upload(renderer_, surface, name, error);
-    byName_[name] = Held{t, bytesOf(t), false};
-    pending_.erase(name);
-    return t;
+std::size_t TextureCache::heldBytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes() + decodedBytes_;
 }
 
-SDL_Texture* TextureCache::load(const std::string& name) {
-    if (auto it = byName_.find(name); it != byName_.end()) return it->second.texture;
+const TextureCache::Held& TextureCache::take(Decoded& d) {
+    const std::size_t decoded = surfaceBytes(d.surface);
+    Held h;
+    h.picture = d.shape;
+    h.picture.texture = upload(renderer_, d.surface, d.name, d.error);
+    h.bytes = bytesOf(h.picture.texture);
+    d.surface = nullptr;  // upload() has let go of it
+    {
+        std::lock_guard lock(mutex_);
+        decodedBytes_ -= std::min(decodedBytes_, decoded);
+    }
+    if (pending_.erase(d.name) != 0) {
+        const images::Info& info = images::get(d.name);
+        sentBytes_ -= std::min(sentBytes_, static_cast<std::size_t>(info.size.width * info.size.height * 4));
+    }
+    // A whole picture in place of its part: the slots that gave the part fill again.
+    if (auto it = byName_.find(d.name); it != byName_.end() && it->second.picture.texture) {
+        SDL_DestroyTexture(it->second.picture.texture);
+        for (Slot& s : byImage_) {
+            if (s.name == d.name) s = Slot{};
+        }
+    }
+    return byName_[d.name] = h;
+}
+
+const TextureCache::Held* TextureCache::load(const std::string& name) {
+    if (auto it = byName_.find(name); it != byName_.end()) return &it->second;
     if (pending_.count(name) != 0) {
         if (!arrive(name, true)) return nullptr;
-        return byName_[name].texture;
+        return &byName_[name];
     }
-    std::string error;
-    SDL_Surface* s = decodeFile(name, &error);
-    return take(name, s, error);
+    if (auto it = std::find(waiting_.begin(), waiting_.end(), name); it != waiting_.end()) {
+        waiting_.erase(it);
+    }
+    Decoded d;
+    d.name = name;
+    d.surface = decodeFile(name, &d.error);
+    bool keepWhole = false;
+    {
+        std::lock_guard lock(mutex_);
+        keepWhole = whole_.count(name) != 0;
+    }
+    if (d.surface) d.surface = trim(d.surface, d.shape, keepWhole);
+    {
+        std::lock_guard lock(mutex_);
+        decodedBytes_ += surfaceBytes(d.surface);
+    }
+    return &take(d);
 }
 
 void TextureCache::collect() {
@@ -215,7 +343,7 @@ bool TextureCache::arrive(const std::string& name, bool wait) {
             if (ready_[i].name != name) continue;
             Decoded d = std::move(ready_[i]);
             ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(i));
-            take(d.name, d.surface, d.error);
+            take(d);
             return true;
         }
         if (!wait) return false;
@@ -226,12 +354,26 @@ bool TextureCache::arrive(const std::string& name, bool wait) {
 
 SDL_Texture* TextureCache::file(std::string_view name) {
     const std::string key(name);
-    SDL_Texture* t = load(key);
-    if (auto it = byName_.find(key); it != byName_.end()) it->second.pinned = true;
-    return t;
+    if (auto it = files_.find(key); it != files_.end()) return it->second.picture.texture;
+    std::string error;
+    SDL_Surface* s = decodeFile(key, &error);
+    Held h;
+    if (s) {
+        h.picture.width = s->w;
+        h.picture.height = s->h;
+        h.picture.area = {0, 0, s->w, s->h};
+    }
+    h.picture.texture = upload(renderer_, s, key, error);
+    h.bytes = bytesOf(h.picture.texture);
+    return (files_[key] = h).picture.texture;
 }
 
 SDL_Texture* TextureCache::get(int texture) {
+    const Picture* p = picture(texture);
+    return p ? p->texture : nullptr;
+}
+
+const TextureCache::Picture* TextureCache::picture(int texture) {
     if (texture >= 0) {
         const auto i = static_cast<std::size_t>(texture);
         if (i >= byImage_.size()) byImage_.resize(i + 1);
@@ -240,15 +382,14 @@ SDL_Texture* TextureCache::get(int texture) {
         // The registry may have been reset and the id reused for another file.
         if (!s.filled || s.name != name) {
             if (name.empty()) {
-                s = Slot{name, nullptr, true};
+                s = Slot{name, {}, true};
                 return nullptr;
             }
-            SDL_Texture* t = load(name);
-            // Still on its way: the slot fills when it arrives.
-            if (!t && byName_.find(name) == byName_.end()) return nullptr;
-            s = Slot{name, t, true};
+            const Held* h = load(name);
+            if (!h) return nullptr;  // still on its way: the slot fills when it arrives
+            s = Slot{name, h->picture, true};
         }
-        return s.texture;
+        return s.picture.texture ? &s.picture : nullptr;
     }
     const textures::Encoded* e = textures::encoded(texture);
     if (!e) return nullptr;
@@ -259,49 +400,134 @@ SDL_Texture* TextureCache::get(int texture) {
         s.name = e->name;
         s.filled = true;
         SDL_RWops* rw = SDL_RWFromConstMem(e->bytes.data(), static_cast<int>(e->bytes.size()));
-        s.texture = upload(renderer_, rw ? IMG_Load_RW(rw, 1) : nullptr, e->name,
-                           std::string("cannot be decoded: ") + IMG_GetError());
-        encodedBytes_ += bytesOf(s.texture);
+        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        s.picture = {};
+        if (surface) {
+            s.picture.width = surface->w;
+            s.picture.height = surface->h;
+            s.picture.area = {0, 0, surface->w, surface->h};
+        }
+        s.picture.texture =
+            upload(renderer_, surface, e->name, std::string("cannot be decoded: ") + IMG_GetError());
+        encodedBytes_ += bytesOf(s.picture.texture);
     }
-    return s.texture;
+    return s.picture.texture ? &s.picture : nullptr;
+}
+
+const TextureCache::Picture* TextureCache::whole(int texture) {
+    const Picture* p = picture(texture);
+    if (!p || !p->trimmed() || texture < 0) return p;
+    const std::string& name = images::name(texture);
+    if (!patient_ && !threads_.empty()) {
+        if (pending_.count(name) == 0) {
+            {
+                std::lock_guard lock(mutex_);
+                whole_.insert(name);
+            }
+            pending_.insert(name);
+            const images::Info& info = images::get(name);
+            sentBytes_ += static_cast<std::size_t>(info.size.width * info.size.height * 4);
+            queue(name);
+        }
+        return p;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        whole_.insert(name);
+    }
+    if (pending_.count(name) != 0) {
+        finish();
+    } else {
+        Decoded d;
+        d.name = name;
+        d.surface = decodeFile(name, &d.error);
+        if (d.surface) d.surface = trim(d.surface, d.shape, true);
+        {
+            std::lock_guard lock(mutex_);
+            decodedBytes_ += surfaceBytes(d.surface);
+        }
+        take(d);
+    }
+    return picture(texture);
+}
+
+void TextureCache::keepWhole(std::span<const int> images) {
+    std::lock_guard lock(mutex_);
+    for (const int id : images) {
+        if (id >= 0) whole_.insert(images::name(id));
+    }
+}
+
+void TextureCache::queue(const std::string& name) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(name);
+    }
+    wake_.notify_all();
 }
 
 void TextureCache::prefetch(std::span<const int> images) {
     if (kLoaderThreads == 0 || images.empty()) return;
     startThreads();
     if (threads_.empty()) return;  // no threads to be had: pictures decode when first drawn
-    bool queued = false;
     for (const int id : images) {
         if (id < 0) continue;
         const std::string& name = images::name(id);
         if (name.empty() || byName_.count(name) != 0 || pending_.count(name) != 0) continue;
         if (!images::get(name).ok) continue;  // reported already, and never drawn
+        if (std::find(waiting_.begin(), waiting_.end(), name) != waiting_.end()) continue;
+        waiting_.push_back(name);
+    }
+    sendJobs();
+}
+
+void TextureCache::setPrefetchBound(std::size_t bytes) {
+    prefetchBound_ = bytes;
+    sendJobs();
+}
+
+// Hands waiting pictures to the loader, in the order asked, while the bound allows.
+void TextureCache::sendJobs() {
+    if (waiting_.empty() || threads_.empty()) return;
+    std::size_t held = heldBytes();
+    bool sent = false;
+    while (!waiting_.empty()) {
+        const std::string& name = waiting_.front();
+        const images::Info& info = images::get(name);
+        const auto whole = static_cast<std::size_t>(info.size.width * info.size.height * 4);
+        if (prefetchBound_ != SIZE_MAX && held + sentBytes_ + whole > prefetchBound_) break;
+        sentBytes_ += whole;
         pending_.insert(name);
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(name);
         }
-        queued = true;
+        waiting_.pop_front();
+        sent = true;
+        held = heldBytes();
     }
-    if (queued) wake_.notify_all();
+    if (sent) wake_.notify_all();
 }
 
 std::size_t TextureCache::pump(Clock::duration budget) {
-    if (pending_.empty()) return 0;
+    sendJobs();
+    if (pending_.empty()) return waiting_.size();
     const Clock::time_point end = Clock::now() + budget;
     collect();
     while (!ready_.empty() && Clock::now() < end) {
         Decoded d = std::move(ready_.front());
         ready_.erase(ready_.begin());
-        take(d.name, d.surface, d.error);
+        take(d);
     }
-    return pending_.size();
+    sendJobs();
+    return pending_.size() + waiting_.size();
 }
 
 void TextureCache::beginFrame() {
     const Clock::time_point now = Clock::now();
-    pump(std::chrono::milliseconds(2));
-    setDeadline(now + std::chrono::milliseconds(5));
+    // A large picture takes a few milliseconds to become a texture: the frame's drawing must still fit.
+    pump(std::chrono::milliseconds(1));
+    setDeadline(now + std::chrono::milliseconds(4));
 }
 
 void TextureCache::finish() {
@@ -310,7 +536,7 @@ void TextureCache::finish() {
         while (!ready_.empty()) {
             Decoded d = std::move(ready_.back());
             ready_.pop_back();
-            take(d.name, d.surface, d.error);
+            take(d);
         }
         if (pending_.empty()) break;
         std::unique_lock lock(mutex_);
@@ -330,23 +556,26 @@ void TextureCache::release(std::span<const int> used) {
     }
     for (auto it = byName_.begin(); it != byName_.end();) {
         Held& h = it->second;
-        if (h.texture && !h.pinned && keep.count(it->first) == 0) {
-            SDL_DestroyTexture(h.texture);
+        if (h.picture.texture && keep.count(it->first) == 0) {
+            SDL_DestroyTexture(h.picture.texture);
             it = byName_.erase(it);
         } else {
             ++it;
         }
     }
+    // Pictures still waiting for the loader that nobody wants any more are not sent.
+    std::erase_if(waiting_, [&](const std::string& name) { return keep.count(name) == 0; });
     for (std::size_t i = 0; i < byEncoded_.size(); ++i) {
         Slot& s = byEncoded_[i];
-        if (s.texture && !keepEncoded[i]) {
-            encodedBytes_ -= bytesOf(s.texture);
-            SDL_DestroyTexture(s.texture);
+        if (s.picture.texture && !keepEncoded[i]) {
+            encodedBytes_ -= bytesOf(s.picture.texture);
+            SDL_DestroyTexture(s.picture.texture);
             s = Slot{};
         }
     }
     // Slots point at textures that may be gone: they fill again from the names on next use.
     for (Slot& s : byImage_) s = Slot{};
+    sendJobs();
 }
 
 void TextureCache::setDecoder(Decoder decoder) {

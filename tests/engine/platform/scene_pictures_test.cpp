@@ -191,9 +191,17 @@ TEST_F(ScenePictures, LeavingAScenePicturesGoAndComeBackTheSame) {
     Director& d = Director::instance();
     d.replaceScene(sceneB(), 0.5);
     host.runFrames(1);
-    // While the fade runs both scenes' pictures are held.
+    // While the old scene shows, the new one's pictures may add a tenth to what it holds: these wait.
     textures.finish();
-    EXPECT_EQ(textures.bytes(), bytesOf({{200, 100}, {100, 100}, {300, 200}, {50, 40}}));
+    EXPECT_EQ(textures.heldBytes(), bytesOf({{200, 100}, {100, 100}}));
+    EXPECT_EQ(textures.inFlight(), 3u);
+    // Once it no longer shows (the fade still runs), its pictures go, and the new ones come.
+    int frames = 0;
+    while (d.sceneToDraw() != d.runningScene() && frames++ < 40) host.runFrames(1);
+    ASSERT_NE(d.fade(), nullptr);
+    EXPECT_LE(textures.heldBytes(), bytesOf({{300, 200}, {50, 40}}));
+    textures.finish();
+    EXPECT_EQ(textures.bytes(), bytesOf({{300, 200}, {50, 40}}));
     host.runFrames(40);
     ASSERT_EQ(d.fade(), nullptr);
     EXPECT_EQ(textures.size(), 2u);
