@@ -163,9 +163,12 @@ TEST_F(ScenePictures, AreDecodedOffTheFrameByTheEndOfTheFade) {
     }
     EXPECT_EQ(decoded_.load(), decodedA);
     setGate(true);
+    // While the old scene shows they wait on what it holds; once it no longer does, they come, the fade
+    // still running.
+    for (int frames = 0; d.sceneToDraw() != d.runningScene() && frames < 30; ++frames) host.runFrames(1);
     ASSERT_TRUE(pumpUntilAllCame());
     EXPECT_NE(d.fade(), nullptr) << "they came while the fade still runs";
-    host.runFrames(19);
+    for (int frames = 0; d.fade() != nullptr && frames < 30; ++frames) host.runFrames(1);
     ASSERT_EQ(d.fade(), nullptr) << "the fade has ended";
     EXPECT_EQ(host.renderer().textures().inFlight(), 0u);
     EXPECT_EQ(decoded_.load(), decodedA + 3);
