@@ -106,13 +106,16 @@ EFFECTS = {
         particleLifespan=0.45, particleLifespanVariance=0.1,
         textureFileName="Particle_Circle.png"),
     # Level 2's close-up: red blood cells drifting slowly down through the wound, from above the top edge.
+    # They stay inside the close-up's rim (x 18..750 inside its white line): a cell is up to 76 across,
+    # starts at most 230 off the centre and leans at most 4 degrees, which over the whole fall
+    # (about 1400 units) drifts it under 100 sideways.
     "WQ_020120_V4_MiniBloodCell": dict(
-        maxParticles=24, angle=270, angleVariance=12, duration=-1,
+        maxParticles=24, angle=270, angleVariance=4, duration=-1,
         **colours("start", (0.95, 0.35, 0.4, 0.9), (0.05, 0.08, 0.08, 0.1)),
         **colours("finish", (0.9, 0.3, 0.38, 0.8), (0.05, 0.05, 0.05, 0.1)),
         startParticleSize=56, startParticleSizeVariance=16,
         finishParticleSize=60, finishParticleSizeVariance=16,
-        sourcePositionVariancex=400, sourcePositionVariancey=10,
+        sourcePositionVariancex=230, sourcePositionVariancey=10,
         rotationStart=0, rotationStartVariance=180, rotationEnd=90, rotationEndVariance=90,
         speed=150, speedVariance=40,
         particleLifespan=9.0, particleLifespanVariance=1.5,

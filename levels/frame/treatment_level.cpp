@@ -11,6 +11,7 @@
 #include "app/screen_rules.h"
 #include "app/sound.h"
 #include "engine/action/actions.h"
+#include "engine/base/affine.h"
 #include "engine/base/random.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/particle_system.h"
@@ -624,7 +625,17 @@ void TreatmentLevel::PutBack(Sprite* held, Sprite* home, std::function<void()> t
 // --- the end --------------------------------------------------------------------------------------
 
 void TreatmentLevel::LevelComplete() {
-    if (Patient) Patient->setAnimation(1, "Idle_eb_happy", true);
+    if (Patient) {
+        // The waiting idle stands the child back, smaller, through its root bone; the happy idle keeps the
+        // body plan's place and size. The node takes the stance over so that the child cheers where it
+        // waited instead of jumping forward past the screen's edge.
+        if (const auto stance = Patient->boneTransform("root")) {
+            const eng::Affine placed = Patient->nodeToParent() * *stance;
+            Patient->setPosition({placed.tx, placed.ty});
+            Patient->setScale(placed.a, placed.d);
+        }
+        Patient->setAnimation(1, "Idle_eb_happy", true);
+    }
     Background->runAction(act::sequence(act::delay(1.0), act::call([this] { Celebrate(); })));
     NextBtn->runAction(act::sequence(act::delay(1.5), act::call([this] { ShowNextButton(); })));
 }

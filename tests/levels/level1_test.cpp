@@ -107,6 +107,12 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
     }
     const auto ends = StepEnds(static_cast<float>(207 - ToolPosI5));
     ASSERT_EQ(ends.size(), kArmings.size());
+    const auto rootPlaced = [this] {
+        eng::SkeletonAnimation* p = level().Patient;
+        const auto root = p->boneTransform("root");
+        return root ? p->nodeToParent() * *root : eng::Affine{};
+    };
+    const eng::Affine waiting = rootPlaced();
     std::vector<std::string> heard;
     std::vector<int> armings;
     for (int i = 0; i < 40; ++i) {
@@ -145,6 +151,13 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
     EXPECT_EQ(v.Patto[0]->opacity(), 255);
     EXPECT_EQ(v.Patto[1]->opacity(), 255);
     EXPECT_EQ(v.Patient->currentAnimation(1), "Idle_eb_happy");
+    // The cheering child stays where and as big as it waited.
+    const eng::Affine cheering = rootPlaced();
+    EXPECT_LT(waiting.a, 0.9f);
+    EXPECT_NEAR(cheering.a, waiting.a, 1e-4);
+    EXPECT_NEAR(cheering.d, waiting.d, 1e-4);
+    EXPECT_NEAR(cheering.tx, waiting.tx, 1e-2);
+    EXPECT_NEAR(cheering.ty, waiting.ty, 1e-2);
     EXPECT_TRUE(celebrated());
     EXPECT_EQ(worldOf(v.NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));
     for (auto& f : playedNow()) heard.push_back(std::move(f));

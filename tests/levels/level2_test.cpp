@@ -300,6 +300,37 @@ struct Direction {
     float dx;
 };
 
+class Level2CloseUpCells : public Level2CloseUp, public ::testing::WithParamInterface<Screen> {};
+
+// The drifting blood cells keep inside the close-up's rim (its white inner line runs 18 in from the
+// picture's sides) for as long as they fall.
+TEST_P(Level2CloseUpCells, DriftInsideTheRim) {
+    openCloseUp(GetParam());
+    const eng::ParticleSystem* cells = v2().BloodCells;
+    ASSERT_TRUE(cells->loaded());
+    const eng::Sprite* back = mini().MiniBack;
+    const float inside = 18;
+    int seen = 0;
+    for (int k = 0; k < 30; ++k) {
+        runFor(0.5);
+        const eng::Affine toBack = back->worldToNode();
+        const float across = back->nodeToWorld().a;  // the layer only ever squeezes the height
+        for (int i = 0; i < cells->particleCount(); ++i) {
+            const auto cell = cells->particle(i);
+            const float x = toBack.apply(cell.position).x;
+            const float half = cell.size / 2 / across;
+            EXPECT_GE(x - half, inside) << "cell " << i << " at " << k * 0.5 << " s";
+            EXPECT_LE(x + half, back->contentSize().width - inside)
+                << "cell " << i << " at " << k * 0.5 << " s";
+            ++seen;
+        }
+    }
+    EXPECT_GT(seen, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Level2CloseUpCells, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 class Level2Shots : public Level2CloseUp, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(Level2Shots, EachShotFliesAlongItsDirection) {

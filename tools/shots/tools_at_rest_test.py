@@ -39,9 +39,8 @@ RUNS_OFF = {
 }
 
 
-# Levels whose resting tools are also kept off the patient's head (level 1's needle and tweezers still
-# rest over it).
-FACE_LEVELS = {5}
+# Levels whose resting tools are also kept off the patient's head.
+FACE_LEVELS = {1, 5}
 HEAD_SLOTS = ("head", "hair_back", "hair_front", "pigtail_L", "pigtail_R")
 WAITING = "Idle_eb_sad"
 

@@ -424,14 +424,15 @@ def make_tools():
     # the plucker: finger on the handle, tips 124 left and 50 below it
     w, h = 290, 170
     tip = (w / 2 - 124, h / 2 + 50)
-    handle = (w - 16, 20)
+    # The handle ends a little past the finger: at rest on the leg a longer one reaches the waiting child.
+    handle = (w - 66, 40)
     save(f"{P}UTool1", w, h, plucker(tip, handle))
     save(f"{P}UTool11", w, h, plucker(tip, handle, holding="glass", open_=False))
     # the tweezers: tips 128 left of the finger, level; 100 tall, as they are picked up again from the leg
     w, h = 300, 100
     tip = (w / 2 - 128, h / 2 + 7)
-    save(f"{P}UTool8", w, h, plucker(tip, (w - 10, h / 2 - 8)))
-    save(f"{P}UTool81", w, h, plucker(tip, (w - 10, h / 2 - 8), holding="skin", open_=False))
+    save(f"{P}UTool8", w, h, plucker(tip, (w - 78, h / 2 - 6)))
+    save(f"{P}UTool81", w, h, plucker(tip, (w - 78, h / 2 - 6), holding="skin", open_=False))
 
     # cream tubes, drawn upright and turned 120 degrees counter-clockwise by the level: the nozzle then
     # points down-left, 140 left and 60 below the finger.
