@@ -65,7 +65,7 @@ def close_up(game, layout, limit=90.0):
             return
         kills = sum(1 for n in tree if GERM.search(n["image"] or "") and n["opacity"] == 253)
         if kills >= 3 and kills_seen < 3:
-            game.send("shot level2_25_germs_hit.png")
+            game.send("shot " + os.path.join(game.out, "level2_25_germs_hit.png"))
         kills_seen = kills
         germs = [n for n in tree if GERM.search(n["image"] or "") and n["opacity"] == 255 and n["shown"]
                  and low <= n["y"] <= high]
@@ -75,7 +75,7 @@ def close_up(game, layout, limit=90.0):
             game.send("up %.1f %.1f" % (target["x"], target["y"]))
             shots_taken += 1
             if shots_taken == 2:
-                game.send("shot level2_24_shooting.png")
+                game.send("shot " + os.path.join(game.out, "level2_24_shooting.png"))
             game.send("wait 0.2")
             played += 0.2
         else:
