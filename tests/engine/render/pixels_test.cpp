@@ -457,7 +457,8 @@ constexpr Vec2 kTexelAt[4] = {{250, 350}, {350, 350}, {250, 250}, {350, 250}};
 // Each texel t is drawn as t * light + (1 - t) * dark (opaque texels, straight and premultiplied alike):
 // white takes the light colour (255, 128, 64), black the dark one (32, 96, 160), red the light's red and
 // the dark's green and blue, blue the dark's red and green and the light's blue. At light alpha 128 over
-// black both parts are halved.
+// black both parts are halved. A multiply slot over white draws the light part alone (its nearest), so
+// black stays black there.
 TEST_F(Pixels, TwoColourTintDrawsTheDarkColourWhereThePictureIsDark) {
     const Rgba texels[4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
     writeTexels(dir_ / "tint.png", texels);
@@ -465,19 +466,28 @@ TEST_F(Pixels, TwoColourTintDrawsTheDarkColourWhereThePictureIsDark) {
     std::ofstream(dir_ / "tint_pma.atlas") << tintAtlas("tint.png", true);
     std::ofstream(dir_ / "tint.json") << tintRig(R"("color": "ff8040ff", "dark": "2060a0")");
     std::ofstream(dir_ / "tint_half.json") << tintRig(R"("color": "ff804080", "dark": "2060a0")");
+    std::ofstream(dir_ / "tint_multiply.json")
+        << tintRig(R"("color": "ff8040ff", "dark": "2060a0", "blend": "multiply")");
     struct Case {
         const char* json;
         const char* atlas;
         Rgb want[4];
+        bool overWhite = false;
     };
     const Case cases[] = {
         {"tint.json", "tint.atlas", {{255, 128, 64}, {32, 96, 160}, {255, 96, 160}, {32, 96, 64}}},
         {"tint.json", "tint_pma.atlas", {{255, 128, 64}, {32, 96, 160}, {255, 96, 160}, {32, 96, 64}}},
         {"tint_half.json", "tint.atlas", {{128, 64, 32}, {16, 48, 80}, {128, 48, 80}, {16, 48, 32}}},
+        {"tint_multiply.json", "tint.atlas", {{255, 128, 64}, kBlack, {255, 0, 0}, {0, 0, 64}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.json) + " " + c.atlas);
         auto root = std::make_unique<Node>();
+        if (c.overWhite) {
+            Sprite* white = root->addChild(Sprite::create("white.png"));
+            white->setPosition(300, 300);
+            white->setScale(3, 6);
+        }
         root->addChild(SkeletonAnimation::create(c.json, c.atlas))->setPosition(300, 300);
         draw(*root);
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(at(kTexelAt[i].x, kTexelAt[i].y), c.want[i])) << i;
