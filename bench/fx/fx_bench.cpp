@@ -325,6 +325,41 @@ void BM_Rig40BonesIkMeshDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Rig40BonesIkMeshDraw)->Unit(benchmark::kMicrosecond);
 
+// The same rig with a dark colour on its slot: each triangle drawn twice, the second time over the
+// page's inverted picture.
+void BM_Rig40BonesIkMeshTwoColourDraw(benchmark::State& state) {
+    const auto dir = benchAssets();
+    writeRig(dir);
+    std::ostringstream text;
+    text << std::ifstream(dir / "rig.json").rdbuf();
+    std::string json = text.str();
+    const std::string slot = R"("attachment":"m"})";
+    const auto at = json.find(slot);
+    if (at == std::string::npos) {
+        state.SkipWithError("no slot to tint");
+        return;
+    }
+    json.replace(at, slot.size(), R"("attachment":"m","dark":"403020"})");
+    writeFile(dir / "rig_dark.json", json);
+    auto sk = eng::SkeletonAnimation::create("rig_dark.json", "rig.atlas");
+    sk->setAnimation(0, "walk", true);
+    sk->step(0.3f);
+    eng::DrawList list;
+    sk->draw(list, sk->nodeToWorld(), 1);
+    if (list.vertices().size() != 400 || list.batches().size() != 2)
+        state.SkipWithError("dark pass not drawn");
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        list.clear();
+        sk->step(kDt);
+        sk->draw(list, sk->nodeToWorld(), 1);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Rig40BonesIkMeshTwoColourDraw)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

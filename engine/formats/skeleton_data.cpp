@@ -265,8 +265,9 @@ constexpr double kMaxMagnitude = 1e6;
 constexpr double kMaxScale = 1000.0;
 constexpr float kMaxCurveY = 100.0f;
 constexpr int kNewestMajor = 4;
-// A dark colour of black draws as a plain tint does; any other is posed but not yet drawn.
-constexpr const char* kDarkTint = "the dark colour of two-colour tint";
+// The dark colour draws as a second, added pass, which sums to the right colour only under normal and
+// additive blending; other slots draw without it.
+constexpr const char* kDarkTint = "the dark colour of two-colour tint under multiply or screen blending";
 
 using json::Value;
 
@@ -302,11 +303,32 @@ class Loader {
             !linkMeshes() || !animations(root.find("animations"))) {
             return std::nullopt;
         }
+        noteDarkUnderBlend();
         return std::move(d_);
     }
 
   private:
     bool v4() const { return d_.majorVersion >= 4; }
+
+    void noteDarkUnderBlend() {
+        auto black = [](const Color4F& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+        auto lost = [&](int slot) {
+            const SlotBlend b = d_.slots[static_cast<std::size_t>(slot)].blend;
+            return b == SlotBlend::Multiply || b == SlotBlend::Screen;
+        };
+        for (std::size_t i = 0; i < d_.slots.size(); ++i) {
+            if (lost(static_cast<int>(i)) && !black(d_.slots[i].dark)) note(kDarkTint);
+        }
+        for (const AnimationData& a : d_.animations) {
+            for (const SlotTimeline& t : a.slots) {
+                if (t.slot < 0 || static_cast<std::size_t>(t.slot) >= d_.slots.size() || !lost(t.slot))
+                    continue;
+                for (const ColorKey& k : t.dark) {
+                    if (!black(k.color)) note(kDarkTint);
+                }
+            }
+        }
+    }
 
     void note(const std::string& what) {
         if (std::find(d_.unsupported.begin(), d_.unsupported.end(), what) == d_.unsupported.end())
@@ -561,7 +583,6 @@ class Loader {
                     return failBool(where + ".dark", "expected RRGGBB");
                 if (!color(*dark, slot.dark, where + ".dark")) return false;
                 slot.dark.a = 1;
-                if (slot.dark.r != 0 || slot.dark.g != 0 || slot.dark.b != 0) note(kDarkTint);
             }
             if (!slots_.try_emplace(slot.name, static_cast<int>(i)).second) {
                 return failBool(where, "duplicate slot \"" + slot.name + "\"");
@@ -1404,7 +1425,6 @@ class Loader {
                           k.curve[d0 + 2], Curve{}};
             t.color.push_back(light);
             t.dark.push_back(dark);
-            if (dark.color.r != 0 || dark.color.g != 0 || dark.color.b != 0) note(kDarkTint);
         }
         return true;
     }

@@ -162,6 +162,26 @@ SDL_Surface* trim(SDL_Surface* s, TextureCache::Picture& shape, bool keepWhole) 
     return t;
 }
 
+// Each texel's colour turned to its complement, alpha kept (see textures::inverted). A premultiplied
+// texel is brought to its straight colour first; one with no alpha has none, so takes the complement of
+// black, as a straight one would.
+void invert(SDL_Surface* s, bool premultiplied) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* r = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = r[x];
+            const Uint32 a = p >> 24;
+            Uint32 out = p & 0xff000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                Uint32 c = (p >> shift) & 0xffu;
+                if (premultiplied) c = a == 0 ? 0 : std::min<Uint32>(255, (c * 255 + a / 2) / a);
+                out |= (255 - c) << shift;
+            }
+            r[x] = out;
+        }
+    }
+}
+
 std::size_t surfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4 : 0;
 }
@@ -248,6 +268,10 @@ void TextureCache::clear() {
         map->clear();
     }
     byImage_.clear();
+    for (auto& [id, v] : inverted_) {
+        if (v.picture.texture) SDL_DestroyTexture(v.picture.texture);
+    }
+    inverted_.clear();
     for (Slot& s : byEncoded_) {
         if (s.picture.texture) SDL_DestroyTexture(s.picture.texture);
     }
@@ -261,6 +285,7 @@ std::size_t TextureCache::size() const {
         for (const auto& [name, h] : *map) n += h.picture.texture ? 1 : 0;
     }
     for (const Slot& s : byEncoded_) n += s.picture.texture ? 1 : 0;
+    for (const auto& [id, v] : inverted_) n += v.picture.texture ? 1 : 0;
     return n;
 }
 
@@ -269,6 +294,7 @@ std::size_t TextureCache::bytes() const {
     for (const auto* map : {&byName_, &files_}) {
         for (const auto& [name, h] : *map) n += h.bytes;
     }
+    for (const auto& [id, v] : inverted_) n += v.bytes;
     return n;
 }
 
@@ -374,6 +400,7 @@ SDL_Texture* TextureCache::get(int texture) {
 }
 
 const TextureCache::Picture* TextureCache::picture(int texture) {
+    if (textures::isInverted(texture)) return inverted(texture);
     if (texture >= 0) {
         const auto i = static_cast<std::size_t>(texture);
         if (i >= byImage_.size()) byImage_.resize(i + 1);
@@ -412,6 +439,40 @@ const TextureCache::Picture* TextureCache::picture(int texture) {
         encodedBytes_ += bytesOf(s.picture.texture);
     }
     return s.picture.texture ? &s.picture : nullptr;
+}
+
+const TextureCache::Picture* TextureCache::inverted(int texture) {
+    const textures::InvertedOf of = textures::invertedOf(texture);
+    // The picture itself first: whether it exists, and its loading rules (it may still be on its way).
+    if (of.texture == kNoTexture || !picture(of.texture)) return nullptr;
+    const textures::Encoded* e = textures::encoded(of.texture);
+    if (of.texture < 0 && !e) return nullptr;
+    const std::string& name = e ? e->name : images::name(of.texture);
+    auto it = inverted_.find(texture);
+    if (it != inverted_.end() && it->second.name == name) {
+        return it->second.picture.texture ? &it->second.picture : nullptr;
+    }
+    if (it != inverted_.end() && it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+    std::string error;
+    SDL_Surface* s = nullptr;
+    if (e) {
+        SDL_RWops* rw = SDL_RWFromConstMem(e->bytes.data(), static_cast<int>(e->bytes.size()));
+        s = toArgb(rw ? IMG_Load_RW(rw, 1) : nullptr, &error);
+    } else {
+        s = decodeFile(name, &error);
+    }
+    Inverted v;
+    v.name = name;
+    if (s) {
+        invert(s, of.premultiplied);
+        v.picture.width = s->w;
+        v.picture.height = s->h;
+        v.picture.area = {0, 0, s->w, s->h};
+    }
+    v.picture.texture = upload(renderer_, s, name, error);
+    v.bytes = bytesOf(v.picture.texture);
+    Inverted& held = inverted_[texture] = std::move(v);
+    return held.picture.texture ? &held.picture : nullptr;
 }
 
 const TextureCache::Picture* TextureCache::whole(int texture) {
@@ -572,6 +633,19 @@ void TextureCache::release(std::span<const int> used) {
             SDL_DestroyTexture(s.picture.texture);
             s = Slot{};
         }
+    }
+    // A variant goes with its picture.
+    for (auto it = inverted_.begin(); it != inverted_.end();) {
+        const int source = textures::invertedOf(it->first).texture;
+        const bool kept = source >= 0 ? keep.count(images::name(source)) != 0
+                                      : static_cast<std::size_t>(-2 - source) < keepEncoded.size() &&
+                                            keepEncoded[static_cast<std::size_t>(-2 - source)];
+        if (kept) {
+            ++it;
+            continue;
+        }
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        it = inverted_.erase(it);
     }
     // Slots point at textures that may be gone: they fill again from the names on next use.
     for (Slot& s : byImage_) s = Slot{};

@@ -55,8 +55,9 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    /// By a draw list's texture id (an eng::images id or a registered encoded picture); null for none,
-    /// or for a picture that has not arrived by the deadline.
+    /// By a draw list's texture id (an eng::images id, a registered encoded picture or the inverted
+    /// variant of either); null for none, or for a picture that has not arrived by the deadline. A variant
+    /// is made whole, at once, the first time it is asked for, and goes when its picture is released.
     SDL_Texture* get(int texture);
     /// The same, with where the texture lies in its picture; null when get() would give null.
     const Picture* picture(int texture);
@@ -122,7 +123,14 @@ class TextureCache {
         std::string error;
     };
 
+    struct Inverted {
+        std::string name;  // the picture's name when it was made
+        Picture picture;   // a null texture remembers a failure
+        std::size_t bytes = 0;
+    };
+
     const Held* load(const std::string& name);
+    const Picture* inverted(int texture);
     const Held& take(Decoded& d);
     void queue(const std::string& name);
     void sendJobs();
@@ -138,6 +146,7 @@ class TextureCache {
     std::vector<Slot> byImage_;                    // eng::images ids
     std::vector<Slot> byEncoded_;                  // -2 - texture id
     std::size_t encodedBytes_ = 0;
+    std::unordered_map<int, Inverted> inverted_;  // by variant id
 
     // The loader: names wait in jobs_, decoded ones in done_; pending_ has both and those in hand.
     Decoder decoder_;

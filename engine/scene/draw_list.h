@@ -36,7 +36,8 @@ enum class BlendMode : std::uint8_t {
 /// A texture as the draw list names it:
 ///   >= 0            an image of eng::images (its id: images::get(file).id, Sprite::imageId());
 ///   kNoTexture      plain coloured triangles;
-///   <= -2           a picture registered from memory with textures::registerEncoded.
+///   <= -2           a picture registered from memory with textures::registerEncoded;
+///   <= kInvertedBase the inverted variant of one of those (textures::inverted).
 inline constexpr int kNoTexture = -1;
 
 /// One corner of a triangle. `position` in world design units (origin bottom-left, y up); `uv` in 0..1
@@ -280,6 +281,33 @@ inline const Encoded* encoded(int texture) {
     if (texture > -2) return nullptr;
     const auto i = static_cast<std::size_t>(-2 - texture);
     return i < all.size() ? &all[i] : nullptr;
+}
+
+/// Ids at or below this name the "inverted" variant of a picture, which two-colour tint draws additively
+/// over the picture: each texel's straight colour turned to its complement (255 - c), alpha kept. For a
+/// picture whose texels are premultiplied the variant is of its straight colour, so that it too draws
+/// with plain straight-alpha blending. The renderer makes a variant on first use and frees it with its
+/// picture.
+inline constexpr int kInvertedBase = -(1 << 28);
+
+/// The inverted variant of `texture` (an image id or a registered picture, never kNoTexture).
+inline int inverted(int texture, bool premultiplied) {
+    const int source = texture >= 0 ? 2 * texture : 2 * (-2 - texture) + 1;
+    return kInvertedBase - (2 * source + (premultiplied ? 1 : 0));
+}
+
+/// What an inverted variant's id is made of.
+struct InvertedOf {
+    int texture = kNoTexture;
+    bool premultiplied = false;
+};
+inline bool isInverted(int texture) {
+    return texture <= kInvertedBase;
+}
+inline InvertedOf invertedOf(int texture) {
+    const int k = kInvertedBase - texture;
+    const int source = k >> 1;
+    return {(source & 1) != 0 ? -2 - (source >> 1) : source >> 1, (k & 1) != 0};
 }
 
 }  // namespace textures

@@ -1450,9 +1450,35 @@ struct SkeletonAnimation::Impl {
         }
     }
 
-    // One slot's picture or mesh, cut by `clip` when a clipping polygon is in force.
+    // One slot's picture or mesh, and a dark colour other than black as a second pass: the picture is
+    // t.rgb * light + (t.a - t.rgb) * dark (premultiplied t), which is the light pass plus the inverted
+    // picture in the dark colour added over it. That sum holds under normal and additive blending only;
+    // under multiply and screen the light pass alone is the nearest (the reader names the loss).
     void drawSlot(DrawList& list, const Affine& view, float alpha, std::size_t i,
                   const SlotPose* clip) const {
+        const std::size_t v0 = list.vertices().size(), i0 = list.indices().size();
+        drawLight(list, view, alpha, i, clip);
+        const SlotPose& s = slots[i];
+        const SlotBlend blend = data->slots[i].blend;
+        if (blend != SlotBlend::Normal && blend != SlotBlend::Additive) return;
+        const Color4B dark{byte(s.dark.r), byte(s.dark.g), byte(s.dark.b),
+                           byte(s.color.a * s.att->color.a * alpha)};
+        if ((dark.r == 0 && dark.g == 0 && dark.b == 0) || dark.a == 0) return;
+        const std::size_t nv = list.vertices().size() - v0, ni = list.indices().size() - i0;
+        if (nv == 0 || ni == 0) return;
+        // The light pass's indices count from its batch's first vertex.
+        const int base = static_cast<int>(v0 - list.batches().back().firstVertex);
+        const DrawList::Slots out = list.append(
+            textures::inverted(s.prepared->texture, s.prepared->premultiplied), BlendMode::Additive, nv, ni);
+        const std::vector<DrawVertex>& vs = list.vertices();
+        const std::vector<int>& is = list.indices();
+        for (std::size_t k = 0; k < nv; ++k) out.vertices[k] = {vs[v0 + k].position, dark, vs[v0 + k].uv};
+        for (std::size_t k = 0; k < ni; ++k) out.indices[k] = out.base + is[i0 + k] - base;
+    }
+
+    // One slot's picture or mesh tinted by its colour, cut by `clip` when a clipping polygon is in force.
+    void drawLight(DrawList& list, const Affine& view, float alpha, std::size_t i,
+                   const SlotPose* clip) const {
         const Impl& m = *this;
         const SlotPose& s = m.slots[i];
         const Prepared& q = *s.prepared;

@@ -63,7 +63,7 @@ class SkeletonAnimation : public Node {
     /// The attachment a slot shows now (empty for none or an unknown slot), and its colour.
     std::string_view slotAttachment(std::string_view slot) const;
     Color4F slotColor(std::string_view slot) const;
-    /// A two-colour slot's dark colour as posed (black for other slots). It is posed, not drawn yet.
+    /// A two-colour slot's dark colour as posed (black for other slots).
     Color4F slotDarkColor(std::string_view slot) const;
     /// Slot indices (as the data orders them) back to front, as the last pose draws them.
     std::span<const int> drawOrder() const;

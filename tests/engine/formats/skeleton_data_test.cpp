@@ -467,5 +467,38 @@ TEST(SkeletonData, AVersionWordMeansTwoX) {
     EXPECT_EQ(load(R"({"skeleton": {"spine": "4.0.64"}})").majorVersion, 4);
 }
 
+// A dark colour draws under normal and additive blending; under multiply and screen it is left out and
+// named, whether set up or keyed. Black is no loss anywhere.
+TEST(SkeletonData, DarkColourUnderMultiplyOrScreenIsNamed) {
+    const std::string slots[] = {
+        R"({"name": "s", "bone": "root", "dark": "102030"}, {"name": "t", "bone": "root", "blend": "additive", "dark": "102030"})",
+        R"({"name": "s", "bone": "root", "blend": "multiply", "dark": "000000"})",
+        R"({"name": "s", "bone": "root", "blend": "multiply", "dark": "102030"})",
+        R"({"name": "s", "bone": "root", "blend": "screen", "dark": "000000"})",
+    };
+    const bool keyedToo[] = {false, true, true, true};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string plain =
+            R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}], "slots": [)" + slots[i] + "]}";
+        const std::string keyed =
+            R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}], "slots": [)" + slots[i] +
+            R"(], "animations": {"a": {"slots": {"s": {"twoColor": [
+                                    {"time": 0, "light": "ffffffff", "dark": "000000"},
+                                    {"time": 1, "light": "ffffffff", "dark": "00ff00"}]}}}}})";
+        const bool lost[2] = {i == 2, keyedToo[i]};
+        const std::string* files[2] = {&plain, &keyed};
+        for (int k = 0; k < 2; ++k) {
+            const SkeletonData d = load(files[k]->c_str());
+            EXPECT_EQ(d.unsupported,
+                      lost[k]
+                          ? std::vector<std::string>{"the dark colour of two-colour tint under multiply or "
+                                                     "screen blending"}
+                          : std::vector<std::string>{})
+                << k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng

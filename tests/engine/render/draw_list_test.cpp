@@ -285,3 +285,19 @@ TEST(EncodedTextures, OneIdPerNameAndTheSizeFromThePngHeader) {
     EXPECT_EQ(textures::encoded(0), nullptr);
     EXPECT_EQ(textures::encoded(-1000), nullptr);
 }
+
+// An inverted variant's id says which picture it is of and how that picture holds its colours, and
+// names neither a picture nor a registered one itself.
+TEST(DrawList, InvertedVariantsNameTheirPicture) {
+    for (const int texture : {0, 1, 7, 40000, -2, -3, -900}) {
+        for (const bool premultiplied : {false, true}) {
+            const int id = textures::inverted(texture, premultiplied);
+            EXPECT_TRUE(textures::isInverted(id)) << texture;
+            EXPECT_EQ(textures::invertedOf(id).texture, texture);
+            EXPECT_EQ(textures::invertedOf(id).premultiplied, premultiplied) << texture;
+            EXPECT_EQ(textures::encoded(id), nullptr);
+            EXPECT_NE(id, textures::inverted(texture, !premultiplied));
+        }
+        EXPECT_FALSE(textures::isInverted(texture));
+    }
+}

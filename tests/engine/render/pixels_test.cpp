@@ -17,6 +17,7 @@
 #include "engine/scene/draw_list.h"
 #include "engine/scene/images.h"
 #include "engine/scene/progress_bar.h"
+#include "engine/scene/skeleton_animation.h"
 #include "engine/scene/sprite.h"
 #include "tests/engine/formats/helpers.h"
 #include "tools/alloc_count/allocation_counter.h"
@@ -40,6 +41,22 @@ void writePng(const std::filesystem::path& file, int w, int h, auto colorAt) {
             row[4 * x + 2] = static_cast<Uint8>(c.b);
             row[4 * x + 3] = 255;
         }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+struct Rgba {
+    int r, g, b, a;
+};
+// Two by two texels as given, row by row from the top.
+void writeTexels(const std::filesystem::path& file, const Rgba (&t)[4]) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int i = 0; i < 4; ++i) {
+        auto* p = static_cast<Uint8*>(s->pixels) + (i / 2) * s->pitch + 4 * (i % 2);
+        p[0] = static_cast<Uint8>(t[i].r);
+        p[1] = static_cast<Uint8>(t[i].g);
+        p[2] = static_cast<Uint8>(t[i].b);
+        p[3] = static_cast<Uint8>(t[i].a);
     }
     ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
@@ -418,4 +435,160 @@ TEST_F(Pixels, WarmFramesAllocateNothing) {
     renderer_->drawScene(*root);
     renderer_->fade(0.3f);
     EXPECT_EQ(allocationCount() - before, 0u);
+}
+
+namespace {
+// A skeleton of one slot showing a 2 x 2 page stretched to 200 x 200 about (300, 300): each texel is a
+// block of 100, sampled at its middle.
+std::string tintRig(const std::string& slotColours, const std::string& animations = "") {
+    return R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+      "slots": [{"name": "s", "bone": "root", "attachment": "p", )" +
+           slotColours + R"(}],
+      "skins": {"default": {"s": {"p": {"width": 200, "height": 200}}}})" +
+           (animations.empty() ? "" : ", \"animations\": " + animations) + "}";
+}
+std::string tintAtlas(const std::string& page, bool premultiplied) {
+    return "\n" + page + "\nsize: 2,2\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" +
+           (premultiplied ? "pma: true\n" : "") + "p\n  xy: 0, 0\n  size: 2, 2\n";
+}
+constexpr Vec2 kTexelAt[4] = {{250, 350}, {350, 350}, {250, 250}, {350, 250}};
+}  // namespace
+
+// Each texel t is drawn as t * light + (1 - t) * dark (opaque texels, straight and premultiplied alike):
+// white takes the light colour (255, 128, 64), black the dark one (32, 96, 160), red the light's red and
+// the dark's green and blue, blue the dark's red and green and the light's blue. At light alpha 128 over
+// black both parts are halved. A multiply slot over white draws the light part alone (its nearest), so
+// black stays black there.
+TEST_F(Pixels, TwoColourTintDrawsTheDarkColourWhereThePictureIsDark) {
+    const Rgba texels[4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+    writeTexels(dir_ / "tint.png", texels);
+    std::ofstream(dir_ / "tint.atlas") << tintAtlas("tint.png", false);
+    std::ofstream(dir_ / "tint_pma.atlas") << tintAtlas("tint.png", true);
+    std::ofstream(dir_ / "tint.json") << tintRig(R"("color": "ff8040ff", "dark": "2060a0")");
+    std::ofstream(dir_ / "tint_half.json") << tintRig(R"("color": "ff804080", "dark": "2060a0")");
+    std::ofstream(dir_ / "tint_multiply.json")
+        << tintRig(R"("color": "ff8040ff", "dark": "2060a0", "blend": "multiply")");
+    struct Case {
+        const char* json;
+        const char* atlas;
+        Rgb want[4];
+        bool overWhite = false;
+    };
+    const Case cases[] = {
+        {"tint.json", "tint.atlas", {{255, 128, 64}, {32, 96, 160}, {255, 96, 160}, {32, 96, 64}}},
+        {"tint.json", "tint_pma.atlas", {{255, 128, 64}, {32, 96, 160}, {255, 96, 160}, {32, 96, 64}}},
+        {"tint_half.json", "tint.atlas", {{128, 64, 32}, {16, 48, 80}, {128, 48, 80}, {16, 48, 32}}},
+        {"tint_multiply.json", "tint.atlas", {{255, 128, 64}, kBlack, {255, 0, 0}, {0, 0, 64}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.json) + " " + c.atlas);
+        auto root = std::make_unique<Node>();
+        if (c.overWhite) {
+            Sprite* white = root->addChild(Sprite::create("white.png"));
+            white->setPosition(300, 300);
+            white->setScale(3, 6);
+        }
+        root->addChild(SkeletonAnimation::create(c.json, c.atlas))->setPosition(300, 300);
+        draw(*root);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(at(kTexelAt[i].x, kTexelAt[i].y), c.want[i])) << i;
+    }
+}
+
+// A premultiplied page's half-transparent texels (0, 0, 64) at alpha 128 (straight blue 128): the dark
+// colour blue adds (128 - 64) * 1 = 64 to what the light part alone draws, and nothing to red or green.
+TEST_F(Pixels, TwoColourTintOfPremultipliedTexelsAddsWhatTheyLack) {
+    const Rgba texels[4] = {{0, 0, 64, 128}, {0, 0, 64, 128}, {0, 0, 64, 128}, {0, 0, 64, 128}};
+    writeTexels(dir_ / "tint_soft.png", texels);
+    std::ofstream(dir_ / "tint_soft.atlas") << tintAtlas("tint_soft.png", true);
+    std::ofstream(dir_ / "tint_soft_black.json") << tintRig(R"("color": "ffffffff", "dark": "000000")");
+    std::ofstream(dir_ / "tint_soft_blue.json") << tintRig(R"("color": "ffffffff", "dark": "0000ff")");
+    Rgb got[2];
+    const char* files[2] = {"tint_soft_black.json", "tint_soft_blue.json"};
+    for (int i = 0; i < 2; ++i) {
+        auto root = std::make_unique<Node>();
+        root->addChild(SkeletonAnimation::create(files[i], "tint_soft.atlas"))->setPosition(300, 300);
+        draw(*root);
+        got[i] = at(300, 300);
+    }
+    EXPECT_TRUE(near({got[1].r - got[0].r, got[1].g - got[0].g, got[1].b - got[0].b}, {0, 0, 64}, 2));
+}
+
+// A dark colour of black adds nothing and draws as a slot without one: the same batches, the same
+// vertices. Keyed from black to white over a second, the dark colour lifts the black texel to grey half
+// way and to white at the end, while the white texel stays the light colour.
+TEST_F(Pixels, TwoColourTintOfBlackDrawsAsBeforeAndItsKeysMoveThePixels) {
+    const Rgba texels[4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+    writeTexels(dir_ / "tint.png", texels);
+    std::ofstream(dir_ / "tint.atlas") << tintAtlas("tint.png", false);
+    std::ofstream(dir_ / "tint_plain.json") << tintRig(R"("color": "ff8040ff")");
+    std::ofstream(dir_ / "tint_keyed.json") << tintRig(
+        R"("color": "ff8040ff", "dark": "000000")",
+        R"({"shade": {"slots": {"s": {"twoColor": [{"time": 0, "light": "ff8040ff", "dark": "000000"},
+                        {"time": 1, "light": "ff8040ff", "dark": "ffffff"}]}}}})");
+    auto plain = SkeletonAnimation::create("tint_plain.json", "tint.atlas");
+    auto keyed = SkeletonAnimation::create("tint_keyed.json", "tint.atlas");
+    ASSERT_TRUE(plain->loaded() && keyed->loaded());
+    DrawList a, b;
+    plain->draw(a, Affine{}, 1);
+    keyed->draw(b, Affine{}, 1);
+    ASSERT_EQ(a.batches().size(), 1u);
+    ASSERT_EQ(b.batches().size(), 1u);
+    EXPECT_EQ(b.batches()[0].texture, a.batches()[0].texture);
+    ASSERT_EQ(a.vertices().size(), b.vertices().size());
+    for (std::size_t i = 0; i < a.vertices().size(); ++i) {
+        EXPECT_EQ(a.vertices()[i].color, b.vertices()[i].color);
+        EXPECT_EQ(a.vertices()[i].position, b.vertices()[i].position);
+    }
+
+    auto root = std::make_unique<Node>();
+    SkeletonAnimation* s = root->addChild(std::move(keyed));
+    s->setPosition(300, 300);
+    ASSERT_TRUE(s->setAnimation(0, "shade", false));
+    const struct {
+        float step;
+        Rgb black;
+    } cases[] = {{0, kBlack}, {0.5f, {128, 128, 128}}, {0.5f, kWhite}};
+    for (const auto& c : cases) {
+        s->step(c.step);
+        SCOPED_TRACE(c.step);
+        draw(*root);
+        EXPECT_TRUE(near(at(kTexelAt[1].x, kTexelAt[1].y), c.black));
+        // White takes only the light colour, whatever the dark.
+        EXPECT_TRUE(near(at(kTexelAt[0].x, kTexelAt[0].y), {255, 128, 64}));
+    }
+}
+
+// The inverted picture is made once, on first need: warm frames allocate nothing. It goes when its page
+// is let go, while a picture still in use stays.
+TEST_F(Pixels, TwoColourTintsInvertedPictureIsMadeOnceAndGoesWithItsPage) {
+    const Rgba texels[4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+    writeTexels(dir_ / "tint.png", texels);
+    std::ofstream(dir_ / "tint.atlas") << tintAtlas("tint.png", false);
+    std::ofstream(dir_ / "tint.json") << tintRig(R"("color": "ff8040ff", "dark": "2060a0")");
+    auto root = std::make_unique<Node>();
+    root->addChild(SkeletonAnimation::create("tint.json", "tint.atlas"))->setPosition(300, 300);
+    auto other = std::make_unique<Node>();
+    root->addChild(Sprite::create("quad.png"))->setPosition(600, 600);
+    other->addChild(Sprite::create("quad.png"));
+    draw(*root);
+    render::TextureCache& cache = renderer_->textures();
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.bytes(), 64u * 64 * 4 + 2 * 2 * 2 * 4);
+    const std::uint64_t before = allocationCount();
+    renderer_->begin({768, 1024});
+    renderer_->drawScene(*root);
+    EXPECT_EQ(allocationCount() - before, 0u);
+    EXPECT_EQ(cache.size(), 3u);
+
+    Node* live[] = {root.get()};
+    renderer_->releaseUnused(live);
+    EXPECT_EQ(cache.size(), 3u);
+    live[0] = other.get();
+    renderer_->releaseUnused(live);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), 64u * 64 * 4);
+    // Drawn again, both come back.
+    draw(*root);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_TRUE(near(at(kTexelAt[1].x, kTexelAt[1].y), {32, 96, 160}));
 }
