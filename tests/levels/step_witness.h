@@ -335,7 +335,7 @@ struct Step {
     eng::Sprite* V::*tool = nullptr;  // its tool, which comes to rest
     int home = 0;    // put away at this tray tool's slot; 0: it stays at `at`; -1: put away heading for `at`
     eng::Vec2 at{};  // a layer point
-    double rearm = -1;  // seconds from a sound (or a tool put away) to each arming again within the step
+    double rearm = -1;       // seconds from a sound (or a tool put away) to each arming again within the step
     float starReach = 0.5f;  // how far from its place a burst may come (what moves about; < 0: anywhere)
 };
 
