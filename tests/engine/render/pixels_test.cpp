@@ -424,18 +424,20 @@ TEST_F(Pixels, TurnedSpritesDrawAsTheirTrianglesWouldWithSmoothEdges) {
     struct Case {
         const char* name;
         float degrees, sx, sy;
+        Color4B color{255, 255, 255, 255};
     };
     const Case cases[] = {
-        {"turned and tripled", 30, 3, 3},     {"turned a little", 3, 2.5f, 2.5f},
-        {"mirrored and turned", 120, -3, 3},  {"upside down by a mirror", 0, 2, -2},
-        {"stretched unevenly", 200, 2, 1.5f},
+        {"turned and tripled", 30, 3, 3},      {"turned a little", 3, 2.5f, 2.5f},
+        {"mirrored and turned", 120, -3, 3},   {"upside down by a mirror", 0, 2, -2},
+        {"stretched unevenly", 200, 2, 1.5f},  {"tinted and see-through", 30, 3, 3, {255, 128, 64, 128}},
+        {"invisible", 30, 3, 3, {0, 0, 0, 0}},
     };
     const int quad = images::get("quad.png").id;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Affine m = turned({400, 500}, c.degrees, c.sx, c.sy);
         DrawList list;
-        list.addRect(quad, BlendMode::Normal, m, Size{64, 64}, {255, 255, 255, 255});
+        list.addRect(quad, BlendMode::Normal, m, Size{64, 64}, c.color);
         renderer_->begin({768, 1024});
         renderer_->submit(list);
         EXPECT_EQ(renderer_->stats().calls, 1);
@@ -448,7 +450,9 @@ TEST_F(Pixels, TurnedSpritesDrawAsTheirTrianglesWouldWithSmoothEdges) {
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
             const DrawVertex& d = list.vertices()[static_cast<std::size_t>(i)];
-            v[i] = {{d.position.x, 1024 - d.position.y}, {255, 255, 255, 255}, {d.uv.x, d.uv.y}};
+            v[i] = {{d.position.x, 1024 - d.position.y},
+                    {c.color.r, c.color.g, c.color.b, c.color.a},
+                    {d.uv.x, d.uv.y}};
         }
         const int order[6] = {0, 1, 2, 0, 2, 3};
         ASSERT_EQ(SDL_RenderGeometry(sdl_, renderer_->textures().get(quad), v, 4, order, 6), 0);
@@ -487,7 +491,7 @@ TEST_F(Pixels, TurnedSpritesDrawAsTheirTrianglesWouldWithSmoothEdges) {
         EXPECT_GT(inside, 5000);
         EXPECT_LE(apart, inside / 200) << apart << " of " << inside << " inner pixels differ";
         // (SDL copies an upright pair of triangles as a rectangle, stretched as smoothly.)
-        if (std::fmod(c.degrees, 90.0f) != 0) {
+        if (std::fmod(c.degrees, 90.0f) != 0 && c.color == Color4B{255, 255, 255, 255}) {
             EXPECT_GT(softCopy, 2 * softTriangles + 40)
                 << softCopy << " blended border pixels against " << softTriangles;
         }
