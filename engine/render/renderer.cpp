@@ -317,6 +317,8 @@ bool Renderer::copyTurned(const SDL_Vertex (&q)[4], int texture, const TextureCa
     }
     const std::optional<TurnedCopy> copy = turnedCopy(q, use->width, use->height, use->area);
     if (!copy) return false;
+    // SDL turns the whole stretched picture in memory, however little of it shows.
+    if (copy->dst.w * copy->dst.h > 4.0f * view_.pixels.width * view_.pixels.height) return false;
     // Triangles waiting go first, so that drawing order holds across the ways of drawing.
     flushTriangles(pic->texture);
     pic = use;

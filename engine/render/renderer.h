@@ -18,7 +18,8 @@ namespace eng::render {
 
 /// Draws scenes through an SDL renderer (a window's, or a software one over an offscreen surface).
 /// A frame is: begin(), drawScene(), fade(), overlays through canvas(); presenting is the caller's.
-/// Each draw-list batch becomes one SDL_RenderGeometry call. Warm frames allocate nothing.
+/// Each draw-list batch becomes one SDL_RenderGeometry call. Warm frames allocate nothing here (SDL's
+/// software turned copies make scratch surfaces of their own).
 ///
 /// SDL's software rasteriser (SDL 2.26) misplaces texels in large triangles, and its shortcut that turns
 /// triangle pairs into rectangle copies ignores quarter turns and can crash. With a software renderer,

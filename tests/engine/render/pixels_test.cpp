@@ -498,6 +498,24 @@ TEST_F(Pixels, TurnedSpritesDrawAsTheirTrianglesWouldWithSmoothEdges) {
     }
 }
 
+TEST_F(Pixels, PicturesTurnedFarPastTheScreenStayTriangles) {
+    // Turned as a copy, SDL would make a turned picture of all of it first.
+    const int quad = images::get("quad.png").id;
+    for (const auto& [scale, copied] : {std::pair{10.0f, true}, std::pair{60.0f, false}}) {
+        SCOPED_TRACE(scale);
+        DrawList list;
+        list.addRect(quad, BlendMode::Normal, turned({384, 512}, 30, scale, scale), Size{64, 64},
+                     {255, 255, 255, 255});
+        renderer_->begin({768, 1024});
+        renderer_->submit(list);
+        shot_ = renderer_->capture();
+        EXPECT_EQ(renderer_->stats().triangles == 2, copied) << renderer_->stats().triangles;
+        // The middle of the picture, where its four quarters meet, stays at the middle of the screen.
+        EXPECT_TRUE(near(at(384 - 100, 512 + 200), kGreen));
+        EXPECT_TRUE(near(at(384 + 100, 512 - 200), kBlue));
+    }
+}
+
 TEST_F(Pixels, TurnedCopiesKeepTheirPlaceInTheDrawingOrder) {
     // One batch: a skewed quad (triangles), a half-turned one partly over it (a copy), a second skewed
     // quad partly over that; then, in a batch of its own, a turned picture over the second skewed quad.
