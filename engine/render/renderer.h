@@ -24,10 +24,10 @@ namespace eng::render {
 /// SDL's software rasteriser (SDL 2.26) misplaces texels in large triangles, and its shortcut that turns
 /// triangle pairs into rectangle copies ignores quarter turns and can crash. With a software renderer,
 /// plain upright quads are therefore drawn as rectangle copies, textured rectangles turned or mirrored as
-/// SDL's turned copies (several times faster than its triangles there, and smoothed as they are not), and
-/// every other triangle is sent with vertices of its own (so SDL cannot pair it), cut into smaller ones
-/// where it is large. Other renderers get one geometry call a batch: their triangles are filtered and
-/// cheap, and a call per sprite would only undo the batching.
+/// SDL's turned copies (smoothed, as its triangles are not; smoothed they cost about what the triangles
+/// cost, unsmoothed a quarter), and every other triangle is sent with vertices of its own (so SDL cannot
+/// pair it), cut into smaller ones where it is large. Other renderers get one geometry call a batch: their
+/// triangles are filtered and cheap, and a call per sprite would only undo the batching.
 ///
 /// What an opaque picture drawn later hides wholly is left out (Occlusion). Textures may hold only part
 /// of their picture (TextureCache::Picture): quads and triangles are cut to that part, which draws the
