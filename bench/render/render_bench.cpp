@@ -1,6 +1,7 @@
 // 300 sprites of three pictures, interleaved by z-order, drawn offscreen: through the engine's renderer
 // (scene walk, draw list, batching) against a bare loop of SDL_RenderGeometry calls with the same quads,
-// the floor. Upright sprites and turned ones (which every renderer draws as triangles).
+// the floor. Upright sprites and turned ones, and SDL's own turned copies of the same pictures: smoothed
+// (linear, as the game's textures are, and as the renderer's turned copies draw) and unsmoothed.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -141,8 +142,9 @@ void floorLoop(benchmark::State& state, bool turned, std::array<int, 6> pattern)
 }
 
 // The same sprites as SDL's own turned rectangle copies (SDL_RenderCopyEx), a plain SDL program's way.
-void copyExLoop(benchmark::State& state, bool turned) {
+void copyExLoop(benchmark::State& state, bool turned, SDL_ScaleMode mode) {
     Stage& st = stage();
+    for (SDL_Texture* t : st.floorTextures) SDL_SetTextureScaleMode(t, mode);
     for (auto _ : state) {
         SDL_SetRenderDrawBlendMode(st.sdl, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(st.sdl, 0, 0, 0, 255);
@@ -178,8 +180,9 @@ BENCHMARK_CAPTURE(floorLoop, upright_plain, false, kPlain)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(floorLoop, upright_sdl_rect, false, kSdlRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ours, turned, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(floorLoop, turned_plain, true, kPlain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(copyExLoop, upright, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(copyExLoop, turned, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(copyExLoop, upright, false, SDL_ScaleModeLinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(copyExLoop, turned, true, SDL_ScaleModeLinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(copyExLoop, turned_nearest, true, SDL_ScaleModeNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(walk, upright, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(walk, turned, true)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <SDL_image.h>
 
 #include "engine/render/picture_clip.h"
 #include "engine/render/scene_walk.h"
+#include "engine/render/turned_copy.h"
 #include "engine/scene/images.h"
 
 namespace eng::render {
@@ -202,7 +204,7 @@ void Renderer::submitSoftware(const DrawList& list, const DrawBatch& b, const Te
             idx[k + 4] == a + 2 && idx[k + 5] == a + 3 && a + 3 < nv) {
             const auto ua = static_cast<std::size_t>(a);
             const SDL_Vertex q[4] = {vertices_[ua], vertices_[ua + 1], vertices_[ua + 2], vertices_[ua + 3]};
-            if (copyQuad(q, b.texture, pic, blend)) {
+            if (copyQuad(q, b.texture, pic, blend) || copyTurned(q, b.texture, pic, blend)) {
                 k += 6;
                 continue;
             }
@@ -299,6 +301,36 @@ bool Renderer::copyQuad(const SDL_Vertex (&q)[4], int texture, const TextureCach
         SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(sdl_, &dst);
     }
+    ++stats_.calls;
+    stats_.triangles += 2;
+    return true;
+}
+
+bool Renderer::copyTurned(const SDL_Vertex (&q)[4], int texture, const TextureCache::Picture*& pic,
+                          SDL_BlendMode blend) {
+    if (!pic) return false;
+    // A copy of a part stops hard at the part's edge where the whole fades out over its blank border.
+    const TextureCache::Picture* use = pic;
+    if (use->trimmed()) {
+        use = textures_.whole(texture);
+        if (!use) return false;
+    }
+    const std::optional<TurnedCopy> copy = turnedCopy(q, use->width, use->height, use->area);
+    if (!copy) return false;
+    // SDL turns the whole stretched picture in memory, however little of it shows.
+    if (copy->dst.w * copy->dst.h > 4.0f * view_.pixels.width * view_.pixels.height) return false;
+    // Triangles waiting go first, so that drawing order holds across the ways of drawing.
+    flushTriangles(pic->texture);
+    pic = use;
+    SDL_Texture* tex = pic->texture;
+    SDL_SetTextureBlendMode(tex, blend);  // also for the batch's triangles after this quad
+    if (copy->src.w <= 0 || copy->src.h <= 0) return true;
+    const SDL_Color& c = q[0].color;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(sdl_, tex, &copy->src, &copy->dst, copy->angle, &copy->center, copy->flip);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
     ++stats_.calls;
     stats_.triangles += 2;
     return true;

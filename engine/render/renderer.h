@@ -18,12 +18,16 @@ namespace eng::render {
 
 /// Draws scenes through an SDL renderer (a window's, or a software one over an offscreen surface).
 /// A frame is: begin(), drawScene(), fade(), overlays through canvas(); presenting is the caller's.
-/// Each draw-list batch becomes one SDL_RenderGeometry call. Warm frames allocate nothing.
+/// Each draw-list batch becomes one SDL_RenderGeometry call. Warm frames allocate nothing here (SDL's
+/// software turned copies make scratch surfaces of their own).
 ///
 /// SDL's software rasteriser (SDL 2.26) misplaces texels in large triangles, and its shortcut that turns
 /// triangle pairs into rectangle copies ignores quarter turns and can crash. With a software renderer,
-/// plain upright quads are therefore drawn as rectangle copies, and every other triangle is sent with
-/// vertices of its own (so SDL cannot pair it), cut into smaller ones where it is large.
+/// plain upright quads are therefore drawn as rectangle copies, textured rectangles turned or mirrored as
+/// SDL's turned copies (smoothed, as its triangles are not; smoothed they cost about what the triangles
+/// cost, unsmoothed a quarter), and every other triangle is sent with vertices of its own (so SDL cannot
+/// pair it), cut into smaller ones where it is large. Other renderers get one geometry call a batch: their
+/// triangles are filtered and cheap, and a call per sprite would only undo the batching.
 ///
 /// What an opaque picture drawn later hides wholly is left out (Occlusion). Textures may hold only part
 /// of their picture (TextureCache::Picture): quads and triangles are cut to that part, which draws the
@@ -81,6 +85,9 @@ class Renderer {
     void submitSoftware(const DrawList& list, const DrawBatch& b, const TextureCache::Picture* pic);
     bool copyQuad(const SDL_Vertex (&q)[4], int texture, const TextureCache::Picture* pic,
                   SDL_BlendMode blend);
+    // A rectangle turned, mirrored or stretched as SDL's own turned copy; may change `pic` to the whole.
+    bool copyTurned(const SDL_Vertex (&q)[4], int texture, const TextureCache::Picture*& pic,
+                    SDL_BlendMode blend);
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float limit, int depth);
     // A triangle of the whole picture, cut to what the texture holds, to loose_ (software) or clipped_.
     void addCut(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,

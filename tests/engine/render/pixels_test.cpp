@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -392,26 +394,175 @@ TEST_F(Pixels, ConsecutiveTrianglesOfOneTextureGoInOneCall) {
         int batches;
         int calls;
     };
-    // Turned sprites are drawn as triangles on every renderer.
+    // Skewed sprites stay triangles; they join while the picture stays the same.
     const Case cases[] = {
         {{"quad.png", "quad.png", "quad.png"}, 1, 1},
         {{"quad.png", "white.png", "quad.png"}, 3, 3},
         {{"white.png", "white.png", "quad.png", "quad.png"}, 2, 2},
     };
     for (const Case& c : cases) {
-        auto root = std::make_unique<Node>();
+        DrawList list;
         float x = 100;
         for (const char* p : c.pictures) {
-            Sprite* s = root->addChild(Sprite::create(p));
-            s->setPosition(x, 500);
-            s->setRotation(30);
+            Affine skew;
+            skew.c = 0.4f;
+            skew.tx = x;
+            skew.ty = 500;
+            list.addRect(images::get(p).id, BlendMode::Normal, skew, Size{64, 64}, {255, 255, 255, 255});
             x += 120;
         }
-        draw(*root);
+        renderer_->begin({768, 1024});
+        renderer_->submit(list);
         EXPECT_EQ(renderer_->stats().batches, c.batches);
         EXPECT_EQ(renderer_->stats().calls, c.calls);
         EXPECT_EQ(renderer_->stats().triangles, 2 * static_cast<int>(c.pictures.size()));
     }
+}
+
+namespace {
+// The picture's [0, 64] square turned by `degrees` (anticlockwise, as y is up) and scaled about its middle,
+// which lands on `at`; a negative scale mirrors.
+Affine turned(Vec2 at, float degrees, float sx, float sy) {
+    const float r = degrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+    Affine m{cs * sx, sn * sx, -sn * sy, cs * sy, 0, 0};
+    const Vec2 o = m.apply({-32, -32});
+    m.tx = at.x + o.x;
+    m.ty = at.y + o.y;
+    return m;
+}
+int channelsApart(const SDL_Surface& a, const SDL_Surface& b, int x, int y) {
+    const auto* pa = static_cast<const Uint8*>(a.pixels) + y * a.pitch + 4 * x;
+    const auto* pb = static_cast<const Uint8*>(b.pixels) + y * b.pitch + 4 * x;
+    return std::max({std::abs(pa[0] - pb[0]), std::abs(pa[1] - pb[1]), std::abs(pa[2] - pb[2])});
+}
+}  // namespace
+
+TEST_F(Pixels, TurnedSpritesDrawAsTheirTrianglesWouldWithSmoothEdges) {
+    struct Case {
+        const char* name;
+        float degrees, sx, sy;
+        Color4B color{255, 255, 255, 255};
+    };
+    const Case cases[] = {
+        {"turned and tripled", 30, 3, 3},      {"turned a little", 3, 2.5f, 2.5f},
+        {"mirrored and turned", 120, -3, 3},   {"upside down by a mirror", 0, 2, -2},
+        {"stretched unevenly", 200, 2, 1.5f},  {"tinted and see-through", 30, 3, 3, {255, 128, 64, 128}},
+        {"invisible", 30, 3, 3, {0, 0, 0, 0}},
+    };
+    const int quad = images::get("quad.png").id;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Affine m = turned({400, 500}, c.degrees, c.sx, c.sy);
+        DrawList list;
+        list.addRect(quad, BlendMode::Normal, m, Size{64, 64}, c.color);
+        renderer_->begin({768, 1024});
+        renderer_->submit(list);
+        EXPECT_EQ(renderer_->stats().calls, 1);
+        const render::Renderer::SurfacePtr copied = renderer_->capture();
+        ASSERT_TRUE(copied);
+
+        // The same quad as SDL's own triangles.
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const DrawVertex& d = list.vertices()[static_cast<std::size_t>(i)];
+            v[i] = {{d.position.x, 1024 - d.position.y},
+                    {c.color.r, c.color.g, c.color.b, c.color.a},
+                    {d.uv.x, d.uv.y}};
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_EQ(SDL_RenderGeometry(sdl_, renderer_->textures().get(quad), v, 4, order, 6), 0);
+        const render::Renderer::SurfacePtr triangles = renderer_->capture();
+        ASSERT_TRUE(triangles);
+
+        // Away from the edges and the quarters' borders the two agree. Across the borders the copy blends
+        // the quarters' colours where the triangles jump from one to the next.
+        const Affine back = m.inverse();
+        int inside = 0, apart = 0, softCopy = 0, softTriangles = 0;
+        auto soft = [](const SDL_Surface& s, int x, int y) {
+            const auto* p = static_cast<const Uint8*>(s.pixels) + y * s.pitch + 4 * x;
+            for (const Rgb& pure : {kRed, kGreen, kBlue, kWhite, kBlack}) {
+                if (std::abs(p[0] - pure.r) + std::abs(p[1] - pure.g) + std::abs(p[2] - pure.b) < 60)
+                    return false;
+            }
+            return true;
+        };
+        const auto gap = [](float t) {
+            return std::min({std::fabs(t), std::fabs(t - 32), std::fabs(t - 64)});
+        };
+        for (int y = 0; y < 1024; ++y) {
+            for (int x = 0; x < 768; ++x) {
+                const Vec2 l =
+                    back.apply({static_cast<float>(x) + 0.5f, 1024.0f - (static_cast<float>(y) + 0.5f)});
+                if (l.x < 0 || l.x > 64 || l.y < 0 || l.y > 64) continue;
+                if (std::fabs(l.x - 32) < 1.5f || std::fabs(l.y - 32) < 1.5f) {
+                    softCopy += soft(*copied, x, y) ? 1 : 0;
+                    softTriangles += soft(*triangles, x, y) ? 1 : 0;
+                }
+                if (gap(l.x) < 1 || gap(l.y) < 1) continue;
+                ++inside;
+                if (channelsApart(*copied, *triangles, x, y) > 8) ++apart;
+            }
+        }
+        EXPECT_GT(inside, 5000);
+        EXPECT_LE(apart, inside / 200) << apart << " of " << inside << " inner pixels differ";
+        // (SDL copies an upright pair of triangles as a rectangle, stretched as smoothly.)
+        if (std::fmod(c.degrees, 90.0f) != 0 && c.color == Color4B{255, 255, 255, 255}) {
+            EXPECT_GT(softCopy, 2 * softTriangles + 40)
+                << softCopy << " blended border pixels against " << softTriangles;
+        }
+    }
+}
+
+TEST_F(Pixels, PicturesTurnedFarPastTheScreenStayTriangles) {
+    // Turned as a copy, SDL would make a turned picture of all of it first.
+    const int quad = images::get("quad.png").id;
+    for (const auto& [scale, copied] : {std::pair{10.0f, true}, std::pair{60.0f, false}}) {
+        SCOPED_TRACE(scale);
+        DrawList list;
+        list.addRect(quad, BlendMode::Normal, turned({384, 512}, 30, scale, scale), Size{64, 64},
+                     {255, 255, 255, 255});
+        renderer_->begin({768, 1024});
+        renderer_->submit(list);
+        shot_ = renderer_->capture();
+        EXPECT_EQ(renderer_->stats().triangles == 2, copied) << renderer_->stats().triangles;
+        // The middle of the picture, where its four quarters meet, stays at the middle of the screen.
+        EXPECT_TRUE(near(at(384 - 100, 512 + 200), kGreen));
+        EXPECT_TRUE(near(at(384 + 100, 512 - 200), kBlue));
+    }
+}
+
+TEST_F(Pixels, TurnedCopiesKeepTheirPlaceInTheDrawingOrder) {
+    // One batch: a skewed quad (triangles), a half-turned one partly over it (a copy), a second skewed
+    // quad partly over that; then, in a batch of its own, a turned picture over the second skewed quad.
+    const int quad = images::get("quad.png").id, white = images::get("white.png").id;
+    Affine skew;
+    skew.a = 3;
+    skew.d = 3;
+    skew.c = 0.3f;
+    skew.tx = 200;
+    skew.ty = 300;
+    DrawList list;
+    list.addRect(quad, BlendMode::Normal, skew, Size{64, 64}, {255, 255, 255, 255});
+    list.addRect(quad, BlendMode::Normal, turned({330, 400}, 180, 2, 2), Size{64, 64}, {255, 255, 255, 255});
+    skew.tx = 300;
+    list.addRect(quad, BlendMode::Normal, skew, Size{64, 64}, {255, 255, 255, 255});
+    list.addRect(white, BlendMode::Normal, turned({450, 420}, 90, 0.5f, 0.5f), Size{64, 64},
+                 {255, 255, 255, 255});
+    renderer_->begin({768, 1024});
+    renderer_->submit(list);
+    shot_ = renderer_->capture();
+    EXPECT_EQ(renderer_->stats().batches, 2);
+    EXPECT_EQ(renderer_->stats().calls, 4);
+    // The half-turned quad's green (bottom-left once turned) over the first skewed quad's blue.
+    EXPECT_TRUE(near(at(280, 380), kGreen));
+    // Its white (top-left once turned) over the first skewed quad's red, under the second one's red.
+    EXPECT_TRUE(near(at(280, 450), kWhite));
+    EXPECT_TRUE(near(at(320, 450), kRed));
+    // The white picture over the second skewed quad's green.
+    EXPECT_TRUE(near(at(450, 420), kWhite));
+    EXPECT_TRUE(near(at(470, 420), kGreen));
 }
 
 TEST_F(Pixels, WarmFramesAllocateNothing) {
