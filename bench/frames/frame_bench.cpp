@@ -43,6 +43,7 @@
 #include "engine/runtime/director.h"
 #include "engine/scene/images.h"
 #include "tools/alloc_count/allocation_counter.h"
+#include "tools/shots/roads.h"
 
 namespace {
 using namespace eng;
@@ -238,46 +239,11 @@ class RoadHost final : public platform::ControlHost {
     DrawList warmList_;
 };
 
-// The roads: a screenshot script each, and what follows it to reach the title again.
-struct RoadScript {
-    const char* name;
-    std::vector<std::string> after;
-};
-const std::vector<RoadScript>& roads() {
-    static const std::vector<RoadScript> all = {
-        {"frontend", {}},
-        {"level1", {"key back", "wait 2.0"}},
-        {"adprompt", {"key back", "wait 2.0"}},
-        {"level2", {"wait 1.0"}},
-        {"level3", {"key back", "wait 2.0"}},
-        {"level4", {"key back", "wait 2.0"}},
-        {"to_level5", {"wait 3.0", "shot level5_start.png", "key back", "wait 1.0"}},
-        {"level6", {"key back", "wait 2.0"}},
-    };
-    return all;
-}
 // Busy frames of every level and the front end.
 const std::set<std::string> kBusiest = {
     "levels_3_walk.png",   "level1_33_celebration.png", "level2_23_close_up.png", "level3_31_done.png",
     "level4_15_germs.png", "level5_start.png",          "level6_26_done.png",
 };
-
-std::vector<std::string> script(const std::string& name) {
-    const std::string shots = LD_BENCH_SHOTS;
-    const std::string cmd = "python3 " + shots + "/expand.py " + shots + "/" + name + ".cmd";
-    std::vector<std::string> lines;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return lines;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.rfind("quit", 0) == 0) break;
-        lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
-}
 
 /// A bare SDL program's frame: its own whole textures, vertices in pixels made once, one
 /// SDL_RenderGeometry per batch.
@@ -409,11 +375,11 @@ struct RoadRun {
         return true;
     }
 
-    void play(const RoadScript& r, bool capture, FILE* out) {
+    void play(const shots::Road& r, bool capture, FILE* out) {
         if (!open()) return;
-        RoadHost road(host, r.name, capture ? kBusiest : std::set<std::string>{});
+        RoadHost road(host, r.script, capture ? kBusiest : std::set<std::string>{});
         platform::ControlDriver driver(road);
-        for (const std::string& line : script(r.name)) driver.execute(line);
+        for (const std::string& line : shots::ScriptLines(r.script)) driver.execute(line);
         for (const std::string& line : r.after) driver.execute(line);
         road.settle();
         for (const Change& c : road.changes) {
@@ -483,8 +449,8 @@ struct Bench {
         for (int run = 0; run < runCount; ++run) {
             std::vector<Change> changes;
             const char* only = std::getenv("LD_BENCH_ROAD");
-            for (const RoadScript& r : roads()) {
-                if (only && r.name != std::string(only)) continue;
+            for (const shots::Road& r : shots::Roads()) {
+                if (only && r.script != std::string(only)) continue;
                 int fds[2];
                 if (pipe(fds) != 0) return false;
                 const pid_t child = fork();
@@ -505,7 +471,7 @@ struct Bench {
                 int status = 0;
                 waitpid(child, &status, 0);
                 if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                    std::fprintf(stderr, "frame_bench: the road %s failed\n", r.name);
+                    std::fprintf(stderr, "frame_bench: the road %s failed\n", r.script);
                     return false;
                 }
             }

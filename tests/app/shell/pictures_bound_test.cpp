@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,6 +18,14 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_walk.h"
 #include "tests/support/game_stage.h"
+#include "tools/shots/roads.h"
+
+namespace shots {
+// A road's name in the test's listing.
+void PrintTo(const Road& road, std::ostream* os) {
+    *os << road.script;
+}
+}  // namespace shots
 
 namespace {
 using namespace eng;
@@ -96,30 +103,7 @@ class CountingHost final : public platform::ControlHost {
     DrawList list_;
 };
 
-std::vector<std::string> script(const std::string& name) {
-    const std::string shots = LD_SHOTS_DIR;
-    const std::string cmd = "python3 " + shots + "/expand.py " + shots + "/" + name + ".cmd";
-    std::vector<std::string> lines;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return lines;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.rfind("quit", 0) != 0) lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
-}
-
-struct Road {
-    const char* script;
-    std::vector<std::string> after;  // on to the title
-};
-
-void PrintTo(const Road& road, std::ostream* os) {
-    *os << road.script;
-}
+using shots::Road;
 
 class PicturesBound : public ::testing::TestWithParam<Road> {
   protected:
@@ -155,7 +139,7 @@ TEST_P(PicturesBound, NoSceneHoldsMoreThanItsBoundNorAChangeMoreThanItsLargerSce
     const Road& road = GetParam();
     CountingHost counting(host_);
     platform::ControlDriver driver(counting);
-    std::vector<std::string> lines = script(road.script);
+    std::vector<std::string> lines = shots::ScriptLines(road.script);
     ASSERT_FALSE(lines.empty()) << "no script " << road.script;
     lines.insert(lines.end(), road.after.begin(), road.after.end());
     for (const std::string& line : lines) {
@@ -173,16 +157,6 @@ TEST_P(PicturesBound, NoSceneHoldsMoreThanItsBoundNorAChangeMoreThanItsLargerSce
     }
 }
 
-const Road kRoads[] = {
-    {"frontend", {}},
-    {"level1", {"key back", "wait 2.0"}},
-    {"adprompt", {"key back", "wait 2.0"}},
-    {"level2", {"wait 1.0"}},
-    {"level3", {"key back", "wait 2.0"}},
-    {"level4", {"key back", "wait 2.0"}},
-    {"to_level5", {"wait 3.0", "key back", "wait 1.0"}},
-    {"level6", {"key back", "wait 2.0"}},
-};
-INSTANTIATE_TEST_SUITE_P(Roads, PicturesBound, ::testing::ValuesIn(kRoads),
+INSTANTIATE_TEST_SUITE_P(Roads, PicturesBound, ::testing::ValuesIn(shots::Roads()),
                          [](const auto& road) { return std::string(road.param.script); });
 }  // namespace
