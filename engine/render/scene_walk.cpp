@@ -23,21 +23,27 @@ void visit(Node& node, const Affine& parentWorld, DrawList& out, const Rect* vis
     for (; i < kids.size(); ++i) visit(*kids[i], world, out, visible);
 }
 
-void gather(Node& node, std::vector<int>& out, DrawList& scratch) {
+// The pictures a node itself draws. A sprite's or a bar's picture only where `ownImage` says so; any
+// other kind says what it draws by drawing, in full view.
+void ownPictures(Node& node, bool ownImage, std::vector<int>& out, DrawList& scratch) {
     if (const auto* s = dynamic_cast<const Sprite*>(&node)) {
-        out.push_back(s->imageId());
+        if (ownImage) out.push_back(s->imageId());
     } else if (const auto* bar = dynamic_cast<const ProgressBar*>(&node)) {
-        out.push_back(bar->sprite().imageId());
+        if (ownImage) out.push_back(bar->sprite().imageId());
     } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&node)) {
         out.push_back(p->texture());
     } else {
-        // Any other kind says what it draws by drawing, in full view.
         scratch.clear();
         node.draw(scratch, Affine::identity(), 1.0f);
         for (const DrawBatch& b : scratch.batches()) out.push_back(b.texture);
     }
+}
+
+void gather(Node& node, std::vector<int>& out, DrawList& scratch) {
+    ownPictures(node, true, out, scratch);
     for (std::size_t i = 0; i < node.childCount(); ++i) gather(*node.childAt(i), out, scratch);
 }
+
 bool pixelForPixel(const Affine& w, Vec2 viewScale) {
     auto one = [](float v) { return std::fabs(std::fabs(v) - 1.0f) < 1e-4f; };
     return w.b == 0 && w.c == 0 && one(w.a * viewScale.x) && one(w.d * viewScale.y);
@@ -46,17 +52,7 @@ bool pixelForPixel(const Affine& w, Vec2 viewScale) {
 void stretched(Node& node, const Affine& parentWorld, Vec2 viewScale, std::vector<int>& out,
                DrawList& scratch) {
     const Affine world = parentWorld * node.nodeToParent();
-    if (const auto* s = dynamic_cast<const Sprite*>(&node)) {
-        if (!pixelForPixel(world, viewScale)) out.push_back(s->imageId());
-    } else if (const auto* bar = dynamic_cast<const ProgressBar*>(&node)) {
-        if (!pixelForPixel(world, viewScale)) out.push_back(bar->sprite().imageId());
-    } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&node)) {
-        out.push_back(p->texture());
-    } else {
-        scratch.clear();
-        node.draw(scratch, Affine::identity(), 1.0f);
-        for (const DrawBatch& b : scratch.batches()) out.push_back(b.texture);
-    }
+    ownPictures(node, !pixelForPixel(world, viewScale), out, scratch);
     for (std::size_t i = 0; i < node.childCount(); ++i)
         stretched(*node.childAt(i), world, viewScale, out, scratch);
 }

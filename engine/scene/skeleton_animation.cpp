@@ -24,6 +24,20 @@ constexpr std::size_t kEventRoom = 64;  // events one frame may pass before the 
 constexpr int kMaxLoopsPerStep = 1000;
 constexpr float kMaxSpringCatchUp = 1.0f;  // seconds
 
+// An angle in radians brought back into -pi..pi by one turn (the angles it is given differ by less).
+float wrapPi(float r) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r;
+}
+
+// Turns a world transform's axes by r radians about its origin.
+void turnWorld(Affine& m, float r) {
+    const float c = std::cos(r), s = std::sin(r);
+    const Affine was = m;
+    m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
+    m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+}
+
 float wrap180(float degrees) {
     while (degrees > 180.0f) degrees -= 360.0f;
     while (degrees < -180.0f) degrees += 360.0f;
@@ -732,16 +746,10 @@ struct SkeletonAnimation::Impl {
         const Affine& target = world[static_cast<std::size_t>(t.target)];
         const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
         const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
-        const float pi = std::numbers::pi_v<float>;
-        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
         for (const int index : t.bones) {
             Affine& m = world[static_cast<std::size_t>(index)];
             if (p.mix[0] != 0) {
-                const float r = wrapPi(std::atan2(target.b, target.a) + offsetRotation) * p.mix[0];
-                const float c = std::cos(r), s = std::sin(r);
-                const Affine was = m;
-                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
-                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+                turnWorld(m, wrapPi(std::atan2(target.b, target.a) + offsetRotation) * p.mix[0]);
             }
             if (p.mix[1] != 0 || p.mix[2] != 0) {
                 const Vec2 by = target.apply({t.offsetX, t.offsetY});
@@ -758,7 +766,8 @@ struct SkeletonAnimation::Impl {
             }
             if (p.mix[5] > 0) {
                 const float shear = wrapPi(std::atan2(target.d, target.c) - std::atan2(target.b, target.a));
-                const float r = std::atan2(m.d, m.c) + (shear - pi / 2 + offsetShear) * p.mix[5];
+                const float r =
+                    std::atan2(m.d, m.c) + (shear - std::numbers::pi_v<float> / 2 + offsetShear) * p.mix[5];
                 const float len = std::hypot(m.c, m.d);
                 m.c = std::cos(r) * len, m.d = std::sin(r) * len;
             }
@@ -808,17 +817,11 @@ struct SkeletonAnimation::Impl {
         const Affine& target = world[static_cast<std::size_t>(t.target)];
         const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
         const float offsetRotation = t.offsetRotation * reflect, offsetShear = t.offsetShearY * reflect;
-        const float pi = std::numbers::pi_v<float>;
-        auto wrapPi = [pi](float r) { return r > pi ? r - 2 * pi : r < -pi ? r + 2 * pi : r; };
         for (const int index : t.bones) {
             Affine& m = world[static_cast<std::size_t>(index)];
             if (p.mix[0] != 0) {
-                const float r =
-                    wrapPi(std::atan2(target.b, target.a) - std::atan2(m.b, m.a) + offsetRotation) * p.mix[0];
-                const float c = std::cos(r), s = std::sin(r);
-                const Affine was = m;
-                m.a = c * was.a - s * was.b, m.b = s * was.a + c * was.b;
-                m.c = c * was.c - s * was.d, m.d = s * was.c + c * was.d;
+                turnWorld(m, wrapPi(std::atan2(target.b, target.a) - std::atan2(m.b, m.a) + offsetRotation) *
+                                 p.mix[0]);
             }
             if (p.mix[1] != 0 || p.mix[2] != 0) {
                 const Vec2 to = target.apply({t.offsetX, t.offsetY});
@@ -1102,7 +1105,6 @@ struct SkeletonAnimation::Impl {
             const Affine& m = world[static_cast<std::size_t>(data->slots[slot].bone)];
             offset *= m.a * m.d - m.c * m.b > 0 ? kDegToRad : -kDegToRad;
         }
-        const float pi = std::numbers::pi_v<float>;
         for (std::size_t i = 0, p = 3; i < boneCount; ++i, p += 3) {
             const auto b = static_cast<std::size_t>(d.bones[i]);
             Affine& m = world[b];
@@ -1127,15 +1129,7 @@ struct SkeletonAnimation::Impl {
                 } else {
                     r += offset;
                 }
-                if (r > pi)
-                    r -= 2 * pi;
-                else if (r < -pi)
-                    r += 2 * pi;
-                r *= pose.mixRotate;
-                const float c = std::cos(r), sn = std::sin(r);
-                const Affine was = m;
-                m.a = c * was.a - sn * was.b, m.b = sn * was.a + c * was.b;
-                m.c = c * was.c - sn * was.d, m.d = sn * was.c + c * was.d;
+                turnWorld(m, wrapPi(r) * pose.mixRotate);
             }
             adoptWorld(b);
         }
