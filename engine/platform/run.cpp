@@ -130,7 +130,14 @@ void runWindow(Host& host, const Options& o) {
 }
 
 void chooseSettings(const Options& o) {
+#ifdef __ANDROID__
+    // An app there has no home folder of its own, only its private storage.
+    const char* own = SDL_AndroidGetInternalStoragePath();
+    std::string file =
+        o.config.empty() && own ? std::string(own) + "/settings" : settingsPathFor(o.headless, o.config);
+#else
     std::string file = settingsPathFor(o.headless, o.config);
+#endif
     useSettings(file.empty() ? nullptr : std::make_unique<SettingsFile>(std::move(file)));
 }
 

@@ -2,7 +2,8 @@
 // and from then on the game starts from that cache, with or without a network. The packs that come later
 // (the levels') are kept as the page fetches them, and all of them once the page asks for the rest (after
 // the title has shown), one at a time at low priority. A new build is a new worker (its version below
-// changes with any file), which fills a new cache and drops the old ones.
+// changes with any file), which fills a new cache and drops the old ones. Its downloads ask the host whether
+// the browser's copy is current ("no-cache", not "reload"), so what the page has just fetched comes once.
 'use strict';
 
 const VERSION = '@VERSION@';
@@ -15,7 +16,7 @@ self.addEventListener('install', (event) => {
     event.waitUntil(
         caches
             .open(CACHE)
-            .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+            .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
             .then(() => self.skipWaiting()),
     );
 });
@@ -36,7 +37,7 @@ function fill() {
         filling = caches.open(CACHE).then(async (cache) => {
             for (const f of LATER) {
                 if (await cache.match(f)) continue;
-                const response = await fetch(new Request(f, { cache: 'reload', priority: 'low' }));
+                const response = await fetch(new Request(f, { cache: 'no-cache', priority: 'low' }));
                 if (!response.ok) throw new Error(f + ': ' + response.status);
                 await cache.put(f, response);
             }

@@ -39,6 +39,9 @@
 //   {"do": "onlySite", "files": [path, ...], "site": [file, ...]}
 //        the server answers none of the paths (the build folder's files) and serves the site files; the
 //        site folder holds nothing but them and the packs of packs.json
+//   {"do": "sentOnce", "except": [file, ...]}
+//        the server has sent no file whole more than once but those named (a file the browser holds is
+//        asked about and answered "not modified")
 //   {"do": "backing", "scale": s}                     the canvas's pixels are its CSS size times s (default:
 //        the viewport's "backing", else 1)
 // Checks-wide: "deviceScaleFactor" (the device pixel ratio; also per viewport), "storage": "refused" (the
@@ -97,12 +100,20 @@ export function serve(root) {
             res.writeHead(404).end();
             return;
         }
-        res.writeHead(200, {
-            'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-            'Cache-Control': 'no-store',
-        });
+        // As a plain static host answers: a validator, kept by the browser but asked about each time.
+        const stat = statSync(file);
+        const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+        const headers = { 'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': stat.mtime.toUTCString() };
+        if (req.headers['if-none-match'] === tag) {
+            res.writeHead(304, headers).end();
+            return;
+        }
+        const name = file.slice(base.length + 1);
+        server.sent.set(name, (server.sent.get(name) || 0) + 1);
+        res.writeHead(200, { ...headers, 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
         res.end(readFileSync(file));
     });
+    server.sent = new Map();
     return new Promise((ok, fail) => {
         server.once('error', fail);
         server.listen(0, '127.0.0.1', () => ok(server));
@@ -299,6 +310,7 @@ async function runIn(server, checks, { shots, verbose }) {
         });
         page.base = base;
         page.pageDir = server.pageDir;
+        page.server = server;
         await page.goto(url);
 
         let shotCount = 0;
@@ -571,6 +583,14 @@ async function runStep(page, step, log, checks, timeoutMs, finger, keepShot) {
             const said = `${(bytes / 1e6).toFixed(2)} MB fetched (${biggest.join(', ')})`;
             if (bytes > step.max) throw new Error(`${said}, more than ${(step.max / 1e6).toFixed(2)} MB`);
             console.log(`      ${said}`);
+            return;
+        }
+        case 'sentOnce': {
+            if (!page.server.sent) throw new Error('the server is not this script\'s own: it cannot tell what it sent');
+            const except = new Set(step.except || []);
+            const again = [...page.server.sent].filter(([file, n]) => n > 1 && !except.has(file));
+            if (again.length) throw new Error(`sent whole more than once: ${again.map(([f, n]) => `${f} (${n} times)`).join(', ')}`);
+            console.log(`      ${page.server.sent.size} files, each sent whole once`);
             return;
         }
         case 'onlySite': {

@@ -4,9 +4,10 @@
 #   tests/web/run.sh --game [--build-dir DIR] [--assets DIR]
 #                                            builds the game (./web.sh --out DIR/site --build-dir DIR/cmake,
 #                                            packing the built assets folder when given), plays the site
-#                                            by game.checks.json and checks
-#                                            its shape in four windows by shape.checks.json, and that it
-#                                            installs and plays offline by offline.checks.json
+#                                            served by ./web.sh serve by game.checks.json, checks its shape
+#                                            in four windows by shape.checks.json and its sound switch, and
+#                                            that it installs and plays offline by offline.checks.json (on
+#                                            the test's own server, which counts what it sends)
 #   tests/web/run.sh PAGE_DIR CHECKS.json    checks another built page, e.g. build/web tests/web/game.checks.json
 # Exits 0 with "skipped: <reason>" only when the packages cannot be reached from this machine (the set-up
 # exits 3, or npm's registry does not answer), and never under CI (CI=true): there that fails the run.
@@ -19,6 +20,7 @@ assets=""
 page=""
 checks=""
 more_checks=()
+own_server_checks=()
 url=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -92,8 +94,9 @@ if [ "$game" -eq 1 ]; then
     echo "web: game built in $((SECONDS - start)) s"
     page="$build/site"
     checks="$here/game.checks.json"
-    more_checks=("$here/shape.checks.json" "$here/offline.checks.json" "$here/sound-kept.checks.json"
-                 "$here/sound-refused.checks.json")
+    more_checks=("$here/shape.checks.json" "$here/sound-kept.checks.json" "$here/sound-refused.checks.json")
+    # The first visit's downloads are counted by the test's own server, which answers as a static host does.
+    own_server_checks=("$here/offline.checks.json")
     # Played as hosted: from ./web.sh serve, which must hand out the site and nothing else.
     port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     "$root/web.sh" serve "$port" --out "$page" 2>> "$log" &
@@ -124,5 +127,9 @@ status=0
 for c in "$checks" "${more_checks[@]}"; do
     echo "web: $(basename "$c")"
     node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" "${url[@]}" || status=1
+done
+for c in "${own_server_checks[@]}"; do
+    echo "web: $(basename "$c")"
+    node "$here/browser-test.mjs" "$page" "$c" --shots "$shots" || status=1
 done
 exit $status
