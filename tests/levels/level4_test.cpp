@@ -499,13 +499,14 @@ constexpr const char* kTowel = "QRV_120521_V3TowelrubSFX.mp3";
 constexpr const char* kCreamDrop = "QRV_120521_V1CreamDropSFX.mp3";
 constexpr double kSwap = 1.2;  // the tray's last move (0.5 s) and the arming's delay (0.7 s)
 
-// The tray rests on the right for the first two steps, then on the left; it swaps by going out to the left.
+// The tray rests on the right for the first two steps and swaps by going out to the right, is then put on
+// the left, and swaps by going out to the left.
 // The germs wander about their places, and are cheered where they are hit.
 // clang-format off
 const Step4 kSeen4[] = {
     // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at, -1: put away heading for), at, re-armed after
-    {0, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V4Shower.mp3", {{203, 428}}, Tray::Unchecked, kSwap, &View4::UTool1, 1},
-    {1, {{kTap}, {kExit}}, kTowel, {{203, 428}}, Tray::Unchecked, kSwap, &View4::UTool2, 2},
+    {0, {{kTap}, {kExit}, {kEntry}}, "QRV_120521_V4Shower.mp3", {{203, 428}}, Tray::AwayAndBack, kSwap, &View4::UTool1, 1},
+    {1, {{kTap}, {kExit}}, kTowel, {{203, 428}}, Tray::AwayThenPlaced, kSwap, &View4::UTool2, 2},
     {2, {{kTap}, {kEntry}}, nullptr, {}, Tray::Back, 0.7},
     {3, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}, {kExit}, {kEntry}}, nullptr, {}, Tray::AwayAndBack, kSwap, &View4::UTool3, 3},
     // The scraper scrapes twice with a tap's sound.
@@ -514,8 +515,9 @@ const Step4 kSeen4[] = {
     {6, {{kTap}, {"QRV_120521_V2SpraySingleSfx.mp3"}, {kExit}}, nullptr, {}, Tray::Away, kSwap, &View4::UTool6, 6},
     // The pop-up opens at the tap; the tray comes back 0.7 s on, and the arming 1.3 s after the tap.
     {7, {{kTap}, {"ZoomOut1.mp3"}, {kEntry}}, nullptr, {}, Tray::Back, 0.6},
+    // The pop-up closes with the tray away, which then comes back eased in.
     {8, {{kTap}, {"QRV_120521_V2GermKillSnd.mp3", 4}, {kExit}, {"ZoomIn2.mp3"}, {kEntry}}, nullptr,
-     {{546, 731}, {260, 264}, {418, 480}, {214, 710}}, Tray::Unchecked, 0.9, &View4::UTool7, 7, {}, -1, 25},
+     {{546, 731}, {260, 264}, {418, 480}, {214, 710}}, Tray::AwayAndBackEasedIn, 0.9, &View4::UTool7, 7, {}, -1, 25},
     {9, {{kTap}, {kExit}, {kEntry}}, kTowel, {{393, 700}}, Tray::AwayAndBack, kSwap, &View4::UTool8, 8},
     {10, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}, {kExit}, {kEntry, 2}}, nullptr, {{415, 764}}, Tray::AwayAndBack, kSwap, &View4::UTool9, 9},
     // The driver lets go holding the first splinter: the tweezers stay by the toe.
@@ -557,7 +559,11 @@ TEST_F(Level4Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
             const auto row = std::find_if(std::begin(kSeen4), std::end(kSeen4),
                                           [&](const Step4& r) { return r.step == s; });
             ASSERT_NE(row, std::end(kSeen4)) << "step " << s;
-            seen::ExpectStep(*this, l, *row, w, {180, -320}, homeOf);
+            seen::ExpectStep(*this, l, *row, w,
+                             s < 2 ? seen::TrayPlaces{578, 1478} : seen::TrayPlaces{180, -320}, homeOf);
+            if (s == 1) {
+                EXPECT_EQ(w.trayPath.back(), -320) << "the tray waits on the left";
+            }
             if (s == 20) seen::ExpectCelebration(*this, w);
         });
     EXPECT_EQ(steps, expected);

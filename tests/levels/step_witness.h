@@ -121,11 +121,13 @@ inline constexpr int kAnyTimes = -1;
 enum class Tray {
     Unchecked,
     Still,
-    Away,              // leaves, eased back-in (a little wind-up the other way, no overshoot)
-    Back,              // comes back, eased back-out (a little overshoot past home)
-    AwayAndBack,       // a whole swap
-    AwayAndBackPlain,  // a whole swap, coming back without easing
-    BackEasedIn,       // comes back eased back-in (a wind-up beyond away, no overshoot)
+    Away,                // leaves, eased back-in (a little wind-up the other way, no overshoot)
+    Back,                // comes back, eased back-out (a little overshoot past home)
+    AwayAndBack,         // a whole swap
+    AwayAndBackPlain,    // a whole swap, coming back without easing
+    AwayAndBackEasedIn,  // a whole swap, coming back eased back-in (a wind-up beyond away, no overshoot)
+    BackEasedIn,         // comes back eased back-in (a wind-up beyond away, no overshoot)
+    AwayThenPlaced,      // leaves, eased back-in, and is then put somewhere else at once, to wait there
 };
 
 /// Where a tray sits: its home and away x in the layer.
@@ -242,6 +244,22 @@ inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
     // Distances along the way out: 0 at home, 1 at the away place.
     std::vector<float> d;
     for (float v : x) d.push_back((v - at.home) / (at.away - at.home));
+    if (how == Tray::AwayThenPlaced) {
+        // A frame-to-frame jump of over the whole way is the placing; no move is that quick. It comes in the
+        // frame the tray arrives, so the last point seen before it is a frame short of the away place (the
+        // back-in easing's last frame covers about a sixth of the way).
+        const auto jump =
+            std::adjacent_find(d.begin(), d.end(), [](float a, float b) { return std::abs(b - a) > 1; });
+        ASSERT_NE(jump, d.end()) << "the tray was not put anywhere else";
+        EXPECT_NEAR(d.front(), 0, 0.001f) << "the tray leaves from home";
+        EXPECT_LT(*std::min_element(d.begin(), jump), -0.05f)
+            << "leaving eased back-in: a little the other way first";
+        EXPECT_EQ(std::max_element(d.begin(), jump + 1), jump) << "the tray is put elsewhere on its way out";
+        EXPECT_GT(*jump, 0.8f) << "the tray is put elsewhere as it reaches its away place";
+        EXPECT_TRUE(std::all_of(jump + 1, d.end(), [&](float v) { return v == *(jump + 1); }))
+            << "the tray waits where it was put";
+        return;
+    }
     const auto peak = std::max_element(d.begin(), d.end());
     const float before = *std::min_element(d.begin(), peak + 1), after = *std::min_element(peak, d.end());
     constexpr float kExact = 0.001f, kEased = 0.05f;  // the back easings swing about a tenth of the way
@@ -268,6 +286,13 @@ inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
             EXPECT_NEAR(*peak, 1, kExact) << "the tray comes from its away place";
             EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
             EXPECT_LT(after, -kEased) << "coming eased back-out: it swings past home";
+            break;
+        case Tray::AwayAndBackEasedIn:
+            EXPECT_NEAR(d.front(), 0, kExact) << "the tray leaves from home";
+            EXPECT_LT(before, -kEased) << "leaving eased back-in: a little the other way first";
+            EXPECT_GT(*peak, 1 + kEased) << "coming eased back-in: a little further away first";
+            EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            EXPECT_GT(after, -kExact) << "coming eased back-in: no swing past home";
             break;
         case Tray::BackEasedIn:
             EXPECT_NEAR(d.front(), 1, kExact) << "the tray comes from its away place";
