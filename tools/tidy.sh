@@ -9,9 +9,9 @@ tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) || { echo "tid
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # The folders are matched from the repository's root: a clone that itself lies under a folder named like
-# one of them must not take in everything else (bench/, fuzz/, tools/).
+# one of them must not take in everything else (fuzz/, tools/).
 root="$(pwd | sed 's/[][\.*^$+?(){}|]/\\&/g')"
-"$tidy" -p "$build" -j "$(nproc)" -quiet "^$root/(engine|app|toolkit|scenes|levels|tests)/" > "$out" 2>/dev/null || true
+"$tidy" -p "$build" -j "$(nproc)" -quiet "^$root/(engine|app|toolkit|scenes|levels|tests|bench)/" > "$out" 2>/dev/null || true
 if grep -qE "(warning|error):" "$out"; then
     sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -E -A3 "(warning|error):" >&2
     echo "tidy: findings above" >&2

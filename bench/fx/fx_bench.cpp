@@ -18,7 +18,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 std::filesystem::path benchAssets() {
-    const auto dir = std::filesystem::temp_directory_path() / "ld_fx_bench";
+    auto dir = std::filesystem::temp_directory_path() / "ld_fx_bench";
     std::filesystem::create_directories(dir);
     eng::assets::setRoot(dir.string());
     return dir;
