@@ -146,6 +146,28 @@ TEST_F(ContentRules, EveryLegIsInItsPatientsSkin) {
     }
 }
 
+// Level 6's bruise is a layer of its own that goes as the cut closes: the leg round the closed cut, from the
+// stitches to the bandage, is plain skin. Skin and its shade are warm, less blue than green everywhere; a
+// bruise's purple over them is not.
+TEST_F(ContentRules, Level6LegShowsNoBruiseRoundTheClosedCut) {
+    const auto seam = loadPicture("QRV_120521_V6Stitch7.png");  // centred on the cut at (387, 531)
+    ASSERT_TRUE(seam.has_value());
+    for (const char* name : {"QRV_120521_V6Leg1.png", "QRV_120521_V6Leg2.png"}) {
+        const auto leg = loadPicture(name);  // centred at (384, 512)
+        ASSERT_TRUE(leg.has_value()) << name;
+        const int x0 = 387 - seam->width / 2 - (384 - leg->width / 2);
+        const int y0 = (512 + leg->height / 2) - (531 + seam->height / 2);
+        int purple = 0;
+        for (int y = y0; y < y0 + seam->height; ++y) {
+            for (int x = x0; x < x0 + seam->width; ++x) {
+                const std::uint8_t* px = &leg->rgba[(static_cast<std::size_t>(y) * leg->width + x) * 4];
+                if (px[3] > 0 && px[2] > px[1]) ++purple;
+            }
+        }
+        EXPECT_EQ(purple, 0) << name << " shows " << purple << " bluish pixels round the closed cut";
+    }
+}
+
 // A four-year-old's fingertip covers about 100 units. Where the picture is the hit box (every tray tool,
 // and the held tools that are touched where they rest), neither side may be smaller.
 TEST_F(ContentRules, ToolsAndTapTargetsFitAFingertip) {
@@ -236,11 +258,11 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
     constexpr double kWashedOut = 32.0;
     constexpr int kPatch = 900;
     const std::vector<std::string> layers = {
-        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream",
-        "V2Cream2",       "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",    "V3CreamS",
-        "V3YDropSpread",  "V4LegDust",      "V5Cream2",       "V5DropSkin",   "V5C1Sojo1",
-        "V5C1Sojo2",      "V5C1Sojo3",      "V5C2Sojo1",      "V5C2Sojo2",    "V5C2Sojo3",
-        "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",     "V6ALOnLeg2",   "V6Cream2",
+        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream", "V2Cream2",
+        "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",      "V3CreamS",     "V3YDropSpread", "V4LegDust",
+        "V5Cream2",       "V5DropSkin",     "V5C1Sojo1",      "V5C1Sojo2",    "V5C1Sojo3",     "V5C2Sojo1",
+        "V5C2Sojo2",      "V5C2Sojo3",      "V5C1ExtSkin",    "V5C2ExtSkin",  "V6ALOnLeg1",    "V6ALOnLeg2",
+        "V6Cream2",       "V6Bruise",
     };
     std::map<int, Rgb> skin;
     for (int c : {1, 2}) {
