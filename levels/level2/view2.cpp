@@ -186,9 +186,11 @@ void View2::MakeMarks() {
 void View2::MakeTray() {
     Tray = Gen.GetSprite(this, 1, "QRV_120521_CommonTray.png", {1478, 225});
     Tray->runAction(act::backOut(act::moveBy(0.5, kTrayIn)));
+    // The dipping tool stands on its tip beside the container: its picture is the held one, whose tip
+    // works 85 below the finger, so its slot is raised until the tip rests on the tray's cloth.
     // clang-format off
     const Vec2 places[14] = {{197, 99}, {196, 91}, {201, 180}, {201, 159}, {201, 86}, {205, 100}, {173, 146},
-                             {226, 136}, {200, 77}, {197, 109}, {210, 118}, {195, 95}, {216, 92}, {160, 123}};
+                             {248, 192}, {200, 77}, {197, 109}, {210, 118}, {195, 95}, {216, 92}, {160, 123}};
     // clang-format on
     Sprite** tools[14] = {&Tool1, &Tool2, &Tool3,  &Tool4,  &Tool5,  &Tool6,  &Tool7,
                           &Tool8, &Tool9, &Tool10, &Tool11, &Tool12, &Tool13, &Tool14};

@@ -32,6 +32,7 @@ constexpr std::string_view kBandageSound = "QRV_120521_V1PatoSFX.mp3";
 constexpr Vec2 kSpot{394, 505};
 constexpr Vec2 kNumbing{384, 584};
 constexpr Vec2 kCut{387, 531};
+constexpr Vec2 kBruise{388, 540};
 constexpr Vec2 kCement{388, 531};
 constexpr Vec2 kBandage{405, 506};
 // The drilling places on the bone, and where the screws first stand in them.
@@ -43,6 +44,9 @@ constexpr Vec2 kTrayIn{-900, 0};
 // The retractor's blades on its rack, closed and open.
 constexpr Vec2 kLeftClosed{291, 328}, kRightClosed{393, 328};
 constexpr Vec2 kLeftOpen{171, 328}, kRightOpen{513, 328};
+// The cut closes in six frames.
+constexpr int kClosingFrames = 6;
+constexpr float kClosingFrameTime = 0.2f;
 
 const TreatmentLevel::Rub kToolRub{kSwabSound, 0.78f, 2.97f, 3.6f};
 const TreatmentLevel::Rub kFingerRub{kCreamRubSound, 1.56f, 5.94f, 3.6f};
@@ -85,6 +89,7 @@ void View6::MakeScene() {
     Background = Gen.GetSprite(this, 1, "QRV_120521_V3BG.png", {384, 512});
     Leg = Gen.GetSprite(this, 1, CHARACTER_NO == 2 ? "QRV_120521_V6Leg2.png" : "QRV_120521_V6Leg1.png",
                         {384, 512});
+    Bruise = Gen.GetSprite(this, 1, "QRV_120521_V6Bruise.png", kBruise);
     ALOnLeg1 = Gen.GetSprite(this, 1, "QRV_120521_V6ALOnLeg1.png", kSpot);
     ALOnLeg1->setOpacity(0);
     ALOnLeg2 = Gen.GetSprite(this, 1, "QRV_120521_V6ALOnLeg2.png", kSpot);
@@ -512,8 +517,10 @@ void View6::DriveScrew() {
 // --- steps 14 to 20: closing, stitches, cream and bandage -----------------------------------------------
 
 void View6::CloseRetractor() {
+    // The bone is fixed: the bruise goes while the cut closes, so that none shows round the stitches.
+    Bruise->runAction(act::fadeOut(kClosingFrames * kClosingFrameTime));
     TurnRetractor({PluckerH, PluckerL, PluckerR, kLeftClosed, kRightClosed, 1.18f, 360, Wound,
-                   Frames("QRV_120521_V6CutC%d.png", 1, 6), 0.2f, kHandleSound},
+                   Frames("QRV_120521_V6CutC%d.png", 1, kClosingFrames), kClosingFrameTime, kHandleSound},
                   [this] {
                       Leave(PluckerB, {0, -1000}, Ease::BackIn);
                       ComeIn(Tray, kTrayIn);

@@ -46,6 +46,7 @@ class View6 : public OperationLevel {
 
     // --- pictures (arrays hold the numbered ones from 1 at index 0) ---------------------------------
     eng::Sprite* Leg = nullptr;
+    eng::Sprite* Bruise = nullptr;    // over the break; fades as the cut closes
     eng::Sprite* ALOnLeg1 = nullptr;  // antiseptic spot
     eng::Sprite* ALOnLeg2 = nullptr;  // spread antiseptic
     eng::ProgressBar* Line = nullptr;

@@ -146,6 +146,28 @@ TEST_F(ContentRules, EveryLegIsInItsPatientsSkin) {
     }
 }
 
+// Level 6's bruise is a layer of its own that goes as the cut closes: the leg round the closed cut, from the
+// stitches to the bandage, is plain skin. Skin and its shade are warm, less blue than green everywhere; a
+// bruise's purple over them is not.
+TEST_F(ContentRules, Level6LegShowsNoBruiseRoundTheClosedCut) {
+    const auto seam = loadPicture("QRV_120521_V6Stitch7.png");  // centred on the cut at (387, 531)
+    ASSERT_TRUE(seam.has_value());
+    for (const char* name : {"QRV_120521_V6Leg1.png", "QRV_120521_V6Leg2.png"}) {
+        const auto leg = loadPicture(name);  // centred at (384, 512)
+        ASSERT_TRUE(leg.has_value()) << name;
+        const int x0 = 387 - seam->width / 2 - (384 - leg->width / 2);
+        const int y0 = (512 + leg->height / 2) - (531 + seam->height / 2);
+        int purple = 0;
+        for (int y = y0; y < y0 + seam->height; ++y) {
+            for (int x = x0; x < x0 + seam->width; ++x) {
+                const std::uint8_t* px = &leg->rgba[(static_cast<std::size_t>(y) * leg->width + x) * 4];
+                if (px[3] > 0 && px[2] > px[1]) ++purple;
+            }
+        }
+        EXPECT_EQ(purple, 0) << name << " shows " << purple << " bluish pixels round the closed cut";
+    }
+}
+
 // A four-year-old's fingertip covers about 100 units. Where the picture is the hit box (every tray tool,
 // and the held tools that are touched where they rest), neither side may be smaller.
 TEST_F(ContentRules, ToolsAndTapTargetsFitAFingertip) {
@@ -236,11 +258,11 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
     constexpr double kWashedOut = 32.0;
     constexpr int kPatch = 900;
     const std::vector<std::string> layers = {
-        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream",
-        "V2Cream2",       "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",    "V3CreamS",
-        "V3YDropSpread",  "V4LegDust",      "V5Cream2",       "V5DropSkin",   "V5C1Sojo1",
-        "V5C1Sojo2",      "V5C1Sojo3",      "V5C2Sojo1",      "V5C2Sojo2",    "V5C2Sojo3",
-        "V5C1ExtSkin",    "V5C2ExtSkin",    "V6ALOnLeg1",     "V6ALOnLeg2",   "V6Cream2",
+        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream", "V2Cream2",
+        "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",      "V3CreamS",     "V3YDropSpread", "V4LegDust",
+        "V5Cream2",       "V5DropSkin",     "V5C1Sojo1",      "V5C1Sojo2",    "V5C1Sojo3",     "V5C2Sojo1",
+        "V5C2Sojo2",      "V5C2Sojo3",      "V5C1ExtSkin",    "V5C2ExtSkin",  "V6ALOnLeg1",    "V6ALOnLeg2",
+        "V6Cream2",       "V6Bruise",
     };
     std::map<int, Rgb> skin;
     for (int c : {1, 2}) {
@@ -289,9 +311,10 @@ struct Resting {
 
 struct TrayAtRest {
     std::string level;
-    Resting tray;                  ///< empty picture: the tools stand on a surface drawn in the room
-    std::vector<Resting> onTray;   ///< in the tray's coordinates
-    std::vector<Resting> inLayer;  ///< other resting pictures, in the layer's coordinates
+    Resting tray;                    ///< empty picture: the tools stand on a surface drawn in the room
+    std::vector<Resting> onTray;     ///< in the tray's coordinates
+    std::vector<Resting> inLayer;    ///< other resting pictures, in the layer's coordinates
+    std::vector<int> standing = {};  ///< numbers (from 1) of the tools on the tray that stand on a foot
 };
 
 std::vector<Resting> numbered(const std::string& prefix, const std::vector<std::pair<double, double>>& at) {
@@ -301,14 +324,11 @@ std::vector<Resting> numbered(const std::string& prefix, const std::vector<std::
     return out;
 }
 
-// Every tray and the tools on it lie whole on the screen where the level puts them at rest, plain and on a
-// tall screen (the layer squeezed to 0.8 above a 100 unit strip: it shows layer y -125 .. 1155), and so do
-// the pump and the spray that wait beside the trays. Half an outline (2 units) may touch the edge.
-TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
-    constexpr double kEdge = 2;
+/// Where each level leaves its trays, the tools on them and what waits beside them.
+std::vector<TrayAtRest> TraysAtRest() {
     const std::string p = "QRV_120521_";
     const Resting pump{p + "V1UTool3Bottle.png", 566, -155};
-    const std::vector<TrayAtRest> trays = {
+    return {
         {"1",
          {},
          {},
@@ -334,14 +354,15 @@ TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
                                  {201, 86},
                                  {205, 100},
                                  {173, 146},
-                                 {226, 136},
+                                 {248, 192},
                                  {200, 77},
                                  {197, 109},
                                  {210, 118},
                                  {195, 95},
                                  {216, 92},
                                  {160, 123}}),
-         {{p + "V1Tray.png", 112, 229}, pump, {p + "V2UTool3.png", 394, 0}}},
+         {{p + "V1Tray.png", 112, 229}, pump, {p + "V2UTool3.png", 394, 0}},
+         {3, 4, 7, 8}},
         {"3",
          {p + "CommonTray.png", 573, 79},
          numbered(p + "V3Tool", {{187, 162},
@@ -411,8 +432,17 @@ TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
                                  {203, 137},
                                  {206, 93},
                                  {206, 101}}),
-         {}},
+         {},
+         {1, 8}},
     };
+}
+
+// Every tray and the tools on it lie whole on the screen where the level puts them at rest, plain and on a
+// tall screen (the layer squeezed to 0.8 above a 100 unit strip: it shows layer y -125 .. 1155), and so do
+// the pump and the spray that wait beside the trays. Half an outline (2 units) may touch the edge.
+TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
+    constexpr double kEdge = 2;
+    const std::vector<TrayAtRest> trays = TraysAtRest();
     struct Screen {
         const char* name;
         double bottom, top;
@@ -442,6 +472,38 @@ TEST_F(ContentRules, TraysAndTheirToolsRestWholeOnTheScreen) {
                     << "level " << t.level << ", " << s.name << ": " << r.picture << " at rest spans x " << x0
                     << ".." << x1 << ", y " << y0 << ".." << y1;
             }
+        }
+    }
+}
+
+// A tool that stands on a tray (a can, a bottle, the swab on its tip) has the tray under its foot: each drawn
+// pixel of its lowest drawn row lies over the tray's drawing, never below the tray's front edge.
+TEST_F(ContentRules, ToolsStandingOnATrayHaveTheTrayUnderTheirFoot) {
+    const auto opaque = [](const Picture& pic, int x, int yUp) {
+        if (x < 0 || x >= pic.width || yUp < 0 || yUp >= pic.height) return false;
+        const std::size_t row = static_cast<std::size_t>(pic.height - 1 - yUp);
+        return pic.rgba[(row * pic.width + x) * 4 + 3] >= 128;
+    };
+    for (const TrayAtRest& t : TraysAtRest()) {
+        if (t.standing.empty()) continue;
+        const auto tray = loadPicture(t.tray.picture);
+        ASSERT_TRUE(tray.has_value()) << t.tray.picture;
+        for (int k : t.standing) {
+            const Resting& r = t.onTray.at(static_cast<std::size_t>(k - 1));
+            const auto tool = loadPicture(r.picture);
+            ASSERT_TRUE(tool.has_value()) << r.picture;
+            const Drawn d = drawnBox(*tool);
+            ASSERT_TRUE(d.any) << r.picture << " draws nothing";
+            // pixel (x, y) of the tool covers the tray's pixel under its centre
+            const double left = r.x - tool->width / 2.0 + 0.5, bottom = r.y - tool->height / 2.0 + 0.5;
+            const int footY = static_cast<int>(std::floor(bottom + d.y0));
+            int bare = 0;
+            for (int x = d.x0; x < d.x1; ++x) {
+                if (opaque(*tool, x, d.y0) && !opaque(*tray, static_cast<int>(std::floor(left + x)), footY))
+                    ++bare;
+            }
+            EXPECT_EQ(bare, 0) << "level " << t.level << ": " << r.picture << " at (" << r.x << ", " << r.y
+                               << ") stands on nothing at tray y " << footY;
         }
     }
 }

@@ -148,6 +148,7 @@ const Left kLeft[] = {
          EXPECT_TRUE(LevelTest::near(v.Screw[3]->position(), {388, 292})) << "driven in";
          EXPECT_EQ(v.Screw[3]->image(), "QRV_120521_V6UTool102.png");
          EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutC1.png");
+         EXPECT_EQ(v.Bruise->opacity(), 255) << "the bruise shows while the cut is open";
          EXPECT_TRUE(parked(v.UTool11A));
          EXPECT_FALSE(v.Tool[10]->visible());
          EXPECT_TRUE(v.Tool[11]->visible());
@@ -161,6 +162,7 @@ const Left kLeft[] = {
          EXPECT_TRUE(LevelTest::near(v.PluckerB->position(), {364, 191 - 1000})) << "taken away";
          EXPECT_EQ(v.PluckerH->opacity(), 251);
          EXPECT_EQ(v.Wound->image(), "QRV_120521_V6CutC6.png");
+         EXPECT_EQ(v.Bruise->opacity(), 0) << "the bruise went as the cut closed";
          EXPECT_TRUE(onTray(v, 12));
      }},
     {15,

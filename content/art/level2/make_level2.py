@@ -720,7 +720,8 @@ def make_tray_tools():
     # the jar's front wall at (556, 301) on the layer, over the opened jar at (551, 286): drawn 5 left and
     # 15 lower (plus half the difference in height) in its own picture so that it lies exactly on the jar
     save(f"{P}Tool7Up", 130, 170, jar(65, 80, True, front_only=True, shift=(-5, 25)))
-    # the dipping tool, tray and hand alike: its tip 85 below the centre (85 left once turned)
+    # the dipping tool, tray and hand alike: its tip 85 below the centre (85 left once turned); the level
+    # raises its tray slot so that the tip rests on the cloth, the tool standing beside the container
     save(f"{P}Tool8", 110, 230, swab(110, 230, 115 + 85, False))
     save(f"{P}Tool81", 110, 230, swab(110, 230, 115 + 85, True))
     save(f"{P}Tool9", 240, 100, f'<g transform="translate(240,8) rotate(90) scale(0.5)">{syringe(140, 470, 453, 1.0)}</g>')

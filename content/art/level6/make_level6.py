@@ -83,7 +83,7 @@ def make_leg():
         [pic.at(leg_edges(y)[1] + 10, y) for y in reversed(ys)]
     near = [pic.at(leg_edges(y)[0] - 10, y) for y in ys] + \
         [pic.at(leg_edges(y)[0] + 16, y) for y in reversed(ys)]
-    clip = f'<clipPath id="leg"><path d="{smooth(outline)}"/></clipPath>{SOFT}'
+    clip = f'<clipPath id="leg"><path d="{smooth(outline)}"/></clipPath>'
     knee = pic.at(392, -170)
     for c in (1, 2):
         skin, dark = SKIN[c]
@@ -92,7 +92,7 @@ def make_leg():
                 f'<path d="{smooth(near)}" fill="{dark}" stroke="none"/>'
                 # the knee cap below the screen (a tall screen shows it)
                 f'<ellipse cx="{f(knee[0])}" cy="{f(knee[1])}" rx="96" ry="70" fill="none" stroke="{dark}" stroke-width="7"/>'
-                + bruise(pic, 388, 540) + '</g>'
+                '</g>'
                 f'<path d="{smooth(outline)}" fill="none" stroke="{INK}" stroke-width="4"/>'
                 # the ankle's bumps near the top
                 f'<path d="{smooth([pic.at(252, 1110), pic.at(240, 1160), pic.at(258, 1208)], closed=False)}" fill="none" '
@@ -100,6 +100,13 @@ def make_leg():
                 f'<path d="{smooth([pic.at(512, 1100), pic.at(526, 1150), pic.at(508, 1200)], closed=False)}" fill="none" '
                 f'stroke="{dark}" stroke-width="6" stroke-linecap="round"/>')
         save(f"{P}Leg{c}", pic.w, pic.h, body, clip)
+
+
+def make_bruise():
+    # A layer of its own over either leg, so that it can go once the bone is fixed and the cut closed:
+    # drawn into the leg it would show round the stitches until the bandage covers them.
+    pic = Pic(300, 240, 388, CRACK_Y)
+    save(f"{P}Bruise", pic.w, pic.h, bruise(pic, 388, CRACK_Y), SOFT)
 
 
 # --- antiseptic, line, cut, bone ---------------------------------------------------------------------
@@ -626,6 +633,7 @@ def open_svg_body(name):
 
 def main():
     make_leg()
+    make_bruise()
     make_antiseptic()
     make_line()
     make_wound()
