@@ -12,7 +12,7 @@ for dir in "$here"/*/; do
     name="$(basename "$dir")"
     stale=0
     for f in "$out/$name.json" "$out/$name.atlas" "$out/$name.png"; do
-        if [ ! -f "$f" ] || [ -n "$(find "$dir/rig.json" "$dir/parts" "$here/pack.py" -newer "$f" -print -quit)" ]; then
+        if [ ! -f "$f" ] || [ -n "$(find "$dir/rig.json" "$dir/parts" "$here/pack.py" "$here/pngio.py" -newer "$f" -print -quit)" ]; then
             stale=1
             break
         fi

@@ -21,7 +21,15 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+from pngio import read_png_rgba, write_png_rgba  # noqa: E402
+
 PAD = 2
+# How far round each part its blank texels take its colour: a smoothed draw at a reduced size reads a
+# texel or two further out than one at full size.
+BLEED = 3
+# Below this alpha a texel's colour is too coarse to trust (see bleed).
+FAINT = 64
 PAGE_WIDTHS = (1024, 2048)  # the first whose page comes out no taller than it is wide
 IDENTITY = {"rotate": {"angle": 0}, "translate": {"x": 0, "y": 0}, "scale": {"x": 1, "y": 1}}
 
@@ -135,6 +143,76 @@ def skyline_pack(parts, width):
                 merged.append(seg)
         sky = merged
     return max(p["py"] + p["sh"] + PAD for p in parts.values())
+
+
+def bleed(rows, box, rings=BLEED):
+    """The blank texels round what a part shows take the colour of the texels they border, alpha kept 0.
+
+    A picture drawn smoothed blends each texel with its neighbours in straight alpha; blank texels left
+    black would then darken every edge by a thin rim (over the skin, a faint dark arc round an eyelid).
+    One ring at a time, each blank texel copies its most opaque filled neighbour (a copy, not a mean,
+    keeps the page small); a filled blank texel passes on the alpha of the texel it copied. Faint edge
+    texels are mended first. The box is one part's region, so no part takes another's colour."""
+    x0, y0, w, h = box
+    full = (1 << w) - 1
+    # Side neighbours before corner ones, so that a straight edge carries straight out.
+    around = ((0, -1), (0, 1), (-1, 0), (1, 0), (-1, -1), (-1, 1), (1, -1), (1, 1))
+
+    def mask(j, table):
+        alpha = bytes(rows[y0 + j][x0 * 4 + 3:(x0 + w) * 4:4])
+        return int(alpha.translate(table)[::-1], 2)
+
+    def bits(m):
+        while m:
+            low = m & -m
+            yield low.bit_length() - 1
+            m ^= low
+
+    def most_opaque(j, i, weight):
+        best, src = 0, None
+        for dj, di in around:
+            jj, ii = j + dj, i + di
+            if 0 <= jj < h and 0 <= ii < w and filled[jj] >> ii & 1:
+                k = (x0 + ii) * 4
+                wt = weight(jj, ii, k)
+                if wt > best:
+                    best, src = wt, (jj, k)
+        return best, src
+
+    def copy(paint):
+        for j, i, (jj, k) in paint:
+            at = (x0 + i) * 4
+            rows[y0 + j][at:at + 3] = rows[y0 + jj][k:k + 3]
+
+    filled = [mask(j, bytes([48]) + bytes([49]) * 255) for j in range(h)]
+
+    # A faint texel's colour is its premultiplied colour divided by a small alpha, many levels off
+    # (#FFBFBF for a skin at 4 of 255); blended into the edge it would tint it, so it takes the colour
+    # of its most opaque neighbour first.
+    faint = bytes([48]) + bytes([49]) * (FAINT - 1) + bytes([48]) * (256 - FAINT)
+    paint = []
+    for j in range(h):
+        for i in bits(mask(j, faint)):
+            best, src = most_opaque(j, i, lambda jj, ii, k: rows[y0 + jj][k + 3])
+            if best >= FAINT:
+                paint.append((j, i, src))
+    copy(paint)
+
+    passed = {}
+    for _ in range(rings):
+        wide = [(m | m << 1 | m >> 1) & full for m in filled]
+        paint = []
+        for j in range(h):
+            ring = (wide[j] | (wide[j - 1] if j else 0) | (wide[j + 1] if j + 1 < h else 0)) & ~filled[j]
+            for i in bits(ring):
+                best, src = most_opaque(j, i, lambda jj, ii, k: rows[y0 + jj][k + 3] or passed[(jj, ii)])
+                paint.append((j, i, src))
+                passed[(j, i)] = best
+        if not paint:
+            break
+        copy(paint)
+        for j, i, _ in paint:
+            filled[j] |= 1 << i
 
 
 def pot(v):
@@ -282,6 +360,10 @@ def main():
             f.write(page_svg)
         png_tmp = os.path.join(tmp, page_name)
         subprocess.run(["rsvg-convert", "-o", png_tmp, svg_path], check=True)
+        pw, ph, rows = read_png_rgba(png_tmp)
+        for p in parts.values():
+            bleed(rows, (p["px"], p["py"], p["sw"], p["sh"]))
+        write_png_rgba(png_tmp, pw, ph, rows)
         copy(png_tmp, out)
 
     lines = ["", page_name, f"size: {width},{height}", "format: RGBA8888", "filter: Linear,Linear",

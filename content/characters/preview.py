@@ -16,7 +16,9 @@ import os
 import struct
 import subprocess
 import sys
-import zlib
+
+sys.dont_write_bytecode = True
+from pngio import read_png_rgba  # noqa: E402
 
 
 def read_atlas(path):
@@ -143,45 +145,6 @@ def frame_svg(skel, regions, anim, t, ox, oy, scale):
                      f'<svg width="{rw}" height="{rh}" viewBox="{px} {py} {rw} {rh}">'
                      f'<use xlink:href="#page"/></svg></g>')
     return "\n".join(items)
-
-
-def read_png_rgba(path):
-    data = open(path, "rb").read()
-    pos, idat, w = 8, b"", 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunk = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", chunk[:10])
-            if depth != 8 or ctype != 6:
-                raise SystemExit("expected an 8-bit RGBA PNG")
-        elif kind == b"IDAT":
-            idat += chunk
-        pos += n + 12
-    raw = zlib.decompress(idat)
-    stride = w * 4
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        ft = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if ft == 1:
-                line[i] = (line[i] + a) & 255
-            elif ft == 2:
-                line[i] = (line[i] + b) & 255
-            elif ft == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ft == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pr) & 255
-        rows.append(line)
-        prev = line
-    return w, h, rows
 
 
 def check(asset_dir, name):

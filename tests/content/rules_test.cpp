@@ -1,11 +1,13 @@
-// The content rules that can be read from the built files: every leg is in its patient's skin, tools and
-// tap targets are big enough for a small finger, and the music stays well under the effects and voices.
+// The content rules that can be read from the built files: every leg is in its patient's skin, the
+// characters' parts draw no dark rim when smoothed, tools and tap targets are big enough for a small
+// finger, and the music stays well under the effects and voices.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -165,6 +167,69 @@ TEST_F(ContentRules, Level6LegShowsNoBruiseRoundTheClosedCut) {
             }
         }
         EXPECT_EQ(purple, 0) << name << " shows " << purple << " bluish pixels round the closed cut";
+    }
+}
+
+// Turned characters are drawn smoothed, which blends each texel at a part's edge with the blank texel
+// beside it in straight alpha. A blank texel left black darkens the edge by a thin rim: over the face, a
+// faint dark arc round the skin-coloured eyelid. So every blank texel bordering what a part shows carries
+// a colour within the range of the texels it borders. A faint texel (its colour divided out of a small
+// alpha, many levels off) tints the edge the same way, so it too keeps to its more opaque neighbours.
+TEST_F(ContentRules, CharacterPartsBlendTowardTheirOwnColourAtTheirEdge) {
+    constexpr int kSlack = 8;
+    constexpr int kFaint = 64;
+    for (const char* name :
+         {"QRV_120521_Char1", "QRV_120521_Char2", "QRV_120521_Char3", "QRV_120521_MS_Char"}) {
+        const auto text = eng::assets::read(std::string(name) + ".atlas");
+        ASSERT_TRUE(text.has_value()) << name;
+        const auto atlas = eng::readAtlas(std::span<const unsigned char>(*text));
+        ASSERT_TRUE(atlas.has_value()) << name;
+        ASSERT_EQ(atlas->pages.size(), 1U) << name;
+        const auto page = loadPicture(atlas->pages[0].file);
+        ASSERT_TRUE(page.has_value()) << name;
+        auto texel = [&](int x, int y) {
+            return &page->rgba[(static_cast<std::size_t>(y) * page->width + x) * 4];
+        };
+        int rims = 0, worst = 0;
+        std::string where;
+        for (const eng::AtlasRegion& r : atlas->regions) {
+            const int w = r.rotated() ? r.height : r.width;
+            const int h = r.rotated() ? r.width : r.height;
+            for (int y = r.y; y < r.y + h; ++y) {
+                for (int x = r.x; x < r.x + w; ++x) {
+                    const std::uint8_t* own = texel(x, y);
+                    if (own[3] >= kFaint) continue;
+                    std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
+                    bool borders = false;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx < r.x || ny < r.y || nx >= r.x + w || ny >= r.y + h) continue;
+                            const std::uint8_t* near = texel(nx, ny);
+                            if (near[3] <= own[3]) continue;
+                            borders = true;
+                            for (int c = 0; c < 3; ++c) {
+                                lo[c] = std::min<int>(lo[c], near[c]);
+                                hi[c] = std::max<int>(hi[c], near[c]);
+                            }
+                        }
+                    }
+                    if (!borders) continue;
+                    int off = 0;
+                    for (int c = 0; c < 3; ++c) off = std::max({off, lo[c] - own[c], own[c] - hi[c]});
+                    if (off <= kSlack) continue;
+                    ++rims;
+                    if (off > worst) {
+                        worst = off;
+                        where = r.name + " at (" + std::to_string(x - r.x) + ", " + std::to_string(y - r.y) +
+                                ") is " + hex({own[0], own[1], own[2]}) + " next to " +
+                                hex({lo[0], lo[1], lo[2]}) + ".." + hex({hi[0], hi[1], hi[2]});
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(rims, 0) << name << ": blank or faint texels unlike the edge they border, the worst "
+                           << where;
     }
 }
 
