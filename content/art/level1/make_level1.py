@@ -252,12 +252,15 @@ def cream_blob(cx, cy, rx, ry):
 
 
 def make_creams():
-    # a drop of cream: small in a wide box (the tube's nozzle sits down-left of the finger)
+    # A drop of cream: small in a wide box (the tube's nozzle sits down-left of the finger). Both creams are
+    # faded out while rubbed in, so they are dabs in a sheen, cream at every step of the fade.
     w, h = 270, 110
-    save(f"{P}NormalCream", w, h, cream_blob(w / 2, h / 2, 30, 20))
-    # the cream dollop on the crack: the massager's head works left of the finger
+    defs, body = overleg.cream("drop", w / 2, h / 2, 34, 24)
+    save(f"{P}NormalCream", w, h, body, defs)
+    # the cream on the crack: the massager's head works left of the finger
     w, h = 200, 120
-    save(f"{P}Cream2", w, h, cream_blob(w / 2, h / 2 + 4, 48, 30))
+    defs, body = overleg.cream("dollop", w / 2, h / 2 + 4, 54, 34)
+    save(f"{P}Cream2", w, h, body, defs)
 
 
 def make_cuts():
