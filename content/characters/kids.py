@@ -68,7 +68,7 @@ UPPER_LEG, LOWER_LEG, UPPER_ARM, LOWER_ARM = 104, 104, 80, 70
 # around the doctor at the body plan's own size.
 PATIENT_SCALE = 1.6
 # Where the sad child stands in the levels: offset of the feet (rig units) and size.
-SAD_STAND = (60, 200, 0.58)
+SAD_STAND = (42, 230, 0.51)
 
 
 def h(v):
@@ -653,8 +653,9 @@ def patient_anims(look, outfit_slots):
         pigtails(a, [(0, 2), (1.5, -3), (3.0, 2)])
     anims["Idle_eb"] = a
 
-    # Sad: head hangs, brows tilt up in the middle, shoulders drop, slow sighs. The child stands a step
-    # back and to the side of the trolley, so the tools laid down by the face stay clear of it.
+    # Sad: head hangs, pigtails droop, brows tilt up in the middle, shoulders drop, slow sighs. The child
+    # stands a step back and to the side of the trolley, so the tools laid down by the face stay clear of
+    # it, and small enough that its hair keeps clear of the screen's edge.
     T = 4.0
     a = Anim()
     a.move("root", (0, *SAD_STAND[:2]), (T, *SAD_STAND[:2]), curve=None)
@@ -676,7 +677,7 @@ def patient_anims(look, outfit_slots):
     a.face("eye_sad", "mouth_sad", [3.0], length=0.16)
     a.outfit(False, outfit_slots)
     if tails:
-        pigtails(a, [(0, 4), (2.0, 2), (T, 4)])
+        pigtails(a, [(0, 20), (2.0, 16), (T, 20)])
     anims["Idle_eb_sad"] = a
 
     # Happy: two little hops with arms flung out, then a cheerful sway with a squint.

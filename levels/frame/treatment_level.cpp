@@ -628,10 +628,13 @@ void TreatmentLevel::LevelComplete() {
     if (Patient) {
         // The waiting idle stands the child back, smaller, through its root bone; the happy idle keeps the
         // body plan's place and size. The node takes the stance over so that the child cheers where it
-        // waited instead of jumping forward past the screen's edge.
+        // waited instead of jumping forward past the screen's edge, a small step in so that the wider cheer
+        // stays on the screen too.
         if (const auto stance = Patient->boneTransform("root")) {
             const eng::Affine placed = Patient->nodeToParent() * *stance;
-            Patient->setPosition({placed.tx, placed.ty});
+            constexpr float kMiddle = 384;  // of the canvas
+            const float stepIn = placed.tx > kMiddle ? -kCheerStepIn : kCheerStepIn;
+            Patient->setPosition({placed.tx + stepIn, placed.ty});
             Patient->setScale(placed.a, placed.d);
         }
         Patient->setAnimation(1, "Idle_eb_happy", true);

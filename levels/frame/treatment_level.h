@@ -33,6 +33,9 @@ class TreatmentLevel : public eng::Layer {
     static constexpr unsigned char kMoreGamesBusy = 250;
     /// How long a let-go tool waits before it is offered again, seconds.
     static constexpr float kRearmDelay = 0.7f;
+    /// How far the cheering patient steps toward the middle of the screen from where it waited, design
+    /// units: the cheer flings arms and hair wider than the waiting pose.
+    static constexpr float kCheerStepIn = 24.0f;
 
     /// The few ways in which the levels differ in the shared part.
     struct Rules {

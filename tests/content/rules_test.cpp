@@ -272,16 +272,17 @@ Lab toLab(double r, double g, double b) {
     return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
 }
 
-/// The largest 4-connected area (in pixels) of a picture, laid over a flat skin, that comes out clearly
-/// lighter than the skin and washed out (little colour of its own): a pale patch. A glint, a bubble or a
-/// drop is small; a see-through white wash is one big area; a strong colour (iodine, blood) is no wash.
-int largestPalePatch(const Picture& p, Rgb skin, double paler, double washedOut) {
+/// The largest 4-connected area (in pixels) of a picture, laid over a flat skin at the given opacity, that
+/// comes out clearly lighter than the skin and washed out (little colour of its own): a pale patch. A glint,
+/// a bubble or a drop is small; a see-through white wash is one big area; a strong colour (iodine, blood) is
+/// no wash.
+int largestPalePatch(const Picture& p, Rgb skin, double paler, double washedOut, double opacity) {
     const double skinL = toLab(skin.r, skin.g, skin.b).l;
     const auto n = static_cast<std::size_t>(p.width) * p.height;
     std::vector<std::uint8_t> pale(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t* px = &p.rgba[i * 4];
-        const double a = px[3] / 255.0;
+        const double a = opacity * px[3] / 255.0;
         const Lab c =
             toLab(a * px[0] + (1 - a) * skin.r, a * px[1] + (1 - a) * skin.g, a * px[2] + (1 - a) * skin.b);
         pale[i] = c.l - skinL > paler && std::hypot(c.a, c.b) < washedOut ? 1 : 0;
@@ -317,17 +318,49 @@ int largestPalePatch(const Picture& p, Rgb skin, double paler, double washedOut)
 // small outlined shapes. Lighter than the skin by more than kPaler L*, with less colour than kWashedOut
 // (chroma; beige, grey and pale pink lie under it, iodine orange above), over more than kPatch pixels (a
 // disc of about 34 units across) reads as a pale patch. Pictures named "C1..." / "C2..." are drawn for one
-// skin.
+// skin. The levels fade these layers in and out, and fade the creams put on the skin out while they are
+// rubbed in, so each is looked at part faded too: a cream drawn as one opaque white dollop would pass
+// through a see-through white on its way out.
 TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
     constexpr double kPaler = 16.0;
     constexpr double kWashedOut = 32.0;
     constexpr int kPatch = 900;
     const std::vector<std::string> layers = {
-        "V1CutInjCream1", "V1CutInjCream2", "V1CutInjCream3", "V1CrackCream", "V1StitchCream", "V2Cream2",
-        "V2BCutLiq",      "V3LegDrop",      "V3LegFoam",      "V3CreamS",     "V3YDropSpread", "V4LegDust",
-        "V5Cream2",       "V5DropSkin",     "V5C1Sojo1",      "V5C1Sojo2",    "V5C1Sojo3",     "V5C2Sojo1",
-        "V5C2Sojo2",      "V5C2Sojo3",      "V5C1ExtSkin",    "V5C2ExtSkin",  "V6ALOnLeg1",    "V6ALOnLeg2",
-        "V6Cream2",       "V6Bruise",
+        "V1CutInjCream1",
+        "V1CutInjCream2",
+        "V1CutInjCream3",
+        "V1CrackCream",
+        "V1StitchCream",
+        "V2Cream2",
+        "V2BCutLiq",
+        "V3LegDrop",
+        "V3LegFoam",
+        "V3CreamS",
+        "V3YDropSpread",
+        "V4LegDust",
+        "V5Cream2",
+        "V5DropSkin",
+        "V5C1Sojo1",
+        "V5C1Sojo2",
+        "V5C1Sojo3",
+        "V5C2Sojo1",
+        "V5C2Sojo2",
+        "V5C2Sojo3",
+        "V5C1ExtSkin",
+        "V5C2ExtSkin",
+        "V6ALOnLeg1",
+        "V6ALOnLeg2",
+        "V6Cream2",
+        "V6Bruise",
+        // put on, then faded out as they are rubbed in
+        "V1NormalCream",
+        "V1Cream2",
+        "V2HealCream",
+        "V2Cream1",
+        "V3Cream",
+        "V5Cream1",
+        "V5UTool11Cream1",
+        "V6Cream1",
     };
     std::map<int, Rgb> skin;
     for (int c : {1, 2}) {
@@ -342,9 +375,11 @@ TEST_F(ContentRules, LayersOverALegShowNoPalePatchOnAnySkin) {
         const std::size_t own = layer.find("C1") == 2 ? 1 : layer.find("C2") == 2 ? 2 : 0;
         for (int c : {1, 2}) {
             if (own != 0 && static_cast<int>(own) != c) continue;
-            const int patch = largestPalePatch(*p, skin[c], kPaler, kWashedOut);
-            EXPECT_LE(patch, kPatch) << name << " over " << hex(skin[c]) << " has a pale patch of " << patch
-                                     << " pixels";
+            for (int percent : {100, 60, 30}) {
+                const int patch = largestPalePatch(*p, skin[c], kPaler, kWashedOut, percent / 100.0);
+                EXPECT_LE(patch, kPatch) << name << " at " << percent << " % over " << hex(skin[c])
+                                         << " has a pale patch of " << patch << " pixels";
+            }
         }
     }
 }

@@ -151,12 +151,13 @@ TEST_P(Level1PlayThrough, FromTheFirstArmingToLevelSelection) {
     EXPECT_EQ(v.Patto[0]->opacity(), 255);
     EXPECT_EQ(v.Patto[1]->opacity(), 255);
     EXPECT_EQ(v.Patient->currentAnimation(1), "Idle_eb_happy");
-    // The cheering child stays where and as big as it waited.
+    // The cheering child stays as big as it waited, where it waited but a small step nearer the middle.
     const eng::Affine cheering = rootPlaced();
     EXPECT_LT(waiting.a, 0.9f);
     EXPECT_NEAR(cheering.a, waiting.a, 1e-4);
     EXPECT_NEAR(cheering.d, waiting.d, 1e-4);
-    EXPECT_NEAR(cheering.tx, waiting.tx, 1e-2);
+    EXPECT_GT(waiting.tx, 384.0f);
+    EXPECT_NEAR(cheering.tx, waiting.tx - TreatmentLevel::kCheerStepIn, 1e-2);
     EXPECT_NEAR(cheering.ty, waiting.ty, 1e-2);
     EXPECT_TRUE(celebrated());
     EXPECT_EQ(worldOf(v.NextBtn), worldAt({700, static_cast<float>(950 + BtnPosI5)}));

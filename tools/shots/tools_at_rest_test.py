@@ -13,7 +13,8 @@ in RUNS_OFF with the reason.
 In the levels where the patient waits beside the leg (FACE_LEVELS), no such tool may lie over the patient's
 head either: the head is the ellipses inside the pictures of the head and hair slots, posed as the waiting
 animation stands at its start, for every patient at once (they share the skeleton and the pose, so the
-check holds whichever child was drawn).
+check holds whichever child was drawn). The whole child, posed so, and posed as it cheers at the level's
+end, stands inside the canvas with a margin of MARGIN, so that no hair or hand is cut off by the edge.
 """
 import json
 import math
@@ -43,18 +44,21 @@ RUNS_OFF = {
 FACE_LEVELS = {1, 5}
 HEAD_SLOTS = ("head", "hair_back", "hair_front", "pigtail_L", "pigtail_R")
 WAITING = "Idle_eb_sad"
+CHEERING = "Idle_eb_happy"
+MARGIN = 12  # room the waiting child keeps from the canvas's edges; its sway and the pictures' clear rims fit in it
 
 
 def _first(keys, field, neutral):
     return keys[0].get(field, neutral) if keys else neutral
 
 
-def head_ellipses(skeleton_file, animation=WAITING):
-    """(cx, cy, ax, ay) in the skeleton's space: for each head slot, the ellipse inside its picture, posed
-    at the animation's start (bones: setup plus the first key; an ellipse turned with its bone is widened
-    to the box of the turned ellipse)."""
+def posed_ellipses(skeleton_file, animation=WAITING, slots=HEAD_SLOTS):
+    """(cx, cy, ax, ay) in the skeleton's space: for each of the slots (None: all), the ellipse inside the
+    picture the slot shows, posed at the animation's start (bones: setup plus the first key; an ellipse
+    turned with its bone is widened to the box of the turned ellipse)."""
     data = json.load(open(skeleton_file))
     keyed = data["animations"][animation]["bones"]
+    slot_keys = data["animations"][animation].get("slots", {})
     world = {}
     for b in data["bones"]:
         k = keyed.get(b["name"], {})
@@ -72,10 +76,16 @@ def head_ellipses(skeleton_file, animation=WAITING):
                      pa * e + pb * f + pe, pc * e + pd * f + pf)
         world[b["name"]] = local
     bone_of = {slot["name"]: slot["bone"] for slot in data["slots"]}
+    shown = {slot["name"]: slot.get("attachment") for slot in data["slots"]}
+    for slot, k in slot_keys.items():
+        if k.get("attachment"):
+            shown[slot] = k["attachment"][0]["name"]
     skin = next(sk for sk in data["skins"] if sk["name"] == "default")["attachments"]
     out = []
-    for slot in HEAD_SLOTS:
-        for att in skin.get(slot, {}).values():
+    for slot in bone_of if slots is None else slots:
+        for name, att in skin.get(slot, {}).items():
+            if name != shown.get(slot):
+                continue
             a, b, c, d, e, f = world[bone_of[slot]]
             x, y = att.get("x", 0), att.get("y", 0)
             rx, ry = att["width"] / 2 * att.get("scaleX", 1), att["height"] / 2 * att.get("scaleY", 1)
@@ -147,8 +157,8 @@ def drawn_bands(node, sizes):
 
 
 class Watch:
-    def __init__(self, name, sizes, heads):
-        self.name, self.sizes, self.heads = name, sizes, heads
+    def __init__(self, name, sizes, heads, bodies):
+        self.name, self.sizes, self.heads, self.bodies = name, sizes, heads, bodies
         self.last, self.armings, self.problems = None, 0, []
 
     def __call__(self, game):
@@ -156,6 +166,9 @@ class Watch:
         if not tree["scene"].startswith("View") or tree.get("fading"):
             return
         level, nodes = int(tree["scene"][4:]), tree["nodes"]
+        # When the level ends the patient's node takes over the waiting stance's place and size to cheer.
+        if level in FACE_LEVELS and any(n["kind"] == "skeleton" and n["scale"] != [1, 1] for n in nodes):
+            self.keep_inside(level, nodes, self.bodies[CHEERING], "cheering")
         armed = tuple(n["id"] for n in nodes if n["opacity"] == 254 and n["shown"])
         if armed == self.last:
             return
@@ -163,9 +176,11 @@ class Watch:
         if not armed:
             return
         self.armings += 1
-        heads = self.heads_on_screen(nodes) if level in FACE_LEVELS else []
+        heads = self.on_screen(nodes, self.heads) if level in FACE_LEVELS else []
         if level in FACE_LEVELS and not heads:
             self.problems.append(f"{self.name}: level {level} shows no patient")
+        if level in FACE_LEVELS:
+            self.keep_inside(level, nodes, self.bodies[WAITING], "waiting")
         for n in nodes:
             image = n["image"] or ""
             if not (n["shown"] and n["opacity"] > 0 and TOOL.search(image)):
@@ -176,7 +191,7 @@ class Watch:
             x0, y0, x1, y1 = box
             if x1 <= 0 or x0 >= W or y1 <= 0 or y0 >= H:
                 continue  # away, not at rest on the screen
-            if heads and any(box_meets_ellipse(b, e) for b in drawn_bands(n, self.sizes) for e in heads):
+            if heads and any(box_meets_ellipse(b, e[1:]) for b in drawn_bands(n, self.sizes) for e in heads):
                 self.problems.append(f"{self.name}: level {level}, {image} at x {x0:.0f}..{x1:.0f}, "
                                      f"y {y0:.0f}..{y1:.0f}, over the patient's head")
             if image in RUNS_OFF or (x0 >= -SLACK and y0 >= -SLACK and x1 <= W + SLACK and y1 <= H + SLACK):
@@ -185,8 +200,17 @@ class Watch:
                                  f"y {y0:.0f}..{y1:.0f}, past the canvas")
 
 
-    def heads_on_screen(self, nodes):
-        """The head ellipses of every patient, placed where the level's patient stands on the screen."""
+    def keep_inside(self, level, nodes, bodies, doing):
+        for patient, cx, cy, ax, ay in self.on_screen(nodes, bodies):
+            if cx - ax < MARGIN or cy - ay < MARGIN or cx + ax > W - MARGIN or cy + ay > H - MARGIN:
+                self.problems.append(f"{self.name}: level {level}, {doing} patient {patient}'s picture at x "
+                                     f"{cx - ax:.0f}..{cx + ax:.0f}, y {cy - ay:.0f}..{cy + ay:.0f}, "
+                                     f"closer than {MARGIN} to the canvas's edge")
+
+    @staticmethod
+    def on_screen(nodes, ellipses):
+        """(patient, cx, cy, ax, ay): the ellipses of every patient, placed where the level's patient
+        stands on the screen."""
         by_id = {n["id"]: n for n in nodes}
         out = []
         for n in nodes:
@@ -195,8 +219,8 @@ class Watch:
             layer = by_id.get(n["parent"])
             lx, ly = layer["scale"] if layer else (1, 1)
             sx, sy = n["scale"][0] * lx, n["scale"][1] * ly
-            out += [(n["x"] + cx * sx, n["y"] + cy * sy, ax * abs(sx), ay * abs(sy))
-                    for cx, cy, ax, ay in self.heads]
+            out += [(k, n["x"] + cx * sx, n["y"] + cy * sy, ax * abs(sx), ay * abs(sy))
+                    for k, cx, cy, ax, ay in ellipses]
         return out
 
 
@@ -206,10 +230,13 @@ def main():
     binary, assets = sys.argv[1], sys.argv[2]
     levels = [int(a) for a in sys.argv[3:]] or [1, 2, 3, 4, 5, 6]
     sizes = Sizes(assets)
-    heads = [e for k in (1, 2, 3) for e in head_ellipses(os.path.join(assets, f"QRV_120521_Char{k}.json"))]
+    skeletons = {k: os.path.join(assets, f"QRV_120521_Char{k}.json") for k in (1, 2, 3)}
+    heads = [(k, *e) for k, f in skeletons.items() for e in posed_ellipses(f)]
+    bodies = {anim: [(k, *e) for k, f in skeletons.items() for e in posed_ellipses(f, anim, slots=None)]
+              for anim in (WAITING, CHEERING)}
     problems = []
     for name, args in (("plain", []), ("tall", ["--phone", "--banner", "90", "--size", "720x1280"])):
-        watch = Watch(name, sizes, heads)
+        watch = Watch(name, sizes, heads, bodies)
         levels_road.play(binary, levels, name, args, after_wait=watch)
         if watch.armings < 15 * len(levels):
             problems.append(f"{name}: only {watch.armings} armings seen")

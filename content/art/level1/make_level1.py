@@ -176,9 +176,32 @@ def tool_trolley(h):
     x0, x1, y_top, y_bot = 456, 750, h - 318, h - 158
     posts = "".join(f'<rect x="{x}" y="{y_bot}" width="18" height="{h + 256 - y_bot}" fill="{STEEL}" stroke-width="3"/>'
                     for x in (x0 + 26, x1 - 44))
+    # Seen bare (level 5's tray rides away over it), the top still reads as a trolley: a rail along its
+    # back edge, a drawer under it and a low shelf with a box of gauze between the posts.
+    rail_posts = "".join(f'<rect x="{x - 5}" y="{y_top - 26}" width="10" height="40" rx="4" fill="{STEEL_DARK}" stroke-width="3"/>'
+                         for x in (x0 + 40, x1 - 40))
+    rail = (f'<path d="M{x0 + 40},{y_top - 24} H{x1 - 40}" stroke="{INK}" stroke-width="14" fill="none"/>'
+            f'<path d="M{x0 + 40},{y_top - 24} H{x1 - 40}" stroke="{STEEL}" stroke-width="8" fill="none"/>'
+            f'<path d="M{x0 + 48},{y_top - 26} H{x1 - 48}" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="2.5" fill="none"/>')
+    dx0, dx1, dy = x0 + 24, x1 - 24, y_bot - 8
+    drawer = (f'<rect x="{dx0}" y="{dy}" width="{dx1 - dx0}" height="46" rx="10" fill="{STEEL}" stroke-width="3"/>'
+              f'<path d="M{dx0 + 10},{dy + 38} H{dx1 - 10}" stroke="{STEEL_DARK}" stroke-width="5" fill="none"/>'
+              f'<rect x="{(x0 + x1) / 2 - 34}" y="{dy + 18}" width="68" height="14" rx="7" fill="{STEEL_DARK}" stroke-width="3"/>')
+    sy = h - 70
+    shelf = (f'<rect x="{x0 + 14}" y="{sy}" width="{x1 - x0 - 28}" height="18" rx="6" fill="{STEEL}" stroke-width="3"/>'
+             f'<rect x="{x0 + 62}" y="{sy - 44}" width="78" height="44" rx="6" fill="#FFFFFF" stroke-width="3"/>'
+             f'<path d="M{x0 + 92},{sy - 30} h18 M{x0 + 101},{sy - 39} v18" stroke="#FF6B6B" stroke-width="6" fill="none"/>'
+             f'<rect x="{x1 - 140}" y="{sy - 56}" width="34" height="56" rx="8" fill="#7BD389" stroke-width="3"/>'
+             f'<rect x="{x1 - 134}" y="{sy - 68}" width="22" height="14" rx="3" fill="#FFFFFF" stroke-width="3"/>'
+             f'<rect x="{x1 - 96}" y="{sy - 40}" width="30" height="40" rx="8" fill="#FFD166" stroke-width="3"/>'
+             f'<rect x="{x1 - 91}" y="{sy - 50}" width="20" height="12" rx="3" fill="#FFFFFF" stroke-width="3"/>')
     return f'''
 <g {G}>
   {posts}
+  {shelf}
+  {rail_posts}
+  {rail}
+  {drawer}
   <rect x="{x0 + 4}" y="{y_top + 12}" width="{x1 - x0}" height="{y_bot - y_top}" rx="26" fill="{INK}" fill-opacity="0.25" stroke="none"/>
   <rect x="{x0}" y="{y_top}" width="{x1 - x0}" height="{y_bot - y_top}" rx="26" fill="{STEEL}" stroke-width="4"/>
   <rect x="{x0 + 14}" y="{y_top + 12}" width="{x1 - x0 - 28}" height="{y_bot - y_top - 30}" rx="18" fill="#F4F8FB" stroke-width="3"/>
@@ -229,12 +252,15 @@ def cream_blob(cx, cy, rx, ry):
 
 
 def make_creams():
-    # a drop of cream: small in a wide box (the tube's nozzle sits down-left of the finger)
+    # A drop of cream: small in a wide box (the tube's nozzle sits down-left of the finger). Both creams are
+    # faded out while rubbed in, so they are dabs in a sheen, cream at every step of the fade.
     w, h = 270, 110
-    save(f"{P}NormalCream", w, h, cream_blob(w / 2, h / 2, 30, 20))
-    # the cream dollop on the crack: the massager's head works left of the finger
+    defs, body = overleg.cream("drop", w / 2, h / 2, 34, 24)
+    save(f"{P}NormalCream", w, h, body, defs)
+    # the cream on the crack: the massager's head works left of the finger
     w, h = 200, 120
-    save(f"{P}Cream2", w, h, cream_blob(w / 2, h / 2 + 4, 48, 30))
+    defs, body = overleg.cream("dollop", w / 2, h / 2 + 4, 54, 34)
+    save(f"{P}Cream2", w, h, body, defs)
 
 
 def make_cuts():
@@ -610,7 +636,7 @@ def make_tray_tools():
 <g {G}>
   <path d="M128,66 C150,100 172,86 174,60" fill="none" stroke-width="16"/><path d="M128,66 C150,100 172,86 174,60" fill="none" stroke="{GLASS}" stroke-width="9"/>
   <path d="M12,24 Q30,55 12,86 L50,68 L50,42 Z" fill="{GLASS}" stroke-width="4"/>
-  <path d="M12,24 Q30,55 12,86" fill="none" stroke="{CORAL}" stroke-width="6"/>
+  <path d="M12,24 Q30,55 12,86" fill="none" stroke="#FF6B6B" stroke-width="6"/>
   <path d="M20,36 Q28,50 26,62" fill="none" stroke="#FFFFFF" stroke-width="4"/>
   <rect x="48" y="44" width="16" height="22" rx="4" fill="{STEEL}" stroke-width="3"/>
   <rect x="62" y="38" width="44" height="34" rx="14" fill="{TEAL}" stroke-width="4"/>

@@ -199,7 +199,9 @@ def slit(cx, cy, length, width, tilt, colour=BLOOD):
 def make_small_cuts():
     save(f"{P}CutRash1", 110, 90, slit(55, 45, 62, 11, -20))
     save(f"{P}CutRash2", 110, 90, slit(55, 45, 58, 10, 28))
-    save(f"{P}HealCream", 90, 70, cream_blob(45, 38, 30, 19))
+    # faded out where it lies: dabs in a sheen, so it stays cream on every skin while it fades
+    defs, body = overleg.cream("heal", 45, 37, 32, 22)
+    save(f"{P}HealCream", 90, 70, body, defs)
 
 
 def shard(cx, cy, s=1.0):
@@ -306,7 +308,9 @@ def make_closing():
     p = CLOSED
     for n in range(1, 7):
         save(f"{P}Stich{n}", p.w, p.h, closed_wound() + "".join(stitch(y) for y in STITCH_YS[:n]))
-    save(f"{P}Cream1", p.w, p.h, cream_blob(p.w / 2, p.h / 2, 56, 118))
+    # the cream put on, faded out while rubbed in: dabs along the wound in a sheen
+    defs, body = overleg.cream("cream1", p.w / 2, p.h / 2, 60, 122)
+    save(f"{P}Cream1", p.w, p.h, body, defs)
     # the cream rubbed in: a soft sheen with glints, no pale rim round the bandage on any skin
     defs, sheen = overleg.sheen("cream", p.w / 2, p.h / 2, 84, 140, strength=0.24, glints=3)
     save(f"{P}Cream2", p.w, p.h, sheen, defs)

@@ -277,12 +277,10 @@ def make_cut_parts():
 def make_creams():
     p = Pic(200, 380, 322, 653)
     top, bottom = p.at(CUT_X, 820), p.at(CUT_X, 500)
-    ribbon = smooth([(top[0] - 6, top[1]), (top[0] + 14, top[1] + 80), (top[0] - 12, top[1] + 160),
-                     (top[0] + 12, top[1] + 240), (bottom[0], bottom[1])], closed=False)
-    save(f"{P}Cream", p.w, p.h,
-         f'<path d="{ribbon}" fill="none" stroke="{INK}" stroke-width="30" stroke-linecap="round"/>'
-         f'<path d="{ribbon}" fill="none" stroke="{CREAM}" stroke-width="24" stroke-linecap="round"/>'
-         f'<path d="{ribbon}" fill="none" stroke="{CREAM_SHADE}" stroke-width="6" stroke-linecap="round" transform="translate(5,0)"/>')
+    # faded out while rubbed in: dabs along the cut in a sheen, cream at every step of the fade
+    defs, body = overleg.cream("cream", (top[0] + bottom[0]) / 2, (top[1] + bottom[1]) / 2, 30,
+                               (bottom[1] - top[1]) / 2 + 14)
+    save(f"{P}Cream", p.w, p.h, body, defs)
     # the cream rubbed in along the closed cut: a soft sheen that fades out well inside the bandage
     p = Pic(280, 440, 334, 661)
     mx, my = p.at(CUT_X, 660)

@@ -18,6 +18,8 @@ from toolart import (  # noqa: E402
     TEAL_DARK, WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, cream_blob, f, needle_holder_body,
     pen_body, plaster, pts, rot, save as save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
 
+import overleg  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Level 5 lies on level 1's leg: what is stuck on it keeps inside that leg's outline.
 sys.path.insert(0, os.path.join(HERE, "..", "level1"))
@@ -94,7 +96,9 @@ def make_marks():
   <ellipse cx="49" cy="49" rx="11" ry="7" fill="{BLOOD}" fill-opacity="0.6" stroke="none"/>
   <path d="{flap}" fill="{INK}" fill-opacity="0.22" stroke="#F7B3B3" stroke-width="3"/>
 </g>''', SOFT)
-    save(f"{P}Cream1", w, h, cream_blob(50, 44, 30, 20))
+    # faded out where it lies: dabs in a sheen, so it stays cream on every skin while it fades
+    defs, body = overleg.cream("drop", 50, 44, 32, 22)
+    save(f"{P}Cream1", w, h, body, defs)
 
 
 def make_ext_skin():
@@ -199,9 +203,9 @@ def make_site():
     # the finger rub counts anywhere in the box).
     w = Pic(240, 300, *SITE)
     top, bottom = w.at(cut_x(615), 615), w.at(cut_x(465), 465)
-    save(f"{P}UTool11Cream1", w.w, w.h,
-         cream_blob(w.w / 2 - 2, w.h / 2 - 40, 26, 18) + cream_blob(w.w / 2 + 2, w.h / 2 + 10, 30, 20)
-         + cream_blob(w.w / 2, w.h / 2 + 55, 22, 15))
+    # faded out while rubbed in: dabs along the stitches in a sheen
+    defs, body = overleg.cream("wound", w.w / 2, w.h / 2 + 8, 32, 82)
+    save(f"{P}UTool11Cream1", w.w, w.h, body, defs)
     # rubbed in: a thin shine along the stitches, soft at its edges, the skin showing through
     lens = [w.at(cut_x(615 - 150 * k / 12) + 34 * math.sin(math.pi * k / 12) ** 0.8, 615 - 150 * k / 12) for k in range(13)] + \
         [w.at(cut_x(615 - 150 * k / 12) - 34 * math.sin(math.pi * k / 12) ** 0.8, 615 - 150 * k / 12) for k in range(12, 0, -1)]

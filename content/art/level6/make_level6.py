@@ -15,8 +15,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from toolart import (  # noqa: E402
     BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, BONE, BONE_SHADE, CORAL, CREAM, CREAM_SHADE, G, GLASS, GREEN, INK,
     ORANGE, ORANGE_DARK, PINK, PURPLE, PURPLE_DARK, RAW, SKIN, STEEL, STEEL_DARK, STEEL_LIGHT, TEAL, TEAL_DARK,
-    WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, cream_blob, f, needle_holder_body, pen_body, save as
+    WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, f, needle_holder_body, pen_body, save as
     save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
+
+import overleg  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 P = "QRV_120521_V6"
@@ -296,8 +298,10 @@ def make_creams_and_bandage():
     # Cream on the stitched cut (220 x 440): the finger rub's probe (the finger) tests it, so it reaches
     # well round the cream; the tube's own box tests it too, so it is no larger than that.
     c = Pic(220, 440, CUT_X, CUT_MID)
-    save(f"{P}Cream1", c.w, c.h,
-         "".join(cream_blob(*c.at(CUT_X + dx, y), 26, 18) for dx, y in ((-4, 700), (4, 610), (-2, 520), (3, 430), (0, 350))))
+    # faded out while rubbed in: dabs along the seam in a sheen, cream at every step of the fade
+    (tx, ty), (bx, by) = c.at(CUT_X, 700), c.at(CUT_X, 350)
+    defs, body = overleg.cream("cut", (tx + bx) / 2, (ty + by) / 2, 30, (by - ty) / 2 + 16)
+    save(f"{P}Cream1", c.w, c.h, body, defs)
     # the cream rubbed in: a thin shine along the seam, soft at its edges, the skin showing through
     lens = [c.at(CUT_X + 46 * math.sin(math.pi * k / 12) ** 0.8, 740 - 418 * k / 12) for k in range(13)] + \
         [c.at(CUT_X - 46 * math.sin(math.pi * k / 12) ** 0.8, 740 - 418 * k / 12) for k in range(12, 0, -1)]

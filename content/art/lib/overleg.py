@@ -57,3 +57,41 @@ def drops(centres, colour="#BFE6FF"):
         out.append(f'<path d="{d}" fill="{colour}" fill-opacity="0.85" stroke="{INK}" stroke-opacity="0.6" stroke-width="2"/>'
                    f'<circle cx="{_f(x - r * 0.35)}" cy="{_f(y + r * 0.05)}" r="{_f(max(1.5, r * 0.25))}" fill="#FFFFFF"/>')
     return "".join(out)
+
+
+CREAM, CREAM_SHADE = "#FFFDF7", "#E6E0EE"
+
+
+def _peak(x, y, a, b):
+    """One small dab of cream standing on the skin: an outlined soft peak with its shade and a glint, all
+    inside the outline, so that even half faded it reads as a small thing lying there, never as a wash."""
+    pts = [(-1.0, 0.45), (-0.75, -0.25), (-0.3, -0.55), (0.05, -1.15), (0.3, -0.5), (0.8, -0.3), (1.0, 0.35),
+           (0.45, 0.85), (-0.45, 0.85)]
+    d = "M" + " ".join(f"{_f(x + a * px)},{_f(y + b * py)}" for px, py in pts) + " Z"
+    return (f'<path d="{d}" fill="{CREAM}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
+            f'<path d="M{_f(x - a * 0.6)},{_f(y + b * 0.45)} Q{_f(x)},{_f(y + b * 0.8)} {_f(x + a * 0.65)},{_f(y + b * 0.35)}" '
+            f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3" stroke-linecap="round"/>'
+            f'<circle cx="{_f(x - a * 0.35)}" cy="{_f(y - b * 0.2)}" r="{_f(max(1.5, a * 0.14))}" fill="#FFFFFF"/>')
+
+
+def cream(uid, cx, cy, rx, ry, tilt=0.0, strength=0.26):
+    """Cream put on the skin and not yet rubbed in: a few small dabs standing in a sheen over (rx, ry).
+    The levels fade it out as it is rubbed; a dollop drawn as one opaque white body would pass through a
+    see-through white on the way, a beige or grey patch on dark skin, while dabs in a sheen stay cream at
+    every step of the fade. The dabs run along the longer axis; they stand upright whatever the tilt."""
+    defs, body = sheen(uid, cx, cy, rx, ry, tilt=tilt, strength=strength, glints=2)
+    major, minor = max(rx, ry), min(rx, ry)
+    a = min(14.0, 0.6 * minor)
+    length = 2 * major * 0.7
+    n = max(1, int(length / (2.6 * a)) + 1)
+    t = math.radians(tilt)
+    along = (math.cos(t), math.sin(t)) if rx >= ry else (-math.sin(t), math.cos(t))
+    across = (-along[1], along[0])
+    peaks = []
+    for i in range(n):
+        u = 0.0 if n == 1 else -length / 2 + length * i / (n - 1)
+        v = (0.22 if i % 2 else -0.18) * minor if n > 1 else 0.0
+        size = 1.0 if i % 2 == 0 else 0.78
+        x, y = cx + along[0] * u + across[0] * v, cy + along[1] * u + across[1] * v
+        peaks.append(_peak(x, y, a * size, a * size * 0.72))
+    return defs, body + "".join(peaks)
