@@ -551,8 +551,8 @@ const Step5 kSeen5[] = {
     {3, {{kTap, 3}, {"QRV_120521_V1CreamDropSFX.mp3", 3}}, nullptr, {{315, 667}, {290, 398}, {120, 244}}, Tray::AwayAndBack, 2.11, &View5::UTool2, 2, {}, 0.4},
     {4, {{kTap}}, nullptr, {}, Tray::Still, 0.5},
     {5, {{kTap}}, nullptr, {{519, 302}}, Tray::Still, 0.6, &View5::UTool4, 0, {517, 488}},
-    // This swap leaves without easing.
-    {6, {{kTap}}, kCreamRub, {{85, 532}}, Tray::Unchecked, kSwap5, &View5::UTool4, 4},
+    // This swap goes both ways without easing.
+    {6, {{kTap}}, kCreamRub, {{85, 532}}, Tray::AwayAndBackLinear, kSwap5, &View5::UTool4, 4},
     {7, {{kTap}, {"QRV_120521_V2InjectionSnd.mp3"}}, nullptr, {{67, 573}}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool5, 5},
     {8, {{kTap}, {"QRV_120521_V3PenLineDrawSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool6, 6},
     {9, {{kTap}, {"QRV_120521_V3CutterSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool7, 7},
@@ -563,8 +563,8 @@ const Step5 kSeen5[] = {
     {12, {{kTap, kAnyTimes}, {"QRV_120521_V5MLaserGunSFX.mp3", kAnyTimes}, {"QRV_120521_V2GermKillSnd.mp3", 10}}, nullptr, std::vector<eng::Vec2>(10), Tray::AwayAndBackPlain, kSwap5, &View5::UTool9, 9, {}, -1, -1},
     {13, {{kTap}, {"Qrv_120521_V1_RollSfx.mp3"}}, nullptr, {{78, 536}}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool10, 10},
     {14, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool11, 0, {286, 647}},
-    // Seven stitches, cheered at the last; this swap leaves without easing.
-    {15, {{"QRV_120521_V1Stichsnd.mp3", 7}}, nullptr, {kCut}, Tray::Unchecked, kSwap5, &View5::UTool11, 11, {}, 0.51},
+    // Seven stitches, cheered at the last; this swap goes both ways without easing.
+    {15, {{"QRV_120521_V1Stichsnd.mp3", 7}}, nullptr, {kCut}, Tray::AwayAndBackLinear, kSwap5, &View5::UTool11, 11, {}, 0.51},
     {16, {{kTap}, {"QRV_120521_V1CreamDropSFX.mp3"}}, nullptr, {kCut}, Tray::AwayAndBackPlain, kSwap5, &View5::UTool12, 12},
     {17, {}, kCreamRub, {kCut}, Tray::Still, 0.6},
     {18, {{kTap}}, nullptr, {}, Tray::Still, -1, &View5::UTool13, 0, {159, 564}},

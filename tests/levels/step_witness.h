@@ -126,6 +126,7 @@ enum class Tray {
     AwayAndBack,         // a whole swap
     AwayAndBackPlain,    // a whole swap, coming back without easing
     AwayAndBackEasedIn,  // a whole swap, coming back eased back-in (a wind-up beyond away, no overshoot)
+    AwayAndBackLinear,   // a whole swap, both ways without easing
     BackEasedIn,         // comes back eased back-in (a wind-up beyond away, no overshoot)
     AwayThenPlaced,      // leaves, eased back-in, and is then put somewhere else at once, to wait there
 };
@@ -286,6 +287,13 @@ inline void ExpectTray(const StepWitness::Window& w, Tray how, TrayPlaces at) {
             EXPECT_NEAR(*peak, 1, kExact) << "the tray comes from its away place";
             EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
             EXPECT_LT(after, -kEased) << "coming eased back-out: it swings past home";
+            break;
+        case Tray::AwayAndBackLinear:
+            EXPECT_NEAR(d.front(), 0, kExact) << "the tray leaves from home";
+            EXPECT_NEAR(*peak, 1, kExact) << "the tray goes to its away place, no further";
+            EXPECT_GT(before, -kExact) << "leaving without easing: no wind-up the other way";
+            EXPECT_NEAR(d.back(), 0, kExact) << "the tray comes home";
+            EXPECT_GT(after, -kExact) << "coming back without easing: no swing past home";
             break;
         case Tray::AwayAndBackEasedIn:
             EXPECT_NEAR(d.front(), 0, kExact) << "the tray leaves from home";
