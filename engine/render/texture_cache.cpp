@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/base/assets.h"
 #include "engine/base/log.h"
@@ -31,32 +35,44 @@ bool startsAsCgbi(const std::string& path) {
     return in.gcount() == sizeof head && isCgbiPng(head);
 }
 
+// A picture's file as it lies in memory (a file read whole, or one embedded in another). A phone-optimised
+// PNG is rewritten as an ordinary one first.
+SDL_Surface* decodeBytes(std::span<const unsigned char> bytes, std::string* error) {
+    std::optional<std::vector<unsigned char>> plain;
+    if (isCgbiPng(bytes)) {
+        std::string why;
+        plain = cgbiToPng(bytes, &why);
+        if (!plain) {
+            *error = "a phone-optimised (CgBI) PNG that cannot be read (" + why +
+                     "); export the page again as a plain PNG";
+            return nullptr;
+        }
+        bytes = *plain;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) {
+        *error = std::string("cannot be decoded: ") + IMG_GetError();
+        return nullptr;
+    }
+    return toArgb(s, error);
+}
+
 SDL_Surface* decodeFile(const std::string& name, std::string* error) {
     const auto path = assets::path(name);
     if (!path) {
         *error = "not a plain asset name";
         return nullptr;
     }
-    SDL_Surface* s = nullptr;
     if (startsAsCgbi(*path)) {
         const auto bytes = assets::read(name);
         if (!bytes) {
             *error = "cannot be read";
             return nullptr;
         }
-        // Phone-optimised PNG: rewritten as an ordinary one first.
-        std::string why;
-        const auto png = cgbiToPng(*bytes, &why);
-        if (!png) {
-            *error = "a phone-optimised (CgBI) PNG that cannot be read (" + why +
-                     "); export the page again as a plain PNG";
-            return nullptr;
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(png->data(), static_cast<int>(png->size()));
-        s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    } else {
-        s = IMG_Load(path->c_str());
+        return decodeBytes(*bytes, error);
     }
+    SDL_Surface* s = IMG_Load(path->c_str());
     if (!s) {
         *error = std::string("cannot be decoded: ") + IMG_GetError();
         return nullptr;
@@ -426,16 +442,15 @@ const TextureCache::Picture* TextureCache::picture(int texture) {
     if (!s.filled) {
         s.name = e->name;
         s.filled = true;
-        SDL_RWops* rw = SDL_RWFromConstMem(e->bytes.data(), static_cast<int>(e->bytes.size()));
-        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        std::string error;
+        SDL_Surface* surface = decodeBytes(e->bytes, &error);
         s.picture = {};
         if (surface) {
             s.picture.width = surface->w;
             s.picture.height = surface->h;
             s.picture.area = {0, 0, surface->w, surface->h};
         }
-        s.picture.texture =
-            upload(renderer_, surface, e->name, std::string("cannot be decoded: ") + IMG_GetError());
+        s.picture.texture = upload(renderer_, surface, e->name, error);
         encodedBytes_ += bytesOf(s.picture.texture);
     }
     return s.picture.texture ? &s.picture : nullptr;
@@ -455,12 +470,7 @@ const TextureCache::Picture* TextureCache::inverted(int texture) {
     if (it != inverted_.end() && it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
     std::string error;
     SDL_Surface* s = nullptr;
-    if (e) {
-        SDL_RWops* rw = SDL_RWFromConstMem(e->bytes.data(), static_cast<int>(e->bytes.size()));
-        s = toArgb(rw ? IMG_Load_RW(rw, 1) : nullptr, &error);
-    } else {
-        s = decodeFile(name, &error);
-    }
+    s = e ? decodeBytes(e->bytes, &error) : decodeFile(name, &error);
     Inverted v;
     v.name = name;
     if (s) {

@@ -261,7 +261,12 @@ inline Size pngSize(const std::vector<unsigned char>& b) {
         return (std::uint32_t{b[o]} << 24) | (std::uint32_t{b[o + 1]} << 16) |
                (std::uint32_t{b[o + 2]} << 8) | std::uint32_t{b[o + 3]};
     };
-    return {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
+    auto is = [&](std::size_t o, const char* type) { return std::equal(type, type + 4, b.begin() + o); };
+    std::size_t at = 8;
+    // A phone-optimised PNG has its own chunk before the header.
+    if (is(at + 4, "CgBI")) at += 12 + std::size_t{be32(at)};
+    if (at + 16 > b.size() || !is(at + 4, "IHDR")) return {};
+    return {static_cast<float>(be32(at + 8)), static_cast<float>(be32(at + 12))};
 }
 }  // namespace detail
 

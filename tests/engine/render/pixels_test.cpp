@@ -369,23 +369,31 @@ TEST_F(Pixels, PhoneOptimisedPngsDrawTheirColours) {
     ASSERT_EQ(missing, (std::vector<std::string>{"deep.png"}));
 }
 
+// Pictures embedded in other files (a particle description's own texture), a phone-optimised one among them.
 TEST_F(Pixels, PicturesFromMemoryDraw) {
-    std::ifstream in(dir_ / "quad.png", std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    const int id = textures::registerEncoded("pixels-test-quad", bytes);
-    const Size size = textures::encoded(id)->size;
-    EXPECT_EQ(size, (Size{64, 64}));
+    auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    };
+    const int quad = textures::registerEncoded("pixels-test-quad", bytesOf(dir_ / "quad.png"));
+    const int phone = textures::registerEncoded("pixels-test-phone", bytesOf(dir_ / "phone.png"));
     DrawList list;
-    Affine m;
-    m.tx = 100;
-    m.ty = 100;
-    list.addRect(id, BlendMode::Normal, m, size, {255, 255, 255, 255});
+    for (const auto& [id, x] : {std::pair{quad, 100.0f}, std::pair{phone, 300.0f}}) {
+        const Size size = textures::encoded(id)->size;
+        EXPECT_EQ(size, (Size{64, 64}));
+        Affine m;
+        m.tx = x;
+        m.ty = 100;
+        list.addRect(id, BlendMode::Normal, m, size, {255, 255, 255, 255});
+    }
     renderer_->begin({768, 1024});
     renderer_->submit(list);
     shot_ = renderer_->capture();
     EXPECT_TRUE(near(at(116, 148), kRed));
     EXPECT_TRUE(near(at(148, 116), kWhite));
+    EXPECT_TRUE(near(at(332, 132), {200, 100, 0}));
+    EXPECT_TRUE(log::takeMissing().empty());
 }
 
 TEST_F(Pixels, ConsecutiveTrianglesOfOneTextureGoInOneCall) {
