@@ -377,13 +377,16 @@ constexpr const char* kEntry = "entry_sfx.mp3";
 constexpr const char* kPlucker = "QRV_120521_V1PluckerSnd.mp3";
 constexpr const char* kCreamDrop = "QRV_120521_V1CreamDropSFX.mp3";
 constexpr const char* kCreamRub = "QRV_120521_V1creamRubSFX.mp3";
-constexpr eng::Vec2 kDish{126, 207}, kCrack{218, 189};
+constexpr eng::Vec2 kCrack{218, 189};
 // Where each tool lies when it is in play (its start, less the 900 it comes in by, but the first).
 constexpr eng::Vec2 kToolPlace[] = {{568, 233}, {569, 231}, {573, 234}, {587, 230}, {599, 234}, {593, 243},
                                     {582, 237}, {593, 245}, {603, 240}, {570, 232}, {581, 231}};
 
-// clang-format off
-const Step1 kSeen1[] = {
+// The dish sits lower by the tall screen's tool offset, so the table is made once the level is.
+std::vector<Step1> Seen1() {
+    const eng::Vec2 kDish{126, static_cast<float>(207 - ToolPosI5)};
+    // clang-format off
+    return {
     // step, one-shot sounds, loop, stars, tray, quiet, tool, home (0: stays at), at, re-armed after
     // The driver lets go holding the first shard: the plucker stays on the leg.
     {0, {{kTap}, {kPlucker}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool1, 0, {445, 585}},
@@ -408,13 +411,18 @@ const Step1 kSeen1[] = {
     {17, {{kTap}}, nullptr, {}, Tray::Unchecked, -1, &View1::UTool10, 0, {168, 554}},
     // The plasters go home and leave, the celebration after 1 s and the next button 0.5 s on.
     {18, {{kTap, 2}, {"QRV_120521_V1PatoSFX.mp3", 2}, {kExit}, {"Level Complete particle.mp3"}}, nullptr, {}, Tray::Unchecked, 0.5, &View1::UTool10, 11, {}, 0.81},
-};
-// clang-format on
+    };
+    // clang-format on
+}
 
-TEST_F(Level1Test, EachStepSoundsCheersAndPutsItsToolWhereItShould) {
+class Level1Seen : public Level1Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level1Seen, EachStepSoundsCheersAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     start();
     ASSERT_TRUE(runUntil([&] { return armed(); }));
     View1& l = level();
+    const std::vector<Step1> kSeen1 = Seen1();
     StepWitness witness(*this, nullptr,
                         {l.UTool1, l.UTool2, l.UTool3, l.UTool4, l.UTool5, l.UTool6, l.UTool7, l.UTool8,
                          l.UTool9, l.UTool10});
@@ -432,5 +440,7 @@ TEST_F(Level1Test, EachStepSoundsCheersAndPutsItsToolWhereItShould) {
         });
     EXPECT_EQ(steps, expected);
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level1Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -604,7 +604,10 @@ const Step2 kSeen2[] = {
 };
 // clang-format on
 
-TEST_F(Level2Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+class Level2Seen : public Level2Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level2Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     start2();
     ASSERT_TRUE(runUntil([&] { return armed(); }));
     View2& l = v2();
@@ -639,5 +642,7 @@ TEST_F(Level2Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
         [&] { return closeUpRunning(); }, [&] { shootGerms(); });
     EXPECT_EQ(steps, expected);
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level2Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

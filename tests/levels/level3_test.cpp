@@ -509,7 +509,10 @@ const Step3 kSeen3[] = {
 };
 // clang-format on
 
-TEST_F(Level3Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+class Level3Seen : public Level3Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level3Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     expectEveryStepSeen(kSeen3,
                         [](View3& l) {
                             return std::vector<const eng::Node*>{l.UTool11, l.UTool2,   l.UTool3,  l.UTool4,
@@ -519,5 +522,7 @@ TEST_F(Level3Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
                         },
                         {573, 1473});
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level3Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -537,7 +537,10 @@ const Step4 kSeen4[] = {
 };
 // clang-format on
 
-TEST_F(Level4Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+class Level4Seen : public Level4Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level4Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     start();
     ASSERT_TRUE(runUntil([&] { return armed(); }));
     View4& l = level();
@@ -568,5 +571,7 @@ TEST_F(Level4Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
         });
     EXPECT_EQ(steps, expected);
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level4Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

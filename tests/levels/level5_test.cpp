@@ -574,7 +574,10 @@ const Step5 kSeen5[] = {
 };
 // clang-format on
 
-TEST_F(Level5Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+class Level5Seen : public Level5Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level5Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     start5();
     ASSERT_TRUE(runUntil([&] { return armed(); }));
     View5& l = v5();
@@ -600,5 +603,7 @@ TEST_F(Level5Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
         });
     EXPECT_EQ(steps, expected);
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level5Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

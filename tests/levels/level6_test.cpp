@@ -586,7 +586,10 @@ const Step6 kSeen6[] = {
 };
 // clang-format on
 
-TEST_F(Level6Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+class Level6Seen : public Level6Test, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(Level6Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) {
+    useScreen(GetParam());
     expectEveryStepSeen(kSeen6,
                         [](View6& l) {
                             return std::vector<const eng::Node*>{
@@ -596,5 +599,7 @@ TEST_F(Level6Test, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
                         },
                         {578, 1478});
 }
+INSTANTIATE_TEST_SUITE_P(Screens, Level6Seen, ::testing::Values(kPlainScreen, kTallScreen),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
