@@ -55,7 +55,6 @@ def drops(centres, colour="#BFE6FF"):
     return "".join(out)
 
 
-
 def _peak(x, y, a, b):
     """One small dab of cream standing on the skin: an outlined soft peak with its shade and a glint, all
     inside the outline, so that even half faded it reads as a small thing lying there, never as a wash."""
