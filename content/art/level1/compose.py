@@ -7,38 +7,13 @@ STAGE "start" (default) shows the leg as the level opens; "tools" adds every hel
 sends it (the finger at the target), with its probe box outlined, so that tips and boxes can be checked;
 "done" shows the treated leg. The patient is left out (it is a skeleton).
 """
-import base64
 import os
-import struct
-import subprocess
 import sys
-import tempfile
 
-W, H = 768, 1024
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from composing import box, sprite, write_png  # noqa: E402
+
 P = "QRV_120521_V1"
-
-
-def png_size(path):
-    with open(path, "rb") as fh:
-        head = fh.read(24)
-    return struct.unpack(">II", head[16:24])
-
-
-def sprite(assets, name, x, y, rot=0.0, anchor=(0.5, 0.5), opacity=1.0):
-    path = os.path.join(assets, name + ".png")
-    w, h = png_size(path)
-    with open(path, "rb") as fh:
-        data = base64.b64encode(fh.read()).decode("ascii")
-    # layer (y up) to picture (y down); rotation is clockwise in the layer, i.e. clockwise on screen too
-    sx, sy = x, H - y
-    return (f'<g transform="translate({sx},{sy}) rotate({rot})" opacity="{opacity}">'
-            f'<image x="{-w * anchor[0]}" y="{-h * (1 - anchor[1])}" width="{w}" height="{h}" '
-            f'xlink:href="data:image/png;base64,{data}"/></g>')
-
-
-def box(x, y, w, h, colour):
-    return (f'<rect x="{x - w / 2}" y="{H - y - h / 2}" width="{w}" height="{h}" fill="none" '
-            f'stroke="{colour}" stroke-width="2" stroke-dasharray="6 4"/>')
 
 
 def main():
@@ -76,13 +51,7 @@ def main():
             if probe:
                 parts.append(box(x + probe[0], y + probe[1], 60, 60, "#FF0000"))
         parts.append(box(209, 755, 120, 120, "#0000FF"))
-    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" '
-           f'width="{W}" height="{H}">{"".join(parts)}</svg>')
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as fh:
-        fh.write(svg)
-        tmp = fh.name
-    subprocess.run(["rsvg-convert", "-o", out, tmp], check=True)
-    os.unlink(tmp)
+    write_png(parts, out)
 
 
 if __name__ == "__main__":

@@ -18,64 +18,24 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from toolart import (  # noqa: E402
+    BLOOD, BLOOD_DARK, BLUE, BRUISE, CORAL, G, GLASS, GREEN, INK, ORANGE, PINK, PUS, SCAB, SKIN, STEEL,
+    STEEL_DARK, TEAL, TEAL_DARK, YELLOW, Pic, cream_blob, f, save as save_in, smooth)
+
 import overleg  # noqa: E402
-import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INK = svgkit.INK
 P = "QRV_120521_V1"
 
-# Each leg in its patient's skin (content/characters/kids.py): characters 1 and 3 share the light one,
-# character 2 has the dark one. Marks drawn over a leg are one picture for both, so they are drawn in
-# wound colours or as see-through shading, never in a skin colour of their own.
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
+# Each leg is in its patient's skin (SKIN, as content/characters/kids.py): characters 1 and 3 share the
+# light one, character 2 has the dark one. Marks drawn over a leg are one picture for both, so they are
+# drawn in wound colours or as see-through shading, never in a skin colour of their own.
 RAW, RAW_SHADE = "#F7B3B3", "#E58F95"  # the pink underside of loose skin
-BLOOD, BLOOD_DARK = "#D64545", "#9E2A2A"
-BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
-STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
-GLASS = "#BFE6FF"
-TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
-BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
-WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
 ICE, ICE_DARK = "#9ED8F7", "#5FB4E4"  # the cooling roller
-
-G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
-
-
-class Pic:
-    """A picture of size (w, h) whose anchor sits at layer point (cx, cy) (anchor (ax, ay), default centre)."""
-
-    def __init__(self, w, h, cx=0.0, cy=0.0, ax=0.5, ay=0.5):
-        self.w, self.h, self.cx, self.cy, self.ax, self.ay = w, h, cx, cy, ax, ay
-
-    def at(self, x, y):
-        return (x - self.cx + self.w * self.ax, self.h * (1 - self.ay) - (y - self.cy))
-
-
-def f(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
-
-
-def smooth(points, closed=True, tension=1.0):
-    """A Catmull-Rom curve through the points as a path."""
-    n = len(points)
-    d = [f"M{f(points[0][0])},{f(points[0][1])}"]
-    rng = range(n) if closed else range(n - 1)
-    for i in rng:
-        p0 = points[(i - 1) % n] if closed or i > 0 else points[i]
-        p1 = points[i]
-        p2 = points[(i + 1) % n]
-        p3 = points[(i + 2) % n] if closed or i + 2 < n else p2
-        c1 = (p1[0] + (p2[0] - p0[0]) / 6 * tension, p1[1] + (p2[1] - p0[1]) / 6 * tension)
-        c2 = (p2[0] - (p3[0] - p1[0]) / 6 * tension, p2[1] - (p3[1] - p1[1]) / 6 * tension)
-        d.append(f"C{f(c1[0])},{f(c1[1])} {f(c2[0])},{f(c2[1])} {f(p2[0])},{f(p2[1])}")
-    if closed:
-        d.append("Z")
-    return " ".join(d)
 
 
 def save(name, w, h, body, defs=""):
-    svgkit.write_if_changed(HERE, name, svgkit.document(w, h, body, defs))
+    save_in(HERE, name, w, h, body, defs)
 
 
 # --- the leg ---------------------------------------------------------------------------------------
@@ -241,14 +201,6 @@ def make_injuries():
     # it reads as cream on either skin and never as a pale patch
     defs, sheen = overleg.sheen("crack", cx + 4, cy, 84, 62, strength=0.26, glints=3)
     save(f"{P}CrackCream", LEG.w, LEG.h, sheen, defs)
-
-
-def cream_blob(cx, cy, rx, ry):
-    return (f'<g {G}><ellipse cx="{f(cx + 3)}" cy="{f(cy + 5)}" rx="{f(rx)}" ry="{f(ry)}" fill="{CREAM_SHADE}" stroke="none"/>'
-            f'<path d="{smooth([(cx - rx, cy + ry * 0.3), (cx - rx * 0.6, cy - ry * 0.5), (cx - rx * 0.1, cy - ry * 0.7), (cx + rx * 0.1, cy - ry * 1.25), (cx + rx * 0.35, cy - ry * 0.6), (cx + rx * 0.9, cy - ry * 0.3), (cx + rx, cy + ry * 0.4), (cx, cy + ry * 0.85)])}" '
-            f'fill="{CREAM}" stroke-width="3"/>'
-            f'<path d="M{f(cx - rx * 0.5)},{f(cy - ry * 0.1)} q{f(rx * 0.3)},{f(-ry * 0.4)} {f(rx * 0.6)},{f(-ry * 0.3)}" '
-            f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3"/></g>')
 
 
 def make_creams():

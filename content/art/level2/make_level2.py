@@ -22,64 +22,19 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from toolart import (  # noqa: E402
+    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, BRUISE, CORAL, CREAM_SHADE, G, GLASS, GREEN, INK, ORANGE, ORANGE_DARK,
+    PINK, PINK_DARK, PURPLE, PURPLE_DARK, PUS, SKIN, STEEL, STEEL_DARK, TEAL, TEAL_DARK, WHITE, YELLOW, YELLOW_DARK,
+    Pic, cream_blob, f, save as save_in, smooth)
+
 import overleg  # noqa: E402
-import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INK = svgkit.INK
 P = "QRV_120521_V2"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
-BLOOD, BLOOD_DARK, FLESH, FLESH_LIGHT = "#D64545", "#9E2A2A", "#E86A6A", "#F7A5A5"
-BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
-STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
-GLASS = "#BFE6FF"
-TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
-BLUE, BLUE_DARK = "#3A86FF", "#2A6FD6"
-YELLOW, YELLOW_DARK = "#FFD166", "#E09F3E"
-CORAL, ORANGE, ORANGE_DARK = "#FF6B6B", "#F4A261", "#D9822F"
-PINK, PINK_DARK, GREEN, GREEN_DARK = "#FFAFCC", "#E98FB0", "#7BD389", "#52B062"
-PURPLE, PURPLE_DARK = "#9B7BD1", "#7A5CB3"
-WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
+FLESH, FLESH_LIGHT = "#E86A6A", "#F7A5A5"
+GREEN_DARK = "#52B062"
 HAIR = "#5B3A29"
-
-G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
-
-
-class Pic:
-    """A picture of size (w, h) whose centre sits at layer point (cx, cy)."""
-
-    def __init__(self, w, h, cx=0.0, cy=0.0):
-        self.w, self.h, self.cx, self.cy = w, h, cx, cy
-
-    def at(self, x, y):
-        return (x - self.cx + self.w / 2, self.h / 2 - (y - self.cy))
-
-
-def f(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
-
-
-def pts(points):
-    return " ".join(f"{f(x)},{f(y)}" for x, y in points)
-
-
-def smooth(points, closed=True, tension=1.0):
-    """A Catmull-Rom curve through the points as a path."""
-    n = len(points)
-    d = [f"M{f(points[0][0])},{f(points[0][1])}"]
-    rng = range(n) if closed else range(n - 1)
-    for i in rng:
-        p0 = points[(i - 1) % n] if closed or i > 0 else points[i]
-        p1 = points[i]
-        p2 = points[(i + 1) % n]
-        p3 = points[(i + 2) % n] if closed or i + 2 < n else p2
-        c1 = (p1[0] + (p2[0] - p0[0]) / 6 * tension, p1[1] + (p2[1] - p0[1]) / 6 * tension)
-        c2 = (p2[0] - (p3[0] - p1[0]) / 6 * tension, p2[1] - (p3[1] - p1[1]) / 6 * tension)
-        d.append(f"C{f(c1[0])},{f(c1[1])} {f(c2[0])},{f(c2[1])} {f(p2[0])},{f(p2[1])}")
-    if closed:
-        d.append("Z")
-    return " ".join(d)
 
 
 def blob(cx, cy, rx, ry, n=10, wobble=0.12, phase=0.0):
@@ -93,7 +48,7 @@ def blob(cx, cy, rx, ry, n=10, wobble=0.12, phase=0.0):
 
 
 def save(name, w, h, body, defs=""):
-    svgkit.write_if_changed(HERE, name, svgkit.document(w, h, body, defs))
+    save_in(HERE, name, w, h, body, defs)
 
 
 # --- the leg -------------------------------------------------------------------------------------
@@ -342,14 +297,6 @@ def patch(cx, cy, tilt, w=190, h=50):
             + '</g>')
 
 
-def cream_blob(cx, cy, rx, ry):
-    return (f'<g {G}><ellipse cx="{f(cx + 3)}" cy="{f(cy + 5)}" rx="{f(rx)}" ry="{f(ry)}" fill="{CREAM_SHADE}" stroke="none"/>'
-            f'<path d="{smooth([(cx - rx, cy + ry * 0.3), (cx - rx * 0.6, cy - ry * 0.5), (cx - rx * 0.1, cy - ry * 0.7), (cx + rx * 0.1, cy - ry * 1.15), (cx + rx * 0.35, cy - ry * 0.6), (cx + rx * 0.9, cy - ry * 0.3), (cx + rx, cy + ry * 0.4), (cx, cy + ry * 0.85)])}" '
-            f'fill="{CREAM}" stroke-width="3"/>'
-            f'<path d="M{f(cx - rx * 0.5)},{f(cy - ry * 0.1)} q{f(rx * 0.3)},{f(-ry * 0.4)} {f(rx * 0.6)},{f(-ry * 0.3)}" '
-            f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3"/></g>')
-
-
 # --- germs -----------------------------------------------------------------------------------------
 # Five friendly germs; each body is drawn without eyes (the eye sprites sit on it), and each blink picture
 # is the body's size with closed lids over the eye places. Eye places are in the body's own space
@@ -548,7 +495,7 @@ def tube(w, h, nozzle_left, colour, shade, squeezing=False):
     x0 = nozzle_left + 40
     pinch = (f'<path d="M{f(w - 90)},{f(cy - 40)} q10,-6 20,0 M{f(w - 90)},{f(cy + 40)} q10,6 20,0" fill="none" stroke-width="3"/>'
              if squeezing else "")
-    drop = cream_blob(nozzle_left + 12, cy, 10, 8) if squeezing else ""
+    drop = cream_blob(nozzle_left + 12, cy, 10, 8, peak=1.15) if squeezing else ""
     top = cy - (28 if squeezing else 34)
     bottom = cy + (28 if squeezing else 34)
     return (f'<g {G}>'

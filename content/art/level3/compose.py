@@ -7,37 +7,13 @@ STAGE "start" (default) shows the leg as the level opens; "tools" shows each hel
 hint's end and its probe box (40 x 40) in red, over the picture it must hit (box in blue); "open" the opened
 cut with the retractor, dust and crack; "puzzle" the bone panel with the loose pieces; "done" the bandaged leg.
 """
-import base64
 import os
-import struct
-import subprocess
 import sys
-import tempfile
 
-W, H = 768, 1024
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from composing import H, box, png_size, sprite, write_png  # noqa: E402
+
 P = "QRV_120521_V3"
-
-
-def png_size(path):
-    with open(path, "rb") as fh:
-        head = fh.read(24)
-    return struct.unpack(">II", head[16:24])
-
-
-def sprite(assets, name, x, y, rot=0.0, anchor=(0.5, 0.5), opacity=1.0):
-    path = os.path.join(assets, name + ".png")
-    w, h = png_size(path)
-    with open(path, "rb") as fh:
-        data = base64.b64encode(fh.read()).decode("ascii")
-    sx, sy = x, H - y
-    return (f'<g transform="translate({sx},{sy}) rotate({rot})" opacity="{opacity}">'
-            f'<image x="{-w * anchor[0]}" y="{-h * (1 - anchor[1])}" width="{w}" height="{h}" '
-            f'xlink:href="data:image/png;base64,{data}"/></g>')
-
-
-def box(x, y, w, h, colour):
-    return (f'<rect x="{x - w / 2}" y="{H - y - h / 2}" width="{w}" height="{h}" fill="none" '
-            f'stroke="{colour}" stroke-width="2" stroke-dasharray="6 4"/>')
 
 
 def pic_box(assets, name, x, y, colour="#0000FF"):
@@ -74,7 +50,7 @@ def main():
             if probe:
                 one.append(box(x + probe[0], y + probe[1], 40, 40, "#FF0000"))
             one.append(f'<circle cx="{x}" cy="{H - y}" r="8" fill="#FF00FF"/>')
-            render(one, out.replace(".png", f"_{name}.png"))
+            write_png(one, out.replace(".png", f"_{name}.png"))
         return
     if stage == "open":
         parts += [s("Cut6", 323, 660), s("CutDust", 322, 653), s("CutCreck", 322, 653),
@@ -100,17 +76,7 @@ def main():
                 parts.append(s(f"BoneObj{k}", *bones[k]))
             else:
                 parts.append(s(f"PanObj{k}", *pans[k]))
-    render(parts, out)
-
-
-def render(parts, out):
-    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" '
-           f'width="{W}" height="{H}">{"".join(parts)}</svg>')
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as fh:
-        fh.write(svg)
-        tmp = fh.name
-    subprocess.run(["rsvg-convert", "-o", out, tmp], check=True)
-    os.unlink(tmp)
+    write_png(parts, out)
 
 
 if __name__ == "__main__":

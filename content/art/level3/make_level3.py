@@ -22,60 +22,24 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from toolart import (  # noqa: E402
+    BLUE, CORAL, CREAM, CREAM_SHADE, G, GREEN, INK, ORANGE, PINK, SKIN, STEEL, STEEL_DARK, WHITE, YELLOW, Pic, f,
+    save as save_in, smooth)
+
 import overleg  # noqa: E402
-import svgkit  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INK = svgkit.INK
 P = "QRV_120521_V3"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
-STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
-TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
-BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
-WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
 TISSUE, TISSUE_DARK = "#FF9FA8", "#E87A86"
 BONE, BONE_SHADE = "#FFF3D6", "#E8D3A8"
 WATER = "#BFE6FF"
 IODINE, IODINE_DARK = "#F4A261", "#D9822B"
 HAIR = "#2E1E14"
 
-G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
-
-
-def f(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
-
-
-class Pic:
-    """A picture of size (w, h) whose anchor sits at layer point (cx, cy) (anchor (ax, ay), default centre)."""
-
-    def __init__(self, w, h, cx=0.0, cy=0.0, ax=0.5, ay=0.5):
-        self.w, self.h, self.cx, self.cy, self.ax, self.ay = w, h, cx, cy, ax, ay
-
-    def at(self, x, y):
-        return (x - self.cx + self.w * self.ax, self.h * (1 - self.ay) - (y - self.cy))
-
-
-def smooth(points, closed=True):
-    """A Catmull-Rom curve through the points as a path."""
-    n = len(points)
-    d = [f"M{f(points[0][0])},{f(points[0][1])}"]
-    for i in range(n if closed else n - 1):
-        p0 = points[(i - 1) % n] if closed or i > 0 else points[i]
-        p1 = points[i]
-        p2 = points[(i + 1) % n]
-        p3 = points[(i + 2) % n] if closed or i + 2 < n else p2
-        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
-        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
-        d.append(f"C{f(c1[0])},{f(c1[1])} {f(c2[0])},{f(c2[1])} {f(p2[0])},{f(p2[1])}")
-    if closed:
-        d.append("Z")
-    return " ".join(d)
-
 
 def save(name, w, h, body, defs=""):
-    svgkit.write_if_changed(HERE, name, svgkit.document(w, h, body, defs))
+    save_in(HERE, name, w, h, body, defs)
 
 
 # --- the leg -------------------------------------------------------------------------------------

@@ -21,66 +21,22 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-import svgkit  # noqa: E402
+from toolart import (  # noqa: E402
+    BLOOD, BLOOD_DARK, BLUE, BRUISE, CORAL, CREAM, CREAM_SHADE, G, GLASS, GREEN, INK, ORANGE, PINK, SKIN, STEEL,
+    STEEL_DARK, TEAL, WHITE, YELLOW, Pic, cream_blob, f, save as save_in, smooth)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INK = svgkit.INK
 P = "QRV_120521_V4"
 
-SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}
 NAIL = {1: ("#FFE9E0", "#F5C9BC"), 2: ("#E9C9B4", "#C9A084")}
-BLOOD, BLOOD_DARK = "#D64545", "#9E2A2A"
-BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
-STEEL, STEEL_DARK = "#C9D6DF", "#8FA3B3"
-GLASS = "#BFE6FF"
-TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
-BLUE, YELLOW, CORAL, ORANGE, PINK, GREEN = "#3A86FF", "#FFD166", "#FF6B6B", "#F4A261", "#FFAFCC", "#7BD389"
 MINT, MINT2 = "#CDEFE3", "#A8E6CF"
-WHITE, CREAM, CREAM_SHADE = "#FFFFFF", "#FFFDF7", "#E6E0EE"
 # dirt darker than any skin: a grey-beige one reads as ashy skin on a dark leg
 MUD, MUD_DARK = "#5C4632", "#33271C"
 GERM, GERM_DARK = "#8BC34A", "#5E8F2A"
 
-G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
-
-
-class Pic:
-    """A picture of size (w, h) whose anchor sits at layer point (cx, cy) (anchor (ax, ay), default centre)."""
-
-    def __init__(self, w, h, cx=0.0, cy=0.0, ax=0.5, ay=0.5):
-        self.w, self.h, self.cx, self.cy, self.ax, self.ay = w, h, cx, cy, ax, ay
-
-    def at(self, x, y):
-        return (x - self.cx + self.w * self.ax, self.h * (1 - self.ay) - (y - self.cy))
-
-    def pts(self, points):
-        return [self.at(x, y) for x, y in points]
-
-
-def f(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
-
-
-def smooth(points, closed=True, tension=1.0):
-    """A Catmull-Rom curve through the points as a path."""
-    n = len(points)
-    d = [f"M{f(points[0][0])},{f(points[0][1])}"]
-    rng = range(n) if closed else range(n - 1)
-    for i in rng:
-        p0 = points[(i - 1) % n] if closed or i > 0 else points[i]
-        p1 = points[i]
-        p2 = points[(i + 1) % n]
-        p3 = points[(i + 2) % n] if closed or i + 2 < n else p2
-        c1 = (p1[0] + (p2[0] - p0[0]) / 6 * tension, p1[1] + (p2[1] - p0[1]) / 6 * tension)
-        c2 = (p2[0] - (p3[0] - p1[0]) / 6 * tension, p2[1] - (p3[1] - p1[1]) / 6 * tension)
-        d.append(f"C{f(c1[0])},{f(c1[1])} {f(c2[0])},{f(c2[1])} {f(p2[0])},{f(p2[1])}")
-    if closed:
-        d.append("Z")
-    return " ".join(d)
-
 
 def save(name, w, h, body, defs=""):
-    svgkit.write_if_changed(HERE, name, svgkit.document(w, h, body, defs))
+    save_in(HERE, name, w, h, body, defs)
 
 
 def ell(c, rx, ry, fill, sw=3, extra=""):
@@ -285,14 +241,6 @@ def make_glass():
          f'<path d="M6,12 Q20,4 34,10 T58,10" fill="none" stroke="{GLASS}" stroke-width="4" stroke-linecap="round"/>')
 
 
-def cream_blob(cx, cy, rx, ry):
-    return (f'<g {G}><ellipse cx="{f(cx + 3)}" cy="{f(cy + 5)}" rx="{f(rx)}" ry="{f(ry)}" fill="{CREAM_SHADE}" stroke="none"/>'
-            f'<path d="{smooth([(cx - rx, cy + ry * 0.3), (cx - rx * 0.6, cy - ry * 0.5), (cx - rx * 0.1, cy - ry * 0.7), (cx + rx * 0.1, cy - ry * 1.2), (cx + rx * 0.35, cy - ry * 0.6), (cx + rx * 0.9, cy - ry * 0.3), (cx + rx, cy + ry * 0.4), (cx, cy + ry * 0.85)])}" '
-            f'fill="{CREAM}" stroke-width="3"/>'
-            f'<path d="M{f(cx - rx * 0.5)},{f(cy - ry * 0.1)} q{f(rx * 0.3)},{f(-ry * 0.4)} {f(rx * 0.6)},{f(-ry * 0.3)}" '
-            f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3"/></g>')
-
-
 def make_creams_and_wraps():
     # first cream, low on the toe over the set bone: the tube's nozzle works 100 left of the finger. It is
     # never rubbed, and the plasters go over it: it is drawn spread already, a soft shine on the skin.
@@ -305,7 +253,7 @@ def make_creams_and_wraps():
          f'<path d="M206,54 l4,-10 l4,10 l10,4 l-10,4 l-4,10 l-4,-10 l-10,-4 Z" fill="{WHITE}" stroke="none"/>',
          '<filter id="soft" x="-20%" y="-30%" width="140%" height="160%"><feGaussianBlur stdDeviation="6"/></filter>')
     # second cream, on the nail: the tube's nozzle works 130 right of the finger
-    save(f"{P}Cream2", 320, 210, cream_blob(160, 108, 100, 62))
+    save(f"{P}Cream2", 320, 210, cream_blob(160, 108, 100, 62, peak=1.2))
     # the bandage wrapped over the nail
     w, h = 300, 240
     body = (f'<g {G}><path d="M30,60 Q150,10 270,60 L262,200 Q150,236 38,200 Z" fill="{WHITE}" stroke-width="4"/>'

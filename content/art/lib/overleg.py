@@ -8,11 +8,7 @@ share one picture. `uid` keeps gradient ids apart within one picture.
 """
 import math
 
-INK = "#2B2D42"
-
-
-def _f(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
+from toolart import CREAM, CREAM_SHADE, INK, f
 
 
 def sheen(uid, cx, cy, rx, ry, tilt=0.0, strength=0.22, glints=2):
@@ -22,15 +18,15 @@ def sheen(uid, cx, cy, rx, ry, tilt=0.0, strength=0.22, glints=2):
             f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="{strength}"/>'
             f'<stop offset="0.55" stop-color="#FFFFFF" stop-opacity="{strength * 0.7:.3f}"/>'
             f'<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
-    body = [f'<g transform="rotate({_f(tilt)} {_f(cx)} {_f(cy)})">',
-            f'<ellipse cx="{_f(cx)}" cy="{_f(cy)}" rx="{_f(rx)}" ry="{_f(ry)}" fill="url(#{uid})"/>']
+    body = [f'<g transform="rotate({f(tilt)} {f(cx)} {f(cy)})">',
+            f'<ellipse cx="{f(cx)}" cy="{f(cy)}" rx="{f(rx)}" ry="{f(ry)}" fill="url(#{uid})"/>']
     for i in range(glints):
         # short arcs inside the upper left of the sheen, each shorter than the one before
         k = 0.55 - 0.18 * i
         a0, a1 = math.radians(200 + 12 * i), math.radians(200 + 12 * i + 50 * (1 - 0.3 * i))
         x0, y0 = cx + rx * k * math.cos(a0), cy + ry * k * math.sin(a0)
         x1, y1 = cx + rx * k * math.cos(a1), cy + ry * k * math.sin(a1)
-        body.append(f'<path d="M{_f(x0)},{_f(y0)} A{_f(rx * k)},{_f(ry * k)} 0 0 1 {_f(x1)},{_f(y1)}" fill="none" '
+        body.append(f'<path d="M{f(x0)},{f(y0)} A{f(rx * k)},{f(ry * k)} 0 0 1 {f(x1)},{f(y1)}" fill="none" '
                     f'stroke="#FFFFFF" stroke-opacity="0.7" stroke-width="4" stroke-linecap="round"/>')
     body.append('</g>')
     return defs, "".join(body)
@@ -41,9 +37,9 @@ def bubbles(centres, colour="#FFFFFF", edge="#8FA3B3"):
     `centres` is a list of (x, y, r); keep r about 14 or less."""
     out = []
     for x, y, r in centres:
-        out.append(f'<circle cx="{_f(x)}" cy="{_f(y)}" r="{_f(r)}" fill="{colour}" fill-opacity="0.9" stroke="{edge}" '
+        out.append(f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(r)}" fill="{colour}" fill-opacity="0.9" stroke="{edge}" '
                    f'stroke-width="2.5"/>'
-                   f'<path d="M{_f(x - r * 0.5)},{_f(y - r * 0.1)} a{_f(r * 0.5)},{_f(r * 0.5)} 0 0 1 {_f(r * 0.45)},{_f(-r * 0.42)}" '
+                   f'<path d="M{f(x - r * 0.5)},{f(y - r * 0.1)} a{f(r * 0.5)},{f(r * 0.5)} 0 0 1 {f(r * 0.45)},{f(-r * 0.42)}" '
                    f'fill="none" stroke="#BFE6FF" stroke-width="2" stroke-linecap="round"/>')
     return "".join(out)
 
@@ -52,14 +48,11 @@ def drops(centres, colour="#BFE6FF"):
     """Water drops standing on the skin: small outlined tear shapes with a glint. `centres`: (x, y, r)."""
     out = []
     for x, y, r in centres:
-        d = (f'M{_f(x)},{_f(y - r * 1.5)} C{_f(x + r * 0.5)},{_f(y - r * 0.6)} {_f(x + r)},{_f(y - r * 0.1)} {_f(x + r)},{_f(y + r * 0.3)} '
-             f'A{_f(r)},{_f(r)} 0 0 1 {_f(x - r)},{_f(y + r * 0.3)} C{_f(x - r)},{_f(y - r * 0.1)} {_f(x - r * 0.5)},{_f(y - r * 0.6)} {_f(x)},{_f(y - r * 1.5)} Z')
+        d = (f'M{f(x)},{f(y - r * 1.5)} C{f(x + r * 0.5)},{f(y - r * 0.6)} {f(x + r)},{f(y - r * 0.1)} {f(x + r)},{f(y + r * 0.3)} '
+             f'A{f(r)},{f(r)} 0 0 1 {f(x - r)},{f(y + r * 0.3)} C{f(x - r)},{f(y - r * 0.1)} {f(x - r * 0.5)},{f(y - r * 0.6)} {f(x)},{f(y - r * 1.5)} Z')
         out.append(f'<path d="{d}" fill="{colour}" fill-opacity="0.85" stroke="{INK}" stroke-opacity="0.6" stroke-width="2"/>'
-                   f'<circle cx="{_f(x - r * 0.35)}" cy="{_f(y + r * 0.05)}" r="{_f(max(1.5, r * 0.25))}" fill="#FFFFFF"/>')
+                   f'<circle cx="{f(x - r * 0.35)}" cy="{f(y + r * 0.05)}" r="{f(max(1.5, r * 0.25))}" fill="#FFFFFF"/>')
     return "".join(out)
-
-
-CREAM, CREAM_SHADE = "#FFFDF7", "#E6E0EE"
 
 
 def _peak(x, y, a, b):
@@ -67,11 +60,11 @@ def _peak(x, y, a, b):
     inside the outline, so that even half faded it reads as a small thing lying there, never as a wash."""
     pts = [(-1.0, 0.45), (-0.75, -0.25), (-0.3, -0.55), (0.05, -1.15), (0.3, -0.5), (0.8, -0.3), (1.0, 0.35),
            (0.45, 0.85), (-0.45, 0.85)]
-    d = "M" + " ".join(f"{_f(x + a * px)},{_f(y + b * py)}" for px, py in pts) + " Z"
+    d = "M" + " ".join(f"{f(x + a * px)},{f(y + b * py)}" for px, py in pts) + " Z"
     return (f'<path d="{d}" fill="{CREAM}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
-            f'<path d="M{_f(x - a * 0.6)},{_f(y + b * 0.45)} Q{_f(x)},{_f(y + b * 0.8)} {_f(x + a * 0.65)},{_f(y + b * 0.35)}" '
+            f'<path d="M{f(x - a * 0.6)},{f(y + b * 0.45)} Q{f(x)},{f(y + b * 0.8)} {f(x + a * 0.65)},{f(y + b * 0.35)}" '
             f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3" stroke-linecap="round"/>'
-            f'<circle cx="{_f(x - a * 0.35)}" cy="{_f(y - b * 0.2)}" r="{_f(max(1.5, a * 0.14))}" fill="#FFFFFF"/>')
+            f'<circle cx="{f(x - a * 0.35)}" cy="{f(y - b * 0.2)}" r="{f(max(1.5, a * 0.14))}" fill="#FFFFFF"/>')
 
 
 def cream(uid, cx, cy, rx, ry, tilt=0.0, strength=0.26):

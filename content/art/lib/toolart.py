@@ -1,4 +1,4 @@
-"""Drawing helpers for the scripts that write a level's pictures (levels 5 and 6).
+"""Drawing helpers and the palette for the scripts that write a level's pictures.
 
 Geometry is written in y-up units, as the levels place things; `Pic.at` turns a point into the picture's own
 SVG coordinates (y down). A tool is drawn along a straight axis from its working tip, so that the tip can be
@@ -16,6 +16,7 @@ G = f'stroke="{INK}" stroke-linejoin="round" stroke-linecap="round"'
 
 SKIN = {1: ("#FFD8B5", "#F2B88F"), 2: ("#8D5524", "#6E3F19")}  # characters 1 and 3 / character 2
 BLOOD, BLOOD_DARK, RAW = "#D64545", "#9E2A2A", "#F7A5A5"
+BRUISE, PUS, SCAB = "#8E6CB0", "#F1E08B", "#A0522D"
 STEEL, STEEL_DARK, STEEL_LIGHT = "#C9D6DF", "#8FA3B3", "#E8EEF2"
 GLASS = "#BFE6FF"
 TEAL, TEAL_DARK = "#3FB8AF", "#2A9D8F"
@@ -37,6 +38,9 @@ class Pic:
 
     def at(self, x, y):
         return (x - self.cx + self.w * self.ax, self.h * (1 - self.ay) - (y - self.cy))
+
+    def pts(self, points):
+        return [self.at(x, y) for x, y in points]
 
     def inside(self, x, y, margin=0.0):
         px, py = self.at(x, y)
@@ -201,10 +205,10 @@ def needle_holder_body(length, thread=BLUE):
             '</g>')
 
 
-def cream_blob(cx, cy, rx, ry):
-    """A dollop of cream centred at (cx, cy), picture coordinates."""
+def cream_blob(cx, cy, rx, ry, peak=1.25):
+    """A dollop of cream centred at (cx, cy), picture coordinates; its tip stands `peak` times ry above."""
     return (f'<g {G}><ellipse cx="{f(cx + 3)}" cy="{f(cy + 5)}" rx="{f(rx)}" ry="{f(ry)}" fill="{CREAM_SHADE}" stroke="none"/>'
-            f'<path d="{smooth([(cx - rx, cy + ry * 0.3), (cx - rx * 0.6, cy - ry * 0.5), (cx - rx * 0.1, cy - ry * 0.7), (cx + rx * 0.1, cy - ry * 1.25), (cx + rx * 0.35, cy - ry * 0.6), (cx + rx * 0.9, cy - ry * 0.3), (cx + rx, cy + ry * 0.4), (cx, cy + ry * 0.85)])}" '
+            f'<path d="{smooth([(cx - rx, cy + ry * 0.3), (cx - rx * 0.6, cy - ry * 0.5), (cx - rx * 0.1, cy - ry * 0.7), (cx + rx * 0.1, cy - ry * peak), (cx + rx * 0.35, cy - ry * 0.6), (cx + rx * 0.9, cy - ry * 0.3), (cx + rx, cy + ry * 0.4), (cx, cy + ry * 0.85)])}" '
             f'fill="{CREAM}" stroke-width="3"/>'
             f'<path d="M{f(cx - rx * 0.5)},{f(cy - ry * 0.1)} q{f(rx * 0.3)},{f(-ry * 0.4)} {f(rx * 0.6)},{f(-ry * 0.3)}" '
             f'fill="none" stroke="{CREAM_SHADE}" stroke-width="3"/></g>')

@@ -13,23 +13,21 @@ the exit status 1. With --check only the table is made.
 import base64
 import math
 import os
-import struct
-import subprocess
 import sys
-import tempfile
 
-W, H = 768, 1024
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from composing import H, W, png_size, write_png  # noqa: E402
+
 P5, P6 = "QRV_120521_V5", "QRV_120521_V6"
 ASSETS = "."
 
 
-def png_size(name):
+def built_size(name):
+    """The built picture's size, or None where it is not built."""
     path = os.path.join(ASSETS, name + ".png")
     if not os.path.exists(path):
         return None
-    with open(path, "rb") as fh:
-        head = fh.read(24)
-    return struct.unpack(">II", head[16:24])
+    return png_size(path)
 
 
 class S:
@@ -42,7 +40,7 @@ class S:
         self.opacity, self.fill, self.kids, self.stand_in, self.scale = opacity, fill, list(kids), stand_in, scale
 
     def size(self):
-        return png_size(self.name) or self.stand_in or (60, 60)
+        return built_size(self.name) or self.stand_in or (60, 60)
 
     def svg(self, clip_ids):
         w, h = self.size()
@@ -91,13 +89,7 @@ def render(sprites, out, marks=()):
     for x0, y0, x1, y1, colour in marks:
         body += (f'<rect x="{x0}" y="{H - y1}" width="{x1 - x0}" height="{y1 - y0}" fill="none" stroke="{colour}" '
                  f'stroke-width="2" stroke-dasharray="6 4"/>')
-    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" '
-           f'width="{W}" height="{H}"><rect width="{W}" height="{H}" fill="#000"/>{body}</svg>')
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as fh:
-        fh.write(svg)
-        tmp = fh.name
-    subprocess.run(["rsvg-convert", "-o", out, tmp], check=True)
-    os.unlink(tmp)
+    write_png([f'<rect width="{W}" height="{H}" fill="#000"/>', body], out)
 
 
 def buttons():
@@ -345,7 +337,7 @@ def main():
         sys.exit(__doc__)
     ASSETS, out = args
     os.makedirs(out, exist_ok=True)
-    have6 = png_size(f"{P6}Leg1") is not None
+    have6 = built_size(f"{P6}Leg1") is not None
     bad = check(level5_checks(), "level 5") + (check(level6_checks(), "level 6") if have6 else 0)
     if "--check" not in sys.argv:
         level5_screens(out)
