@@ -13,10 +13,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from toolart import (  # noqa: E402
-    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, CORAL, CORAL_DARK, CREAM, CREAM_SHADE, G, GLASS, GREEN, GREEN_DARK, INK, ORANGE,
-    ORANGE_DARK, PINK, PINK_DARK, PURPLE, PURPLE_DARK, RAW, SKIN, STEEL, STEEL_DARK, STEEL_LIGHT, TEAL,
-    TEAL_DARK, WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, cream_blob, f, needle_holder_body,
-    pen_body, plaster, pts, rot, save as save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
+    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, CORAL, CORAL_DARK, CREAM, CREAM_SHADE, G, GLASS, INK, ORANGE, ORANGE_DARK,
+    PINK, PURPLE, PURPLE_DARK, RAW, SKIN, STEEL, STEEL_DARK, WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule,
+    cream_blob, f, needle_holder_body, pen_body, plaster, save as save_in, scalpel_body, shine, smooth, sparkle,
+    syringe_body, tube_body)
 
 import overleg  # noqa: E402
 

@@ -13,10 +13,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from toolart import (  # noqa: E402
-    BLOOD, BLOOD_DARK, BLUE, BLUE_DARK, BONE, BONE_SHADE, CORAL, CREAM, CREAM_SHADE, G, GLASS, GREEN, INK,
-    ORANGE, ORANGE_DARK, PINK, PURPLE, PURPLE_DARK, RAW, SKIN, STEEL, STEEL_DARK, STEEL_LIGHT, TEAL, TEAL_DARK,
-    WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, f, needle_holder_body, pen_body, save as
-    save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
+    BLOOD, BLUE, BONE, BONE_SHADE, CORAL, CREAM_SHADE, G, INK, ORANGE, ORANGE_DARK, PURPLE, PURPLE_DARK, RAW, SKIN,
+    STEEL, STEEL_DARK, STEEL_LIGHT, TEAL, TEAL_DARK, WHITE, YELLOW, YELLOW_DARK, Pic, along, band, capsule, f,
+    needle_holder_body, pen_body, save as save_in, scalpel_body, shine, smooth, sparkle, syringe_body, tube_body)
 
 import overleg  # noqa: E402
 
