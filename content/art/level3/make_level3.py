@@ -552,15 +552,24 @@ def make_retractor():
 
 # --- held tools and their tray pictures ------------------------------------------------------------
 
+# How far a standing tray tool is drawn above its picture's centre: its slot puts the centre about 40 units
+# too low for the foot to stand on the tray's cloth, so the picture is that much taller below, blank.
+STAND_LIFT = 40
+
+
+def save_standing(name, w, h, body):
+    save(name, w, h + 2 * STAND_LIFT, body)
+
+
 def make_tools():
     # tray pictures: standing ones rise from the tray's cloth, lying ones lie on it
-    save(f"{P}Tool1", 150, 260, bottle(150, 260, BLUE, CORAL))
-    save(f"{P}Tool4", 150, 260, bottle(150, 260, BLUE, CORAL))
-    save(f"{P}Tool2", 140, 260, foam_can(140, 260))
+    save_standing(f"{P}Tool1", 150, 260, bottle(150, 260, BLUE, CORAL))
+    save_standing(f"{P}Tool4", 150, 260, bottle(150, 260, BLUE, CORAL))
+    save_standing(f"{P}Tool2", 140, 260, foam_can(140, 260))
     save(f"{P}Tool3", 290, 120, trimmer(290, 120, 90))
     save(f"{P}Tool5", 240, 120, towel(240, 120))
     w, h = 130, 220  # a little brown bottle with its dropper
-    save(f"{P}Tool6", w, h, f'''
+    save_standing(f"{P}Tool6", w, h, f'''
 <g {G}>
   <rect x="20" y="90" width="90" height="124" rx="20" fill="{IODINE_DARK}" stroke-width="4"/>
   <rect x="34" y="124" width="62" height="52" rx="8" fill="{WHITE}" stroke-width="3"/>
