@@ -592,15 +592,41 @@ class Loader {
         return true;
     }
 
-    bool ik(const Value* list) {
+    // A list of constraints of one kind: each object read by `read` into a new entry, the whole list then in
+    // the order the file asks for (ties keep the file's order).
+    template <class T, class Read>
+    bool constraintList(const Value* list, const std::string& key, std::vector<T>& out, Read read) {
         if (!list || list->isNull()) return true;
-        if (!expect(*list, Value::Type::Array, "ik")) return false;
-        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("ik", "too many");
+        if (!expect(*list, Value::Type::Array, key)) return false;
+        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool(key, "too many");
         for (std::size_t i = 0; i < list->array().size(); ++i) {
             const Value& c = list->array()[i];
-            const std::string where = "ik[" + std::to_string(i) + "]";
+            const std::string where = key + "[" + std::to_string(i) + "]";
             if (!expect(c, Value::Type::Object, where)) return false;
-            IkData k;
+            T item;
+            if (!read(c, where, item)) return false;
+            out.push_back(std::move(item));
+        }
+        std::stable_sort(out.begin(), out.end(), [](const T& a, const T& b) { return a.order < b.order; });
+        return true;
+    }
+
+    // A constraint's "bones": the names of bones the file has, as their indexes.
+    bool boneNames(const Value& c, const std::string& where, std::vector<int>& out) {
+        const Value* names = c.find("bones");
+        if (!names) return failBool(where + ".bones", "missing");
+        if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
+        for (const Value& b : names->array()) {
+            if (!expect(b, Value::Type::String, where + ".bones")) return false;
+            const auto it = bones_.find(b.string());
+            if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
+            out.push_back(it->second);
+        }
+        return true;
+    }
+
+    bool ik(const Value* list) {
+        return constraintList(list, "ik", d_.ik, [this](const Value& c, const std::string& where, IkData& k) {
             const std::string *name = nullptr, *target = nullptr;
             if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
                 !integer(c, "order", k.order, 0, where) || !number(c, "mix", k.mix, 1, where) ||
@@ -618,16 +644,7 @@ class Loader {
             const auto t = bones_.find(*target);
             if (t == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
             k.target = t->second;
-            const Value* list2 = c.find("bones");
-            if (!list2 || !expect(*list2, Value::Type::Array, where + ".bones")) {
-                return list2 ? false : failBool(where + ".bones", "missing");
-            }
-            for (const Value& b : list2->array()) {
-                if (!expect(b, Value::Type::String, where + ".bones")) return false;
-                const auto it = bones_.find(b.string());
-                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
-                k.bones.push_back(it->second);
-            }
+            if (!boneNames(c, where, k.bones)) return false;
             if (k.bones.empty() || k.bones.size() > 2)
                 return failBool(where + ".bones", "expected 1 or 2 bones");
             if (k.bones.size() == 2 && d_.bones[static_cast<std::size_t>(k.bones[1])].parent != k.bones[0])
@@ -635,62 +652,45 @@ class Loader {
             for (const int b : k.bones) {
                 if (b == k.target) return failBool(where, "a bone cannot reach for itself");
             }
-            d_.ik.push_back(std::move(k));
-        }
-        std::stable_sort(d_.ik.begin(), d_.ik.end(),
-                         [](const IkData& a, const IkData& b) { return a.order < b.order; });
-        return true;
+            return true;
+        });
     }
 
     bool transforms(const Value* list) {
-        if (!list || list->isNull()) return true;
-        if (!expect(*list, Value::Type::Array, "transform")) return false;
-        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("transform", "too many");
-        for (std::size_t i = 0; i < list->array().size(); ++i) {
-            const Value& c = list->array()[i];
-            const std::string where = "transform[" + std::to_string(i) + "]";
-            if (!expect(c, Value::Type::Object, where)) return false;
-            TransformData t;
-            const std::string *name = nullptr, *target = nullptr;
-            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
-                !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
-                !boolean(c, "relative", t.relative, false, where) ||
-                !boolean(c, "skin", t.skinRequired, false, where) ||
-                !number(c, "rotation", t.offsetRotation, 0, where) || !number(c, "x", t.offsetX, 0, where) ||
-                !number(c, "y", t.offsetY, 0, where) || !number(c, "scaleX", t.offsetScaleX, 0, where) ||
-                !number(c, "scaleY", t.offsetScaleY, 0, where) ||
-                !number(c, "shearY", t.offsetShearY, 0, where)) {
-                return false;
-            }
-            if (!mixes(c, t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY, where))
-                return false;
-            t.name = *name;
-            t.offsetX *= scale_;
-            t.offsetY *= scale_;
-            if (d_.findTransform(t.name) >= 0)
-                return failBool(where, "duplicate constraint \"" + t.name + "\"");
-            const auto tb = bones_.find(*target);
-            if (tb == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
-            t.target = tb->second;
-            const Value* names = c.find("bones");
-            if (!names) return failBool(where + ".bones", "missing");
-            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
-            for (const Value& b : names->array()) {
-                if (!expect(b, Value::Type::String, where + ".bones")) return false;
-                const auto it = bones_.find(b.string());
-                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
-                if (it->second == t.target) return failBool(where, "a bone cannot follow itself");
-                t.bones.push_back(it->second);
-            }
-            // Parents before children, so that each is pulled before what hangs from it is posed again.
-            std::sort(t.bones.begin(), t.bones.end());
-            t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
-
-            d_.transform.push_back(std::move(t));
-        }
-        std::stable_sort(d_.transform.begin(), d_.transform.end(),
-                         [](const TransformData& a, const TransformData& b) { return a.order < b.order; });
-        return true;
+        return constraintList(
+            list, "transform", d_.transform,
+            [this](const Value& c, const std::string& where, TransformData& t) {
+                const std::string *name = nullptr, *target = nullptr;
+                if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                    !integer(c, "order", t.order, 0, where) || !boolean(c, "local", t.local, false, where) ||
+                    !boolean(c, "relative", t.relative, false, where) ||
+                    !boolean(c, "skin", t.skinRequired, false, where) ||
+                    !number(c, "rotation", t.offsetRotation, 0, where) ||
+                    !number(c, "x", t.offsetX, 0, where) || !number(c, "y", t.offsetY, 0, where) ||
+                    !number(c, "scaleX", t.offsetScaleX, 0, where) ||
+                    !number(c, "scaleY", t.offsetScaleY, 0, where) ||
+                    !number(c, "shearY", t.offsetShearY, 0, where)) {
+                    return false;
+                }
+                if (!mixes(c, t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY, where))
+                    return false;
+                t.name = *name;
+                t.offsetX *= scale_;
+                t.offsetY *= scale_;
+                if (d_.findTransform(t.name) >= 0)
+                    return failBool(where, "duplicate constraint \"" + t.name + "\"");
+                const auto tb = bones_.find(*target);
+                if (tb == bones_.end()) return failBool(where, "unknown target bone \"" + *target + "\"");
+                t.target = tb->second;
+                if (!boneNames(c, where, t.bones)) return false;
+                for (const int b : t.bones) {
+                    if (b == t.target) return failBool(where, "a bone cannot follow itself");
+                }
+                // Parents before children, so that each is pulled before what hangs from it is posed again.
+                std::sort(t.bones.begin(), t.bones.end());
+                t.bones.erase(std::unique(t.bones.begin(), t.bones.end()), t.bones.end());
+                return true;
+            });
     }
 
     // One of a few names, as an index into `names`; `def` when absent.
@@ -710,114 +710,89 @@ class Loader {
     }
 
     bool paths(const Value* list) {
-        if (!list || list->isNull()) return true;
-        if (!expect(*list, Value::Type::Array, "path")) return false;
-        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("path", "too many");
         static constexpr std::string_view kPositions[] = {"fixed", "percent"};
         static constexpr std::string_view kSpacings[] = {"length", "fixed", "percent", "proportional"};
         static constexpr std::string_view kRotates[] = {"tangent", "chain", "chainScale"};
-        for (std::size_t i = 0; i < list->array().size(); ++i) {
-            const Value& c = list->array()[i];
-            const std::string where = "path[" + std::to_string(i) + "]";
-            if (!expect(c, Value::Type::Object, where)) return false;
-            PathData p;
-            const std::string *name = nullptr, *target = nullptr;
-            int position = 1, spacing = 0, rotate = 0;
-            if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
-                !integer(c, "order", p.order, 0, where) ||
-                !boolean(c, "skin", p.skinRequired, false, where) ||
-                !choice(c, "positionMode", kPositions, 1, position, where) ||
-                !choice(c, "spacingMode", kSpacings, 0, spacing, where) ||
-                !choice(c, "rotateMode", kRotates, 0, rotate, where) ||
-                !number(c, "rotation", p.offsetRotation, 0, where) ||
-                !number(c, "position", p.position, 0, where) || !number(c, "spacing", p.spacing, 0, where)) {
-                return false;
-            }
-            if (v4()) {
-                if (!number(c, "mixRotate", p.mixRotate, 1, where) || !number(c, "mixX", p.mixX, 1, where) ||
-                    !number(c, "mixY", p.mixY, p.mixX, where)) {
+        return constraintList(
+            list, "path", d_.path, [this](const Value& c, const std::string& where, PathData& p) {
+                const std::string *name = nullptr, *target = nullptr;
+                int position = 1, spacing = 0, rotate = 0;
+                if (!requiredString(c, "name", name, where) || !requiredString(c, "target", target, where) ||
+                    !integer(c, "order", p.order, 0, where) ||
+                    !boolean(c, "skin", p.skinRequired, false, where) ||
+                    !choice(c, "positionMode", kPositions, 1, position, where) ||
+                    !choice(c, "spacingMode", kSpacings, 0, spacing, where) ||
+                    !choice(c, "rotateMode", kRotates, 0, rotate, where) ||
+                    !number(c, "rotation", p.offsetRotation, 0, where) ||
+                    !number(c, "position", p.position, 0, where) ||
+                    !number(c, "spacing", p.spacing, 0, where)) {
                     return false;
                 }
-            } else if (!number(c, "rotateMix", p.mixRotate, 1, where) ||
-                       !number(c, "translateMix", p.mixX, 1, where)) {
-                return false;
-            } else {
-                p.mixY = p.mixX;
-            }
-            p.name = *name;
-            p.positionMode = static_cast<PathData::Position>(position);
-            p.spacingMode = static_cast<PathData::Spacing>(spacing);
-            p.rotateMode = static_cast<PathData::Rotate>(rotate);
-            if (p.positionMode == PathData::Position::Fixed) p.position *= scale_;
-            if (p.spacingMode == PathData::Spacing::Length || p.spacingMode == PathData::Spacing::Fixed)
-                p.spacing *= scale_;
-            if (d_.findPath(p.name) >= 0) return failBool(where, "duplicate constraint \"" + p.name + "\"");
-            const auto slot = slots_.find(*target);
-            if (slot == slots_.end()) return failBool(where, "unknown target slot \"" + *target + "\"");
-            p.target = slot->second;
-            const Value* names = c.find("bones");
-            if (!names) return failBool(where + ".bones", "missing");
-            if (!expect(*names, Value::Type::Array, where + ".bones")) return false;
-            for (const Value& b : names->array()) {
-                if (!expect(b, Value::Type::String, where + ".bones")) return false;
-                const auto it = bones_.find(b.string());
-                if (it == bones_.end()) return failBool(where, "unknown bone \"" + b.string() + "\"");
-                p.bones.push_back(it->second);
-            }
-            d_.path.push_back(std::move(p));
-        }
-        std::stable_sort(d_.path.begin(), d_.path.end(),
-                         [](const PathData& a, const PathData& b) { return a.order < b.order; });
-        return true;
+                if (v4()) {
+                    if (!number(c, "mixRotate", p.mixRotate, 1, where) ||
+                        !number(c, "mixX", p.mixX, 1, where) || !number(c, "mixY", p.mixY, p.mixX, where)) {
+                        return false;
+                    }
+                } else if (!number(c, "rotateMix", p.mixRotate, 1, where) ||
+                           !number(c, "translateMix", p.mixX, 1, where)) {
+                    return false;
+                } else {
+                    p.mixY = p.mixX;
+                }
+                p.name = *name;
+                p.positionMode = static_cast<PathData::Position>(position);
+                p.spacingMode = static_cast<PathData::Spacing>(spacing);
+                p.rotateMode = static_cast<PathData::Rotate>(rotate);
+                if (p.positionMode == PathData::Position::Fixed) p.position *= scale_;
+                if (p.spacingMode == PathData::Spacing::Length || p.spacingMode == PathData::Spacing::Fixed)
+                    p.spacing *= scale_;
+                if (d_.findPath(p.name) >= 0)
+                    return failBool(where, "duplicate constraint \"" + p.name + "\"");
+                const auto slot = slots_.find(*target);
+                if (slot == slots_.end()) return failBool(where, "unknown target slot \"" + *target + "\"");
+                p.target = slot->second;
+                return boneNames(c, where, p.bones);
+            });
     }
 
     bool physics(const Value* list) {
-        if (!list || list->isNull()) return true;
-        if (!expect(*list, Value::Type::Array, "physics")) return false;
-        if (list->array().size() > SkeletonData::kMaxConstraints) return failBool("physics", "too many");
-        for (std::size_t i = 0; i < list->array().size(); ++i) {
-            const Value& c = list->array()[i];
-            const std::string where = "physics[" + std::to_string(i) + "]";
-            if (!expect(c, Value::Type::Object, where)) return false;
-            PhysicsData p;
-            const std::string *name = nullptr, *bone = nullptr;
-            float fps = 60, mass = 1;
-            if (!requiredString(c, "name", name, where) || !requiredString(c, "bone", bone, where) ||
-                !integer(c, "order", p.order, 0, where) ||
-                !boolean(c, "skin", p.skinRequired, false, where) || !number(c, "x", p.x, 0, where) ||
-                !number(c, "y", p.y, 0, where) || !number(c, "rotate", p.rotate, 0, where) ||
-                !number(c, "scaleX", p.scaleX, 0, where) || !number(c, "shearX", p.shearX, 0, where) ||
-                !number(c, "limit", p.limit, 5000, where) || !number(c, "fps", fps, 60, where) ||
-                !number(c, "inertia", p.inertia, 1, where) ||
-                !number(c, "strength", p.strength, 100, where) ||
-                !number(c, "damping", p.damping, 1, where) || !number(c, "mass", mass, 1, where) ||
-                !number(c, "wind", p.wind, 0, where) || !number(c, "gravity", p.gravity, 0, where) ||
-                !number(c, "mix", p.mix, 1, where)) {
-                return false;
-            }
-            static constexpr const char* kGlobal[7] = {"inertiaGlobal", "strengthGlobal", "dampingGlobal",
-                                                       "massGlobal",    "windGlobal",     "gravityGlobal",
-                                                       "mixGlobal"};
-            for (int g = 0; g < 7; ++g) {
-                if (!boolean(c, kGlobal[g], p.global[g], false, where)) return false;
-            }
-            // Below one step a second, or beyond a thousand, the springs would stall or eat the frame.
-            if (!(fps >= 1 && fps <= 1000)) return failBool(where + ".fps", "out of range");
-            if (!(mass > 0)) return failBool(where + ".mass", "must be above 0");
-            p.name = *name;
-            p.step = 1.0f / fps;
-            p.massInverse = 1.0f / mass;
-            p.limit *= scale_;
-            if (d_.findPhysics(p.name) >= 0)
-                return failBool(where, "duplicate constraint \"" + p.name + "\"");
-            const auto it = bones_.find(*bone);
-            if (it == bones_.end()) return failBool(where, "unknown bone \"" + *bone + "\"");
-            p.bone = it->second;
-            d_.physics.push_back(std::move(p));
-        }
-        std::stable_sort(d_.physics.begin(), d_.physics.end(),
-                         [](const PhysicsData& a, const PhysicsData& b) { return a.order < b.order; });
-        return true;
+        return constraintList(
+            list, "physics", d_.physics, [this](const Value& c, const std::string& where, PhysicsData& p) {
+                const std::string *name = nullptr, *bone = nullptr;
+                float fps = 60, mass = 1;
+                if (!requiredString(c, "name", name, where) || !requiredString(c, "bone", bone, where) ||
+                    !integer(c, "order", p.order, 0, where) ||
+                    !boolean(c, "skin", p.skinRequired, false, where) || !number(c, "x", p.x, 0, where) ||
+                    !number(c, "y", p.y, 0, where) || !number(c, "rotate", p.rotate, 0, where) ||
+                    !number(c, "scaleX", p.scaleX, 0, where) || !number(c, "shearX", p.shearX, 0, where) ||
+                    !number(c, "limit", p.limit, 5000, where) || !number(c, "fps", fps, 60, where) ||
+                    !number(c, "inertia", p.inertia, 1, where) ||
+                    !number(c, "strength", p.strength, 100, where) ||
+                    !number(c, "damping", p.damping, 1, where) || !number(c, "mass", mass, 1, where) ||
+                    !number(c, "wind", p.wind, 0, where) || !number(c, "gravity", p.gravity, 0, where) ||
+                    !number(c, "mix", p.mix, 1, where)) {
+                    return false;
+                }
+                static constexpr const char* kGlobal[7] = {"inertiaGlobal", "strengthGlobal", "dampingGlobal",
+                                                           "massGlobal",    "windGlobal",     "gravityGlobal",
+                                                           "mixGlobal"};
+                for (int g = 0; g < 7; ++g) {
+                    if (!boolean(c, kGlobal[g], p.global[g], false, where)) return false;
+                }
+                // Below one step a second, or beyond a thousand, the springs would stall or eat the frame.
+                if (!(fps >= 1 && fps <= 1000)) return failBool(where + ".fps", "out of range");
+                if (!(mass > 0)) return failBool(where + ".mass", "must be above 0");
+                p.name = *name;
+                p.step = 1.0f / fps;
+                p.massInverse = 1.0f / mass;
+                p.limit *= scale_;
+                if (d_.findPhysics(p.name) >= 0)
+                    return failBool(where, "duplicate constraint \"" + p.name + "\"");
+                const auto it = bones_.find(*bone);
+                if (it == bones_.end()) return failBool(where, "unknown bone \"" + *bone + "\"");
+                p.bone = it->second;
+                return true;
+            });
     }
 
     // The six mixes under their 4.x names, or the four of the earlier files (translate and scale
