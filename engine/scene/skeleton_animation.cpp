@@ -738,8 +738,6 @@ struct SkeletonAnimation::Impl {
         reposeFrom(parent);
     }
 
-    // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
-    // what hangs from it again.
     // Relative, in the world: the target's rotation, position (after the offsets), scale and shear are
     // added to the bone's, each by its mix.
     void followRelative(const TransformData& t, const TransformPose& p) {
@@ -813,6 +811,8 @@ struct SkeletonAnimation::Impl {
         }
     }
 
+    // Moves a bone's world transform part of the way to the target's (after the offsets), then poses
+    // what hangs from it again.
     void follow(const TransformData& t, const TransformPose& p) {
         const Affine& target = world[static_cast<std::size_t>(t.target)];
         const float reflect = target.a * target.d - target.b * target.c > 0 ? kDegToRad : -kDegToRad;
