@@ -84,20 +84,26 @@ void writeSkeleton(const std::filesystem::path& dir) {
               "  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n");
 }
 
+// A chain of `n` bones named by `letter` and their number, 10 long each, hanging from the root one after
+// the other, each turned by `rotation` degrees from its parent.
+void boneChain(std::ostringstream& j, char letter, int n, int rotation) {
+    for (int i = 0; i < n; ++i) {
+        j << R"(,{"name":")" << letter << i << R"(","parent":")";
+        if (i)
+            j << letter << i - 1;
+        else
+            j << "root";
+        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":)" << rotation << R"(,"length":10})";
+    }
+}
+
 // 40 bones: a root, a spine of 30, and two legs of thigh, shin and goal with a two-bone IK constraint each,
 // plus a head bone. A 200-vertex mesh, two rows of 100, each vertex weighted between two spine bones, with
 // deform keys over all of its values; every bone and goal keyed.
 void writeRig(const std::filesystem::path& dir) {
     std::ostringstream j;
     j << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"})";
-    for (int i = 0; i < 30; ++i) {
-        j << R"(,{"name":"s)" << i << R"(","parent":")";
-        if (i)
-            j << 's' << i - 1;
-        else
-            j << "root";
-        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":1,"length":10})";
-    }
+    boneChain(j, 's', 30, 1);
     for (const char* side : {"L", "R"}) {
         j << R"(,{"name":"thigh)" << side << R"(","parent":"root","rotation":-90,"length":40})"
           << R"(,{"name":"shin)" << side << R"(","parent":"thigh)" << side << R"(","x":40,"length":40})"
@@ -181,14 +187,7 @@ void writeTread(const std::filesystem::path& dir) {
 void writeTail(const std::filesystem::path& dir) {
     std::ostringstream j;
     j << R"({"skeleton": {"spine": "4.2.11"}, "bones": [{"name": "root"})";
-    for (int i = 0; i < 12; ++i) {
-        j << R"(,{"name":"h)" << i << R"(","parent":")";
-        if (i)
-            j << 'h' << i - 1;
-        else
-            j << "root";
-        j << R"(","x":)" << (i ? 10 : 0) << R"(,"rotation":-8,"length":10})";
-    }
+    boneChain(j, 'h', 12, -8);
     j << R"(],"physics":[)";
     for (int i = 0; i < 12; ++i) {
         j << (i ? "," : "") << R"({"name":"p)" << i << R"(","bone":"h)" << i
