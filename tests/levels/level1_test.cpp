@@ -427,14 +427,12 @@ TEST_P(Level1Seen, EachStepSoundsCheersAndPutsItsToolWhereItShould) {
                         {l.UTool1, l.UTool2, l.UTool3, l.UTool4, l.UTool5, l.UTool6, l.UTool7, l.UTool8,
                          l.UTool9, l.UTool10});
     auto homeOf = [&](int k) { return worldAt(kToolPlace[k - 1]); };
-    std::vector<int> expected;
-    for (const Step1& row : kSeen1) expected.push_back(row.step);
+    const std::vector<int> expected = seen::StepsOf(kSeen1);
     const std::vector<int> steps = seen::PlayWatched(
         *this, witness, [&] { return l.StepNo; },
         [&](int step, const StepWitness::Window& w) {
-            const auto row = std::find_if(std::begin(kSeen1), std::end(kSeen1),
-                                          [&](const Step1& r) { return r.step == step; });
-            ASSERT_NE(row, std::end(kSeen1)) << "step " << step;
+            const auto* row = seen::RowFor(kSeen1, step);
+            ASSERT_NE(row, nullptr) << "step " << step;
             seen::ExpectStep(*this, l, *row, w, {0, 0}, homeOf);
             if (step == 18) seen::ExpectCelebration(*this, w);
         });

@@ -617,11 +617,9 @@ TEST_P(Level2Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
     eng::Sprite* const tools[] = {l.Tool1, l.Tool2, l.Tool3,  l.Tool4,  l.Tool5,  l.Tool6,  l.Tool7,
                                   l.Tool8, l.Tool9, l.Tool10, l.Tool11, l.Tool12, l.Tool13, l.Tool14};
     auto homeOf = [&](int k) {
-        // the slot with the tray at home, wherever the tray is now
-        return worldOf(tools[k - 1]) + (worldAt({578, l.Tray->position().y}) - worldOf(l.Tray));
+        return seen::TraySlotAtHome(*this, tools[k - 1], l.Tray, {578, l.Tray->position().y});
     };
-    std::vector<int> expected;
-    for (const Step2& row : kSeen2) expected.push_back(row.step);
+    std::vector<int> expected = seen::StepsOf(kSeen2);
     expected.insert(expected.begin() + 2, 2);
     StepWitness::Window plucked;
     const std::vector<int> steps = seen::PlayWatched(
@@ -633,9 +631,8 @@ TEST_P(Level2Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
                 return;
             }
             const StepWitness::Window w = step == 3 ? seen::Joined(plucked, got) : got;
-            const auto row = std::find_if(std::begin(kSeen2), std::end(kSeen2),
-                                          [&](const Step2& r) { return r.step == step; });
-            ASSERT_NE(row, std::end(kSeen2)) << "step " << step;
+            const auto* row = seen::RowFor(kSeen2, step);
+            ASSERT_NE(row, nullptr) << "step " << step;
             seen::ExpectStep(*this, l, *row, w, {578, 1478}, homeOf);
             if (step == 22) seen::ExpectCelebration(*this, w);
         },

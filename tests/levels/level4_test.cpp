@@ -551,17 +551,15 @@ TEST_P(Level4Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
     auto homeOf = [&](int k) {
         // the slot with the tray at rest (on the right for the first two steps), wherever the tray is now
         const Vec2 home = step < 2 ? Vec2{578, 227} : Vec2{180, 157};
-        return worldOf(l.Tool[k - 1]) + (worldAt(home) - worldOf(l.Tray));
+        return seen::TraySlotAtHome(*this, l.Tool[k - 1], l.Tray, home);
     };
-    std::vector<int> expected;
-    for (const Step4& row : kSeen4) expected.push_back(row.step);
+    const std::vector<int> expected = seen::StepsOf(kSeen4);
     const std::vector<int> steps = seen::PlayWatched(
         *this, witness, [&] { return l.StepNo; },
         [&](int s, const StepWitness::Window& w) {
             step = s;
-            const auto row = std::find_if(std::begin(kSeen4), std::end(kSeen4),
-                                          [&](const Step4& r) { return r.step == s; });
-            ASSERT_NE(row, std::end(kSeen4)) << "step " << s;
+            const auto* row = seen::RowFor(kSeen4, s);
+            ASSERT_NE(row, nullptr) << "step " << s;
             seen::ExpectStep(*this, l, *row, w,
                              s < 2 ? seen::TrayPlaces{578, 1478} : seen::TrayPlaces{180, -320}, homeOf);
             if (s == 1) {

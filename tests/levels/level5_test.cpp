@@ -587,17 +587,14 @@ TEST_P(Level5Seen, EachStepSoundsCheersMovesTheTrayAndPutsItsToolWhereItShould) 
     eng::Sprite* const tools[] = {l.Tool1, l.Tool2, l.Tool3,  l.Tool4,  l.Tool5,  l.Tool6, l.Tool7,
                                   l.Tool8, l.Tool9, l.Tool10, l.Tool11, l.Tool12, l.Tool13};
     auto homeOf = [&](int k) {
-        // the slot with the tray at home, wherever the tray is now
-        return worldOf(tools[k - 1]) + (worldAt({578, l.Tray->position().y}) - worldOf(l.Tray));
+        return seen::TraySlotAtHome(*this, tools[k - 1], l.Tray, {578, l.Tray->position().y});
     };
-    std::vector<int> expected;
-    for (const Step5& row : kSeen5) expected.push_back(row.step);
+    const std::vector<int> expected = seen::StepsOf(kSeen5);
     const std::vector<int> steps = seen::PlayWatched(
         *this, witness, [&] { return l.StepNo; },
         [&](int step, const StepWitness::Window& w) {
-            const auto row = std::find_if(std::begin(kSeen5), std::end(kSeen5),
-                                          [&](const Step5& r) { return r.step == step; });
-            ASSERT_NE(row, std::end(kSeen5)) << "step " << step;
+            const auto* row = seen::RowFor(kSeen5, step);
+            ASSERT_NE(row, nullptr) << "step " << step;
             seen::ExpectStep(*this, l, *row, w, {578, 1478}, homeOf);
             if (step == 19) seen::ExpectCelebration(*this, w);
         });

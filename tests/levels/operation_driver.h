@@ -80,17 +80,14 @@ class OperationTest : public LevelTest {
         V& l = v();
         StepWitness witness(*this, l.Tray, toolsOf(l));
         auto homeOf = [&](int k) {
-            // the slot with the tray at home, wherever the tray is now
-            return worldOf(l.Tool[k - 1]) + (worldAt({tray.home, l.Tray->position().y}) - worldOf(l.Tray));
+            return seen::TraySlotAtHome(*this, l.Tool[k - 1], l.Tray, {tray.home, l.Tray->position().y});
         };
-        std::vector<int> expected;
-        for (const seen::Step<V>& row : rows) expected.push_back(row.step);
+        const std::vector<int> expected = seen::StepsOf(rows);
         const std::vector<int> steps = seen::PlayWatched(
             *this, witness, [&] { return l.StepNo; },
             [&](int step, const StepWitness::Window& w) {
-                const auto row = std::find_if(std::begin(rows), std::end(rows),
-                                              [&](const seen::Step<V>& r) { return r.step == step; });
-                ASSERT_NE(row, std::end(rows)) << "step " << step;
+                const auto* row = seen::RowFor(rows, step);
+                ASSERT_NE(row, nullptr) << "step " << step;
                 seen::ExpectStep(*this, l, *row, w, tray, homeOf);
                 if (step == expected.back()) seen::ExpectCelebration(*this, w);
             });

@@ -372,6 +372,25 @@ struct Step {
     float starReach = 0.5f;  // how far from its place a burst may come (what moves about; < 0: anywhere)
 };
 
+/// A level's table: the steps it lists, in order, and the row of one step (null when it has none).
+template <class Rows>
+std::vector<int> StepsOf(const Rows& rows) {
+    std::vector<int> steps;
+    for (const auto& row : rows) steps.push_back(row.step);
+    return steps;
+}
+template <class Rows>
+const auto* RowFor(const Rows& rows, int step) {
+    const auto it =
+        std::find_if(std::begin(rows), std::end(rows), [&](const auto& r) { return r.step == step; });
+    return it == std::end(rows) ? nullptr : &*it;
+}
+
+/// Where a tray tool's slot is with its tray at `home` (a layer point), wherever the tray is now.
+inline eng::Vec2 TraySlotAtHome(LevelTest& t, const eng::Node* tool, const eng::Node* tray, eng::Vec2 home) {
+    return LevelTest::worldOf(tool) + (t.worldAt(home) - LevelTest::worldOf(tray));
+}
+
 /// Plays the running level to its next button with the driver's playStep; at each change of step hands
 /// the step's window to `check` (with the level as it is at that moment) and gives the steps in order.
 /// While `busy()` holds (a close-up, which arms nothing) `whileBusy()` plays instead.
